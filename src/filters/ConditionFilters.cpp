@@ -250,15 +250,37 @@ QString TSearchColumnFilter::GetDescription() {
   return texts.join(QStringLiteral("; "));
 }
 
+void TSearchColumnFilter::Fill(TGridData& source) {
+  FPassRow = FilterRow();
+  FPassEdits.clear();
+  for (int i = 0; FPassRow && i < FPassRow->EditCount(); ++i)
+    if (FPassRow->EditAt(i)->IsActive()) FPassEdits.push_back(i);
+  FInPass = true;
+  const auto done = qScopeGuard([this] {
+    FInPass = false;
+    FPassRow = nullptr;
+    FPassEdits.clear();
+  });
+  TGridFilterAbs::Fill(source);
+}
+
 bool TSearchColumnFilter::TestRow(IGridRow* gridRow) {
+  if (FInPass) return !FPassRow || TestEdits(gridRow, FPassRow, FPassEdits);
   TModelFilterRow* row = FilterRow();
   if (!row) return true;
+  std::vector<int> active;
+  for (int i = 0; i < row->EditCount(); ++i)
+    if (row->EditAt(i)->IsActive()) active.push_back(i);
+  return TestEdits(gridRow, row, active);
+}
+
+bool TSearchColumnFilter::TestEdits(IGridRow* gridRow, TModelFilterRow* row,
+                                    const std::vector<int>& active) {
   const bool explaining = gridRow->IsExplaining();
   bool passes = true;
   if (FValues.size() < size_t(row->EditCount())) FValues.resize(size_t(row->EditCount()));
-  for (int i = 0; i < row->EditCount(); ++i) {
+  for (int i : active) {
     TColumnFilterEditAbs* edit = row->EditAt(i);
-    if (!edit->IsActive()) continue;
     TDataDstAbs* value = FValues[size_t(i)].Find(gridRow, row->EditKey(i));
     if (edit->Matches(value ? value : TDataDstAbs::GetEmptyValue())) continue;
     passes = false;

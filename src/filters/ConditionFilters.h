@@ -134,18 +134,26 @@ public:
   bool IsActive() override { return FActive; }
   // The active editors' texts joined by "; "; empty while off.
   QString GetDescription() override;
+  // The filter row and its active editors are found once for the pass.
+  void Fill(TGridData& source) override;
 
 protected:
   bool TestRow(IGridRow* gridRow) override;
 
 private:
   TModelFilterRow* FilterRow() const;
+  // Whether the line passes the active editors of the row, given by their places.
+  bool TestEdits(IGridRow* gridRow, TModelFilterRow* row, const std::vector<int>& active);
 
   TPObject* FOptionManager;
   TDataBaseModelDst* FModel = nullptr;
   bool FActive = false;
   // Per editor, its column's value in line after line.
   std::vector<TLineValue> FValues;
+  // While Fill runs: the filter row, and the places of its active editors.
+  TModelFilterRow* FPassRow = nullptr;
+  std::vector<int> FPassEdits;
+  bool FInPass = false;
 };
 
 // The model's filters of the filtering library.

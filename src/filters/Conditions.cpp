@@ -4,6 +4,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <typeinfo>
@@ -396,18 +397,31 @@ void TConditionAbs::MarkFailedValue(IGridRow* gridRow, const QString& fieldName)
   if (TDataDstAbs* value = RowValue(gridRow, fieldName)) TFailedValueMarks::Mark(value);
 }
 
+void TParamEqualValueCondition::Prepare() {
+  const quint64 run = TFilterRun::Current();
+  if (run != 0 && run == FPreparedRun) return;
+  FPreparedRun = run;
+  FOwnFlag = FValue ? TriStateFlag(FValue.get()) : -2;
+  FOwnEquality = (FComparison == 0 || FComparison == 4) && dynamic_cast<TStringData*>(FValue.get());
+  FOwnText = FOwnEquality ? FValue->GetText() : QString();
+  FOwnAscii = FOwnEquality && std::all_of(FOwnText.cbegin(), FOwnText.cend(), [](QChar c) {
+                return c.unicode() >= 0x20 && c.unicode() <= 0x7E;
+              });
+}
+
 bool TParamEqualValueCondition::Matches(IGridRow* gridRow) {
+  Prepare();
   TDataDstAbs* rowValue = FRowValue.Find(gridRow, FDefinition->Name);
-  const bool rowEmpty = !rowValue || rowValue->IsEmpty();
+  const auto rowEmpty = [rowValue] { return !rowValue || rowValue->IsEmpty(); };
   bool passes = false;
   if (FComparison == 10) {
-    passes = rowEmpty;
+    passes = rowEmpty();
   } else if (FComparison == 11) {
-    passes = !rowEmpty;
-  } else if (const int flag = FValue ? TriStateFlag(FValue.get()) : -2; flag >= 0) {
+    passes = !rowEmpty();
+  } else if (FOwnFlag >= 0) {
     // A missing flag is a no, as on the server.
     const int rowFlag = rowValue && rowValue->TJsonValue::GetBoolean() ? 1 : 0;
-    passes = MatchesCompareResult(rowFlag - flag);
+    passes = MatchesCompareResult(rowFlag - FOwnFlag);
   } else if (FValue && FComparison == 9) {
     passes = MatchesLikePattern(rowValue ? rowValue->GetText() : QString(), FValue->GetText());
   } else if (FValue) {
@@ -416,37 +430,32 @@ bool TParamEqualValueCondition::Matches(IGridRow* gridRow) {
     if (!SameTextWithoutCollator(compared, result)) result = FValue->CompareWith(compared, 0);
     passes = MatchesCompareResult(-result);
   }
-  if (!passes && IncludeEmpty) passes = !rowValue || rowValue->IsEmpty();
+  if (!passes && IncludeEmpty) passes = rowEmpty();
   if (!passes) TFailedValueMarks::Mark(rowValue);
   return passes;
 }
 
-bool TParamEqualValueCondition::SameTextWithoutCollator(TDataDstAbs* compared, int& result) {
+bool TParamEqualValueCondition::SameTextWithoutCollator(TDataDstAbs* compared, int& result) const {
   // Texts compare through the case-blind collator, which costs most of a filter over many rows.
   // Equality of printable ASCII texts needs no collator: they are the same letters, case aside,
   // or they differ.
-  if ((FComparison != 0 && FComparison != 4) || !dynamic_cast<TStringData*>(FValue.get()))
-    return false;
-  const auto printableAscii = [](const QString& text) {
-    for (const QChar c : text)
-      if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
-    return true;
-  };
-  const QString own = FValue->GetText();
-  // The same text (its shared characters kept here) is told once, not again for every line.
-  if (own.constData() != FOwnText.constData() || own.size() != FOwnText.size()) {
-    FOwnText = own;
-    FOwnAscii = printableAscii(own);
-  }
   if (!FOwnAscii) return false;
-  const QString other = compared->GetText();
-  if (!printableAscii(other)) return false;
-  if (own.compare(other, Qt::CaseInsensitive) == 0) {
-    result = 0;
-    return true;
+  const QString& other = compared->GetText();
+  const qsizetype size = FOwnText.size();
+  bool same = other.size() == size;
+  const QChar* own = FOwnText.constData();
+  const QChar* chars = other.constData();
+  for (qsizetype i = 0; i < other.size(); ++i) {
+    const char16_t c = chars[i].unicode();
+    if (c < 0x20 || c > 0x7E) return false;
+    if (same && c != own[i].unicode()) {
+      // Case aside, ASCII letters are the same letter only as the same small letter.
+      const auto small = [](char16_t x) { return x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x; };
+      same = small(c) == small(own[i].unicode());
+    }
   }
   // Unequal: only the sign of an ordering is left to the collator, which "=" and "<>" ignore.
-  result = 1;
+  result = same ? 0 : 1;
   return true;
 }
 

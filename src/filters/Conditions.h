@@ -207,12 +207,20 @@ public:
   TDataDefinition* GetDefinition() const { return FDefinition.get(); }
 
 private:
+  // What Matches reads of the condition's own value, told again for every pass (and for every
+  // line outside one).
+  void Prepare();
   // Equality of two printable ASCII texts, told without the collator; false when it cannot be.
-  bool SameTextWithoutCollator(TDataDstAbs* compared, int& result);
+  bool SameTextWithoutCollator(TDataDstAbs* compared, int& result) const;
   // The value points at it: the destructor frees the value first.
   std::unique_ptr<TDataDefinition> FDefinition;
   TLineValue FRowValue;
-  // The value's text as last compared, and whether it is printable ASCII.
+  // The pass Prepare ran for; 0 for none.
+  quint64 FPreparedRun = 0;
+  // The value's tri-state flag (TriStateFlag), whether it is a text compared by "=" or "<>",
+  // its text and whether that is printable ASCII.
+  int FOwnFlag = -2;
+  bool FOwnEquality = false;
   QString FOwnText;
   bool FOwnAscii = false;
 };

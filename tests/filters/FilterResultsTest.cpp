@@ -5,8 +5,11 @@
 // order; the same rows whether they are still kept as text or their values are made.
 
 #include <QtCore/QStringList>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "MainOwnerStandIn.h"
@@ -331,4 +334,167 @@ TEST_F(FilterResultsCases, TheFilterRowKeepsTheSameRowsKeptAsTextOrMade) {
   CheckFilterRow(false);
   MakeValues();
   CheckFilterRow(true);
+}
+
+namespace {
+
+// Many rows, so that a pass meets them in runs: texts with Polish letters in either case,
+// ASCII texts of other lengths and cases, control characters, empty, null and absent members,
+// dates on and beside the period's bounds, negative amounts; every seventh row holds its
+// members in another order, every eleventh leaves some out, and every third row's values are
+// made while the others stay kept as text.
+class ManyRowsFilterTest : public FilterResultsTest {
+protected:
+  static constexpr int kCount = 237;
+
+  void SetUp() override {
+    FilterResultsTest::SetUp();
+    model.reset();
+    rows = std::make_unique<TTableDst>();
+    rows->SetSysOption(db->GetSysOption(5000));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(Answer(), rows.get()));
+    ASSERT_EQ(rows->GetRowCount(), kCount);
+    for (int i = 0; i < kCount; i += 3) rows->GetRow(i)->GetValueCount();
+    ASSERT_TRUE(rows->GetRow(1)->HasDeferredMembers());
+    model = PMake<TDataBaseModelDst>(&owner);
+    owner.model = model.get();
+    model->SetTable(rows.get(), false, false);
+    // The same rows, every value made, for the rows one at a time.
+    apart = std::make_unique<TTableDst>();
+    apart->SetSysOption(db->GetSysOption(5000));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(Answer(), apart.get()));
+  }
+  void TearDown() override {
+    model.reset();
+    FilterResultsTest::TearDown();
+  }
+
+  static QByteArray Answer() {
+    const char* const names[] = {
+        "Kraków Główny",     "kraków",   "KRAKÓW", "ŁÓDŹ",      "łódź",
+        "Zażółć gęślą jaźń", "ZAŻÓŁĆ",   "żółw",   "FV/123/04", "fv/123/04",
+        "FV/123/04 ",        "FV/123/0", "a\tb",   "",          "Źródło"};
+    const char* const dates[] = {"2018-03-31", "2018-04-01",          "2018-06-30",
+                                 "2018-07-01", "2018-07-01 00:00:01", "2018-03-31 23:59:59",
+                                 "",           "2019-12-31"};
+    const char* const amounts[] = {"-3.1", "0", "12.5", "-0.01", "", "1234.56", "7"};
+    QByteArray text = "{";
+    for (int i = 1; i <= kCount; ++i) {
+      QStringList members;
+      auto member = [&](const char* key, const QString& json) {
+        if (i % 11 == 5 && (i + int(std::strlen(key))) % 3 == 0) return;
+        members << u'"' + QString::fromLatin1(key) + QStringLiteral("\":") + json;
+      };
+      auto quoted = [](const char* s) { return u'"' + QString::fromUtf8(s) + u'"'; };
+      member("id", QString::number(i));
+      member("nazwa", i % 13 == 4 ? QStringLiteral("null") : quoted(names[i % 15]));
+      member("miasto", quoted(names[(i * 7) % 15]));
+      member("symbol", quoted(names[(i * 5 + 8) % 15]));
+      member("kod", quoted(i % 4 == 0 ? "7" : i % 4 == 1 ? "007" : i % 4 == 2 ? "" : "7a"));
+      member("data", quoted(dates[(i * 3) % 8]));
+      member("netto", quoted(amounts[i % 7]));
+      member("numer", QString::number((i % 9) * (i % 2 ? -1 : 1)));
+      if (i % 7 == 3) std::reverse(members.begin(), members.end());
+      text += (i > 1 ? ",\"" : "\"") + QByteArray::number(i) + "\":{" +
+              members.join(u',').toUtf8() + '}';
+    }
+    return text + '}';
+  }
+
+  // The ids of the rows apart that pass, each tested on its own line outside any filter's pass.
+  template <class Test>
+  QString Passing(Test test) {
+    QStringList ids;
+    for (int i = 0; i < apart->GetRowCount(); ++i) {
+      TGridRow line;
+      line.SetRow(apart->GetRow(i));
+      if (test(&line)) ids << QString::number(apart->GetRow(i)->GetRowId());
+      line.SetRow(nullptr);
+    }
+    return ids.join(u',');
+  }
+
+  std::unique_ptr<TTableDst> rows, apart;
+};
+
+}  // namespace
+
+TEST_F(ManyRowsFilterTest, EachConditionKeepsTheRowsItPassesOneByOne) {
+  auto text = [this](const char* name, const char* value, quint8 code = 0, bool empty = false) {
+    return Equal(name, QString::fromUtf8(value), code, empty);
+  };
+  std::vector<std::pair<std::string, std::unique_ptr<ICondition>>> cases;
+  auto add = [&](const char* name, std::unique_ptr<ICondition> condition) {
+    cases.emplace_back(name, std::move(condition));
+  };
+  add("= ASCII", text("symbol", "FV/123/04"));
+  add("= ASCII, other case", text("nazwa", "fv/123/04"));
+  add("<> ASCII", text("miasto", "fv/123/04", 4));
+  add("= ASCII against a control character", text("nazwa", "a\tb"));
+  add("= Polish letters", text("miasto", "kraków"));
+  add("<> Polish letters", text("nazwa", "łódź", 4));
+  add("= empty text", text("symbol", "", 0, true));
+  add("< text", text("nazwa", "Ł", 2));
+  add("like", text("symbol", "%123%", 9));
+  add("is null", text("nazwa", "", 10));
+  add("is not null", text("kod", "", 11));
+  add("= a number kept as text", text("kod", "7"));
+  add("= a whole number", text("numer", "-3"));
+  add("< a whole number", text("numer", "0", 2));
+  add("= a negative amount", text("netto", "-3.1"));
+  add("< an amount", text("netto", "0", 2));
+  add("> an amount with empty", text("netto", "0", 3, true));
+  add("set of texts", InSet("miasto", {"kraków", "ŁÓDŹ", "fv/123/04"}));
+  add("set of numbers", InSet("numer", {"-1", "0", "8"}));
+  for (quint8 code : {0, 1, 2, 3, 4}) {
+    add(("date code " + std::to_string(code)).c_str(), Quarter(code));
+    add(("date code " + std::to_string(code) + " with empty").c_str(), Quarter(code, true));
+  }
+  add("AND", Of<TAndCondition>(text("symbol", "fv/123/04"), Quarter(1)));
+  add("OR", Of<TOrCondition>(text("miasto", "KRAKÓW"), text("netto", "0", 2)));
+  for (auto& [name, condition] : cases) {
+    SCOPED_TRACE(name);
+    model->SetCondition(condition.get(), false, true);
+    const QString shown = Shown();
+    EXPECT_EQ(shown, Passing([&](IGridRow* line) { return condition->Matches(line); }));
+    EXPECT_FALSE(shown.isEmpty() && name != "= ASCII against a control character");
+    model->SetCondition(nullptr, false, true);
+  }
+}
+
+TEST_F(ManyRowsFilterTest, TheFilterRowKeepsTheRowsItsEditorsPassOneByOne) {
+  model->GetGrid();
+  TModelFilterRow& row = model->FilterRow();
+  auto* name = static_cast<TTextEdit*>(row.GetColumnFilterEdit(QStringLiteral("nazwa")));
+  auto* city = static_cast<TTextEdit*>(row.GetColumnFilterEdit(QStringLiteral("miasto")));
+  auto* date = static_cast<TTextEdit*>(row.GetColumnFilterEdit(QStringLiteral("data")));
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(city, nullptr);
+  ASSERT_NE(date, nullptr);
+  const struct {
+    const char* name;
+    const char* city;
+    const char* date;
+  } cases[] = {{"kraków", "", ""}, {"ż", "ó", ""},  {"", "fv", "2018"}, {"", "", "07"},
+               {" Ł ", "", ""},    {"a", "k", "0"}, {"xyz", "", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "|" + c.city + "|" + c.date);
+    name->Text = QString::fromUtf8(c.name);
+    city->Text = QString::fromUtf8(c.city);
+    date->Text = QString::fromUtf8(c.date);
+    model->SetSearchColumn(true);
+    model->GetFilter(TModelFilterKind::fkColumnSearch)->SetDirty(true);
+    const QString shown = Shown();
+    EXPECT_EQ(
+        shown, Passing([&](IGridRow* line) {
+          for (TTextEdit* edit : {name, city, date}) {
+            TDataDstAbs* value = line->FindValueByName(edit == name   ? QStringLiteral("nazwa")
+                                                       : edit == city ? QStringLiteral("miasto")
+                                                                      : QStringLiteral("data"));
+            if (edit->IsActive() && !edit->Matches(value ? value : TDataDstAbs::GetEmptyValue()))
+              return false;
+          }
+          return true;
+        }));
+  }
 }
