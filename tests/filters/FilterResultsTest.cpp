@@ -317,6 +317,14 @@ protected:
 
 TEST_F(FilterResultsCases, EachConditionKeepsTheSameRowsKeptAsTextOrMade) {
   CheckConditions(false);
+  // The conditions read kept members without making the rows' values: only row 5, which lacks
+  // "nazwa" and was made when asked for it, and row 2, the first line the first filter showed
+  // (the current line's values are made).
+  QStringList kept;
+  for (int i = 0; i < table.GetRowCount(); ++i)
+    if (table.GetRow(i)->HasDeferredMembers())
+      kept << QString::number(table.GetRow(i)->GetRowId());
+  EXPECT_EQ(kept.join(u','), QStringLiteral("1,3,4,6,7,8,9,10,11,12"));
   MakeValues();
   CheckConditions(true);
 }
