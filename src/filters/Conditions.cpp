@@ -397,7 +397,6 @@ std::unique_ptr<TParamEqualValueCondition> TParamEqualValueCondition::CreateForF
 
 TDataDstAbs* TParamEqualValueCondition::CreateValue() { return FDefinition->CreateValue(); }
 
-
 TFailedValueMarks::TFailedValueMarks() : FOuter(CurrentMarks) { CurrentMarks = this; }
 
 TFailedValueMarks::~TFailedValueMarks() { CurrentMarks = FOuter; }

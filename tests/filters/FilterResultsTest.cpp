@@ -322,8 +322,7 @@ TEST_F(FilterResultsCases, EachConditionKeepsTheSameRowsKeptAsTextOrMade) {
   // (the current line's values are made).
   QStringList kept;
   for (int i = 0; i < table.GetRowCount(); ++i)
-    if (table.GetRow(i)->HasDeferredMembers())
-      kept << QString::number(table.GetRow(i)->GetRowId());
+    if (table.GetRow(i)->HasDeferredMembers()) kept << QString::number(table.GetRow(i)->GetRowId());
   EXPECT_EQ(kept.join(u','), QStringLiteral("1,3,4,6,7,8,9,10,11,12"));
   MakeValues();
   CheckConditions(true);
