@@ -1,8 +1,8 @@
 // The row filters of a data model over the table benchmark's rows (13 fields, typed by their
 // domains), at 100,000 rows and at the size factor times as many in the same process: the search
 // text "kraków" over the rows as the open leaves them (kept as text), a text condition ("symbol"
-// equality), a date period (a quarter of "data"), and the search again over the values the
-// conditions made; each built with the view filter's grid data already made, as after the first
+// equality), a date period (a quarter of "data"), and the search again once every row's values
+// are made; each built with the view filter's grid data already made, as after the first
 // build; the first build itself is reported apart. Beside them, in the same run, the references a
 // Qt developer would pick for the same rows: a QSortFilterProxyModel over a table model of plain
 // structs (the search by its fixed string over the four text columns, the symbol by an anchored
@@ -128,9 +128,14 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
         return proxy->rowCount();
       },
       [&](const TPlainRow& r) { return r.symbol.compare(symbol, Qt::CaseInsensitive) == 0; }};
-  auto searchGoal = [&](const char* name) {
+  // Every row's values made, as an editor or a sort would make them (off the clock).
+  auto makeValues = [&] {
+    for (int i = 0; i < table->GetRowCount(); ++i) table->GetRow(i)->GetValueCount();
+  };
+  auto searchGoal = [&](const char* name, bool made) {
     return TGoal{name,
-                 [&] {
+                 [&, made] {
+                   if (made) makeValues();
                    searchFilter->SetSearchText(search);
                    searchFilter->SetDirty(true);
                    searchFilter->SetActive(true);
@@ -167,9 +172,10 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
       },
       [&](const TPlainRow& r) { return r.data >= quarterStart && r.data < quarterEnd; }};
   // The search first, over the rows as the open leaves them (kept as text); the conditions
-  // then make the values they test, and the search runs again over made values.
-  const TGoal goals[] = {searchGoal("search \"kraków\" (kept)"), symbolGoal, quarterGoal,
-                         searchGoal("search, values made")};
+  // (their first run is the first filter over kept rows), and the search again once every
+  // row's values are made.
+  const TGoal goals[] = {searchGoal("search \"kraków\" (kept)", false), symbolGoal, quarterGoal,
+                         searchGoal("search, values made", true)};
 
   std::printf("%-26s %8s %26s %26s %26s %8s\n", "filter", "rows", "data model",
               "QSortFilterProxyModel", "loop over structs", "of best");
@@ -197,6 +203,7 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
       }));
       plainRows = result.size();
     }
+    const double firstRun = out.model.runs.front();
     if (ModelOnly) {
       std::printf("%-26s %8d %8.2f/%7.2f/%8.2f\n", goal.name, rows, out.model.Min(),
                   out.model.Median(), out.model.Max());
@@ -211,6 +218,7 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
                 out.proxy.Median(), out.proxy.Max(), out.plain.Min(), out.plain.Median(),
                 out.plain.Max(), best > 0 ? m / best : 0.0,
                 out.agree ? "" : "  (row counts differ)");
+    std::printf("%-26s first run %8.2f ms\n", "", firstRun);
     figures.push_back(std::move(out));
   }
   std::printf("rows still kept as text after the filters: %d; load %.2f\n", KeptRows(table.get()),

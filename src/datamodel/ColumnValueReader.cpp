@@ -393,13 +393,7 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
   TDataDstAbs* id = row->GetIdValue();
   if (count > 1 || (count == 1 && (!id || listed->GetItem(0) != id || HoldsRows(id)))) return false;
   if (table != FTable) Bind(table, row);
-  if (text.constData() != FSearch.constData() || text.size() != FSearch.size()) {
-    FSearch = text;
-    FSearchHasLetter = TDataDstAbs::HoldsLetter(text);
-    FFolded.Set(text);
-    for (TSlot& slot : FSlots)
-      for (TSlot::TMemo& m : slot.memo) m.size = 0xFF;
-  }
+  TakeSearch(text);
   ++FSerial;
   FRow = row;
   FRead.clear();
@@ -477,7 +471,30 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
   return true;
 }
 
+void TKeptRowSearch::TakeSearch(const QString& text) {
+  if (text.constData() == FSearch.constData() && text.size() == FSearch.size()) return;
+  FSearch = text;
+  FSearchHasLetter = TDataDstAbs::HoldsLetter(text);
+  FFolded.Set(text);
+  for (TSlot& slot : FSlots)
+    for (TSlot::TMemo& m : slot.memo) m.size = 0xFF;
+}
+
+bool TKeptRowSearch::MadeMatches(TDataDstAbs* value, const TMadeMember& known,
+                                 const QString& text) {
+  using K = TDataDstAbs::TKeptTextSearch;
+  // As every class's own search begins: a value that shows no letter never holds one.
+  if (FSearchHasLetter && !value->MayShowLetters()) return false;
+  // A class that shows its stored text is searched in that text where it stands.
+  if (K(known.kept) == K::ktAsShown && TSearchMode(known.mode) == TSearchMode::smContains) {
+    const int found = FFolded.FindInUtf16(value->GetText());
+    if (found >= 0) return found == 1;
+  }
+  return value->MatchesSearchText(text);
+}
+
 bool TKeptRowSearch::MatchesMade(TTableRowDstAbs* row, const QString& text, bool& matched) {
+  TakeSearch(text);
   const int count = row->Count();
   if (FMade.size() < size_t(count)) FMade.resize(size_t(count));
   matched = true;
@@ -494,11 +511,14 @@ bool TKeptRowSearch::MatchesMade(TTableRowDstAbs* row, const QString& text, bool
       known.key = value->GetKey();
       known.table = row->GetTable();
       known.searchKey = IsSearchKey(row, value);
+      known.kept = quint8(value->GetKeptTextSearch());
+      TDataDefinition* definition = value->GetDefinition();
+      known.mode = quint8(definition ? definition->SearchMode : TSearchMode::smContains);
     }
     if (!known.searchKey) continue;
     // A table value is searched by its first row: left to the row itself.
     if (HoldsRows(value)) return false;
-    if (value->MatchesSearchText(text)) return true;
+    if (MadeMatches(value, known, text)) return true;
   }
   // Then each column's member, found where the last row held it.
   if (FMadeColumns.size() < FColumnKeys.size()) FMadeColumns.resize(FColumnKeys.size(), -1);
@@ -510,8 +530,9 @@ bool TKeptRowSearch::MatchesMade(TTableRowDstAbs* row, const QString& text, bool
       member = row->FindChild(key);
       at = member ? row->IndexOf(member) : -1;
     }
+    // Every field value's place was brought up to date above.
     if (member && member->IsFieldValue() &&
-        static_cast<TDataDstAbs*>(member)->MatchesSearchText(text))
+        MadeMatches(static_cast<TDataDstAbs*>(member), FMade[size_t(at)], text))
       return true;
   }
   matched = false;

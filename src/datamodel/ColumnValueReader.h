@@ -203,6 +203,11 @@ private:
   bool MatchesMade(TTableRowDstAbs* row, const QString& text, bool& matched);
   void Bind(TTableDstAbs* table, TTableRowDstAbs* row);
   int SlotFor(const QString& key);
+  // Folds a search text not met last.
+  void TakeSearch(const QString& text);
+  struct TMadeMember;
+  // Whether a made value matches, as value->MatchesSearchText(text) answers.
+  bool MadeMatches(TDataDstAbs* value, const TMadeMember& known, const QString& text);
 
   TGridColumnHolderAbs* FHolder;
   // Per column, the slot of the member it shows, or -1 for a column that shows none.

@@ -279,6 +279,21 @@ int TFoldedSearch::FindInUtf8(QByteArrayView text) const {
   return 0;
 }
 
+int TFoldedSearch::FindInUtf16(QStringView text) const {
+  if (FSize == 0) return -1;
+  const auto* units = reinterpret_cast<const char16_t*>(text.data());
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i)
+    if (units[i] == u'\r' || QChar::isSurrogate(units[i])) return -1;
+  for (qsizetype i = 0; i + FSize <= n; ++i) {
+    if (FoldedUnit(units[i]) != FUnits[0]) continue;
+    qsizetype j = 1;
+    while (j < FSize && FoldedUnit(units[i + j]) == FUnits[j]) ++j;
+    if (j == FSize) return 1;
+  }
+  return 0;
+}
+
 bool TDataDstAbs::MatchesSearchText(const QString& search) {
   if (!MayShowLetters() && HoldsLetter(search)) return false;
   return SearchMatches(GetDisplayTextPlain(), search,

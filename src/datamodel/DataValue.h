@@ -363,6 +363,10 @@ public:
   // 1 when the text holds the search ignoring case, 0 when not; -1 when the bytes are not
   // well-formed UTF-8 of the basic plane, or too many, and the caller decodes them.
   int FindInUtf8(QByteArrayView text) const;
+  // The same of a text's UTF-16 units, read where they stand; -1 when the text holds a
+  // surrogate or a carriage return (a line break may show otherwise), and the caller searches
+  // the display text.
+  int FindInUtf16(QStringView text) const;
 
 private:
   char16_t FUnits[32] = {};

@@ -90,6 +90,7 @@ TDataDstAbs* RowValue(IGridRow* gridRow, const QString& name) {
 // Filters run on the main thread only.
 quint64 CurrentRun = 0;
 quint64 LastRun = 0;
+TFailedValueMarks* CurrentMarks = nullptr;
 
 }  // namespace
 
@@ -100,6 +101,11 @@ TFilterRun::TFilterRun() : FOuter(CurrentRun) { CurrentRun = ++LastRun; }
 TFilterRun::~TFilterRun() { CurrentRun = FOuter; }
 
 quint64 TFilterRun::Current() { return CurrentRun; }
+
+TLineValue::TLineValue() = default;
+TLineValue::~TLineValue() = default;
+TLineValue::TLineValue(TLineValue&&) noexcept = default;
+TLineValue& TLineValue::operator=(TLineValue&&) noexcept = default;
 
 TDataDstAbs* TLineValue::Find(IGridRow* line, const QString& name) {
   if (!line) return nullptr;
@@ -116,13 +122,28 @@ TDataDstAbs* TLineValue::Find(IGridRow* line, const QString& name) {
     if (FColumn && (FColumn->ColumnType == 0 || FColumn->ColumnType == 1) &&
         !FColumn->Name.isEmpty() && !FColumn->Name.contains(QLatin1Char('.')))
       FMemberKey = JsonLowerKey(FColumn->Name);
+    FKept.reset();
+    if (!FMemberKey.isEmpty())
+      FKept = std::make_unique<TColumnValueReader>(std::vector<IGridColumn*>{FColumn});
   }
   if (FColumn) {
-    TDataDstAbs* value = FMemberKey.isEmpty() ? line->GetValueForColumn(FColumn) : FindMember(line);
+    TDataDstAbs* value = nullptr;
+    if (FMemberKey.isEmpty())
+      value = line->GetValueForColumn(FColumn);
+    else if (!(value = KeptMember(line)))
+      value = FindMember(line);
     if (value) return value;
   }
   // Whatever the column does not give is looked for as before.
   return line->FindValueByName(name);
+}
+
+TDataDstAbs* TLineValue::KeptMember(IGridRow* line) {
+  TTableRowDstAbs* row = line->GetRow();
+  if (CurrentMarks || !FKept || !row || !row->HasDeferredMembers()) return nullptr;
+  FKept->Recycle();
+  FKept->Take(line);
+  return FKept->TookKeptText() ? FKept->ValueOf(0) : nullptr;
 }
 
 TDataDstAbs* TLineValue::FindMember(IGridRow* line) {
@@ -376,11 +397,6 @@ std::unique_ptr<TParamEqualValueCondition> TParamEqualValueCondition::CreateForF
 }
 
 TDataDstAbs* TParamEqualValueCondition::CreateValue() { return FDefinition->CreateValue(); }
-
-namespace {
-// Filters run on the main thread only.
-TFailedValueMarks* CurrentMarks = nullptr;
-}  // namespace
 
 TFailedValueMarks::TFailedValueMarks() : FOuter(CurrentMarks) { CurrentMarks = this; }
 

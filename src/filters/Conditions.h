@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "datamodel/ColumnValueReader.h"
 #include "editing/ModelParts.h"
 
 class IGridColumn;
@@ -39,14 +40,25 @@ private:
 // The value of a name in line after line, as IGridRow::FindValueByName finds it. Within a
 // filter's pass the name's column is looked up once, and a row member's place is tried before
 // its name is hashed: the rows of a select hold their members in the same order.
+//
+// A row still kept as text is not made for it: its member is read into a stand-in of the
+// field's value (where the value's class shows what it holds from its own text alone), valid
+// until the next Find. While refused values are being marked, rows give their own values.
 class TLineValue {
 public:
+  TLineValue();
+  ~TLineValue();
+  TLineValue(TLineValue&&) noexcept;
+  TLineValue& operator=(TLineValue&&) noexcept;
   TDataDstAbs* Find(IGridRow* line, const QString& name);
 
 private:
   // The member of the plain column in the line's row, found at its place in the last row, else
   // by name; nullptr when the line does not show the column so.
   TDataDstAbs* FindMember(IGridRow* line);
+  // The column's member of a row kept as text, read into a stand-in; nullptr where the row's
+  // own values are to be looked at.
+  TDataDstAbs* KeptMember(IGridRow* line);
 
   QString FName;
   quint64 FRun = 0;
@@ -55,6 +67,7 @@ private:
   // The column shows its row's member of this (lower-cased) key.
   QString FMemberKey;
   int FPlace = -1;
+  std::unique_ptr<TColumnValueReader> FKept;
 };
 
 class ICondition : public virtual TModelConditionAbs {

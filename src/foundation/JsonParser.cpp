@@ -748,7 +748,7 @@ void TJsonParser::ReadDeferred(QByteArrayView text, int count, TJsonValue* targe
 TJsonParser::TKeptMembers::TKeptMembers(const TJsonValue* node) : FText(KeptText(node)) {}
 
 bool TJsonParser::TKeptMembers::Next(TKeptMember& member) {
-  // Members are short: plain loops beat a library search per token.
+  // Keys and literals are short: plain loops beat a library search per token.
   const char* s = FText.data();
   const qsizetype n = FText.size();
   qsizetype at = FPos;
@@ -763,9 +763,16 @@ bool TJsonParser::TKeptMembers::Next(TKeptMember& member) {
   at += 2;
   const qsizetype start = at;
   if (at < n && s[at] == '"') {
-    ++at;
-    while (at < n && s[at] != '"') at += s[at] == '\\' ? 2 : 1;
-    ++at;
+    // Texts are the long tokens: their closing quote is the first one after an even run of
+    // backslashes (the opening quote ends every run).
+    for (++at;;) {
+      const auto* quote = static_cast<const char*>(std::memchr(s + at, '"', size_t(n - at)));
+      if (!quote) return false;
+      const char* run = quote;
+      while (run[-1] == '\\') --run;
+      at = quote - s + 1;
+      if ((quote - run) % 2 == 0) break;
+    }
   } else {
     while (at < n && s[at] != ',' && s[at] != ']' && s[at] != '}') ++at;
   }

@@ -320,6 +320,13 @@ protected:
 
 TEST_F(FilterResultsCases, EachConditionKeepsTheSameRowsKeptAsTextOrMade) {
   CheckConditions(false);
+  // The conditions read kept members without making the rows' values: only row 5, which lacks
+  // "nazwa" and was made when asked for it, and row 2, the first line the first filter showed
+  // (the current line's values are made).
+  QStringList kept;
+  for (int i = 0; i < table.GetRowCount(); ++i)
+    if (table.GetRow(i)->HasDeferredMembers()) kept << QString::number(table.GetRow(i)->GetRowId());
+  EXPECT_EQ(kept.join(u','), QStringLiteral("1,3,4,6,7,8,9,10,11,12"));
   MakeValues();
   CheckConditions(true);
 }
@@ -417,6 +424,93 @@ protected:
   std::unique_ptr<TTableDst> rows, apart;
 };
 
+// Members whose shown text differs from their kept text: escapes (quotes, a slash, a tab, Polish
+// letters written as code points), line breaks (a one-line text shows them as a blank, a
+// multi-line one keeps them), amounts shown with separators, dates and times in their shown
+// form, whole numbers with a sign, a tax number, flags; and nulls.
+const char* const kShownAnswer =
+    R"({)"
+    R"("1":{"id":1,"nazwa":"Kraków \"Główny\"","uwagi":"linia1\r\nlinia2","data":"2018-04-01",)"
+    R"("zmiana":"2018-04-01 12:30:00","netto":"1234567.5","numer":1234,"nip":"526-000-12-46",)"
+    R"("aktywny":1},)"
+    R"("2":{"id":2,"nazwa":"\u0141\u00f3d\u017a","uwagi":"a\/b","data":"",)"
+    R"("zmiana":"2019-12-31 23:59:59","netto":"-0.05","numer":-7,"nip":"","aktywny":0},)"
+    R"("3":{"id":3,"nazwa":"Pierwsza\nDruga","uwagi":"Żółta \"Łąka\"","data":"2020-02-29",)"
+    R"("zmiana":"","netto":"1000","numer":0,"nip":"5260001246","aktywny":1},)"
+    R"("4":{"id":4,"nazwa":"ZAŻÓŁĆ GĘŚLĄ JAŹŃ","uwagi":"zażółć","data":"1999-01-01",)"
+    R"("zmiana":"2018-04-01 00:00:00","netto":"0.5","numer":2018,"nip":null,"aktywny":null},)"
+    R"("5":{"id":5,"nazwa":"a\tb","uwagi":"100%","data":null,"zmiana":null,"netto":"99999999.99",)"
+    R"("numer":null,"nip":"123-456-32-18","aktywny":0}})";
+
+class ShownTextSearchTest : public DataModelTest {
+protected:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    domains.field = [this](const QString& key) { return registries.FieldDomain(key); };
+    standIns.Install<IModelFilterFactory>(&filters);
+    standIns.Install<IModelParts>(&parts);
+    db = MakeDataBase();
+    const std::pair<const char*, const char*> fields[] = {
+        {"id", "2"},     {"nazwa", "1"}, {"uwagi", "15"}, {"data", "10"},   {"zmiana", "11"},
+        {"netto", "12"}, {"numer", "8"}, {"nip", "98"},   {"aktywny", "4"},
+    };
+    QStringList rows;
+    qint64 fieldId = 0;
+    for (const auto& [name, domain] : fields)
+      rows << FieldRowJson(++fieldId, 5100, QString::fromLatin1(name), QString::fromLatin1(domain));
+    db->LoadDictionary(QStringLiteral(R"({"5100":{"id":5100}})"), JsonObjectOf(rows));
+    table.SetSysOption(db->GetSysOption(5100));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(kShownAnswer), &table));
+    ASSERT_EQ(table.GetRowCount(), 5);
+    ASSERT_TRUE(table.GetRow(0)->HasDeferredMembers());
+    model = PMake<TDataBaseModelDst>(&owner);
+    owner.model = model.get();
+    model->SetTable(&table, false, false);
+  }
+  void TearDown() override {
+    model.reset();
+    DataModelTest::TearDown();
+  }
+
+  QString Shown() {
+    TGridDataAbs* grid = model->GetGrid();
+    QStringList ids;
+    for (int i = 0; grid && i < grid->GetRowCount(); ++i)
+      ids << QString::number(grid->GetRow(i)->GetRow()->GetRowId());
+    return ids.join(u',');
+  }
+
+  void CheckSearches(bool made) {
+    const struct {
+      const char* text;
+      const char* shown;
+    } cases[] = {
+        {"główny", "1"},         {"\"GŁÓWNY\"", "1"}, {"łódź", "2"},         {"ŁÓDŹ", "2"},
+        {"pierwsza druga", "3"}, {"linia1", "1"},     {"a/b", "2"},          {"a\tb", "5"},
+        {"łąka", "3"},           {"gęślą jaźń", "4"}, {"ĆGĘ", ""},           {"100%", "5"},
+        {"1 234", ""},           {"234 567", ""},     {"1234567", "1"},      {"567,5", "1"},
+        {"1234567.5", "1"},      {",05", "2"},        {"-0,05", "2"},        {"99 999 999,99", ""},
+        {"2018", "1,4"},         {"01.04", ""},       {"2018-04-01", "1,4"}, {"12:30", "1"},
+        {"23:59", "2"},          {"29.02", ""},       {"-7", "2"},           {"526", "1,3"},
+        {"5260001246", "1,3"},   {"tak", "1,3"},      {"1", "1,2,3,4,5"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + (made ? " (values made)" : " (rows kept as text)"));
+      model->SetSearchText(QString::fromUtf8(c.text));
+      EXPECT_EQ(Shown(), QString::fromUtf8(c.shown));
+    }
+    model->SetSearchText(QString());
+  }
+
+  TDomainRegistries registries;
+  TFilterModelFilters filters;
+  TTextParts parts;
+  TMainOwner owner;
+  TTestDataBase* db = nullptr;
+  TTableDst table;
+  std::unique_ptr<TDataBaseModelDst> model;
+};
+
 }  // namespace
 
 TEST_F(ManyRowsFilterTest, EachConditionKeepsTheRowsItPassesOneByOne) {
@@ -497,4 +591,10 @@ TEST_F(ManyRowsFilterTest, TheFilterRowKeepsTheRowsItsEditorsPassOneByOne) {
           return true;
         }));
   }
+}
+
+TEST_F(ShownTextSearchTest, TheSearchFindsShownTextsKeptAsTextOrMade) {
+  CheckSearches(false);
+  for (int i = 0; i < table.GetRowCount(); ++i) table.GetRow(i)->GetValueCount();
+  CheckSearches(true);
 }
