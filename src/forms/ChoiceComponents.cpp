@@ -86,8 +86,10 @@ QWidget* TComboBoxComponentText::CreateControl(int kind) {
   FDropDown->setAttribute(Qt::WA_ShowWithoutActivating, true);
   FList = new QListWidget(FDropDown.get());
   FList->setFocusPolicy(Qt::NoFocus);
-  // The list is as high as its rows: a short list is not stretched to the toolkit's smallest.
+  // The list is as high as its rows: a short list is not stretched to the toolkit's smallest,
+  // and an entry wider than the field is cut at its edge rather than hide a row under a bar.
   FList->setMinimumSize(1, 1);
+  FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* layout = new QVBoxLayout(FDropDown.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FList);

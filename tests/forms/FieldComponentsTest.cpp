@@ -460,6 +460,14 @@ TEST_F(ListComponentTest, TheDropDownClosesWhenNoEntryMatchesAndWhenTheFocusMove
   list->SetParent(&window);
 }
 
+TEST_F(ListComponentTest, EntriesWiderThanTheFieldLeaveEveryRowInSight) {
+  TComboBoxComponentText* wide = List({QString(80, u'W'), QStringLiteral("dwa")});
+  window.show();
+  wide->ShowFullList();
+  QListWidget* rows = wide->DropDownList();
+  EXPECT_EQ(rows->viewport()->height(), 2 * rows->sizeHintForRow(0));
+}
+
 TEST_F(ListComponentTest, UpAndDownWrapAndEnterChooses) {
   TComboBoxComponentText* list = List({"jeden", "dwa", "trzy"});
   const struct {
