@@ -159,6 +159,13 @@ protected:
     return ids.join(u',');
   }
 
+  // The filter row's text editor of the field, the grid made first.
+  TTextEdit* RowEditor(const char* field) {
+    model->GetGrid();
+    return static_cast<TTextEdit*>(
+        model->FilterRow().GetColumnFilterEdit(QString::fromLatin1(field)));
+  }
+
   // Makes every row's values, as an editor or a sort would.
   void MakeValues() {
     for (int i = 0; i < table.GetRowCount(); ++i) table.GetRow(i)->GetValueCount();
@@ -283,11 +290,9 @@ protected:
   }
 
   void CheckFilterRow(bool made) {
-    model->GetGrid();
-    TModelFilterRow& row = model->FilterRow();
-    auto* name = static_cast<TTextEdit*>(row.GetColumnFilterEdit(QStringLiteral("nazwa")));
-    auto* city = static_cast<TTextEdit*>(row.GetColumnFilterEdit(QStringLiteral("miasto")));
-    auto* number = static_cast<TTextEdit*>(row.GetColumnFilterEdit(QStringLiteral("numer")));
+    TTextEdit* name = RowEditor("nazwa");
+    TTextEdit* city = RowEditor("miasto");
+    TTextEdit* number = RowEditor("numer");
     ASSERT_NE(name, nullptr);
     ASSERT_NE(city, nullptr);
     ASSERT_NE(number, nullptr);
@@ -557,11 +562,9 @@ TEST_F(ManyRowsFilterTest, EachConditionKeepsTheRowsItPassesOneByOne) {
 }
 
 TEST_F(ManyRowsFilterTest, TheFilterRowKeepsTheRowsItsEditorsPassOneByOne) {
-  model->GetGrid();
-  TModelFilterRow& row = model->FilterRow();
-  auto* name = static_cast<TTextEdit*>(row.GetColumnFilterEdit(QStringLiteral("nazwa")));
-  auto* city = static_cast<TTextEdit*>(row.GetColumnFilterEdit(QStringLiteral("miasto")));
-  auto* date = static_cast<TTextEdit*>(row.GetColumnFilterEdit(QStringLiteral("data")));
+  TTextEdit* name = RowEditor("nazwa");
+  TTextEdit* city = RowEditor("miasto");
+  TTextEdit* date = RowEditor("data");
   ASSERT_NE(name, nullptr);
   ASSERT_NE(city, nullptr);
   ASSERT_NE(date, nullptr);
