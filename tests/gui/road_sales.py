@@ -547,13 +547,20 @@ class SalesRoad(Road):
             lambda: self.s.find(dialog, role="text",
                                 predicate=lambda n: self.s.has_state(n, "FOCUSED")), OPEN,
             "the file dialog's name field to have the focus")
-        self.s.type_text(source)
-        self.s.wait_for(lambda: (self.s.text(field) or "") in ("", source, SCAN), OPEN,
-                        "the name field to read the typed path")
-        if not self.s.text(field):
-            self.s.type_text(SCAN)
-            self.s.wait_for(lambda: self.s.text(field) == SCAN, OPEN,
-                            f"the name field to read {SCAN!r}")
+        # The folder first, as a user goes to it: Enter on its path opens it in the dialog, whose
+        # files then load on their own; a whole path typed at once may meet the dialog's list of
+        # the folder before it has loaded.
+        self.s.type_text(source_folder)
+        self.s.wait_for(lambda: (self.s.text(field) or "").rstrip("/") == source_folder, OPEN,
+                        "the name field to read the scans' folder")
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.find(dialog, role="combo box",
+                                            name=source_folder) is not None, OPEN,
+                        f"the dialog to look in {source_folder}")
+        self.s.key("ctrl+a")
+        self.s.type_text(SCAN)
+        self.s.wait_for(lambda: self.s.text(field) == SCAN, OPEN,
+                        f"the name field to read {SCAN!r}")
         self.s.wait_for(lambda: self.s.popups(), OPEN,
                         f"the name field's completion list to offer {SCAN}")
         self.s.key("Escape")
