@@ -88,24 +88,35 @@ const char* const kAnswer =
 class FilterResultsTest : public DataModelTest {
 protected:
   void SetUp() override {
+    Open(5000,
+         {{"id", "2"},
+          {"nazwa", "1"},
+          {"miasto", "1"},
+          {"symbol", "1"},
+          {"kod", "1"},
+          {"data", "10"},
+          {"netto", "12"},
+          {"numer", "8"}},
+         kAnswer, 12);
+  }
+  // The option's fields (name and domain, ids from 1 in order) and its answer, kept as text, in
+  // the data model.
+  void Open(qint64 option, std::initializer_list<std::pair<const char*, const char*>> fields,
+            const char* answer, int rowCount) {
     DataModelTest::SetUp();
     domains.field = [this](const QString& key) { return registries.FieldDomain(key); };
     standIns.Install<IModelFilterFactory>(&filters);
     standIns.Install<IModelParts>(&parts);
     db = MakeDataBase();
-    db->LoadDictionary(
-        QStringLiteral(R"({"5000":{"id":5000}})"),
-        JsonObjectOf({FieldRowJson(1, 5000, QStringLiteral("id"), QStringLiteral("2")),
-                      FieldRowJson(2, 5000, QStringLiteral("nazwa"), QStringLiteral("1")),
-                      FieldRowJson(3, 5000, QStringLiteral("miasto"), QStringLiteral("1")),
-                      FieldRowJson(4, 5000, QStringLiteral("symbol"), QStringLiteral("1")),
-                      FieldRowJson(5, 5000, QStringLiteral("kod"), QStringLiteral("1")),
-                      FieldRowJson(6, 5000, QStringLiteral("data"), QStringLiteral("10")),
-                      FieldRowJson(7, 5000, QStringLiteral("netto"), QStringLiteral("12")),
-                      FieldRowJson(8, 5000, QStringLiteral("numer"), QStringLiteral("8"))}));
-    table.SetSysOption(db->GetSysOption(5000));
-    ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(kAnswer), &table));
-    ASSERT_EQ(table.GetRowCount(), 12);
+    QStringList rows;
+    qint64 fieldId = 0;
+    for (const auto& [name, domain] : fields)
+      rows << FieldRowJson(++fieldId, option, QString::fromLatin1(name),
+                           QString::fromLatin1(domain));
+    db->LoadDictionary(QStringLiteral(R"({"%1":{"id":%1}})").arg(option), JsonObjectOf(rows));
+    table.SetSysOption(db->GetSysOption(option));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(answer), &table));
+    ASSERT_EQ(table.GetRowCount(), rowCount);
     ASSERT_TRUE(table.GetRow(0)->HasDeferredMembers());
     model = PMake<TDataBaseModelDst>(&owner);
     owner.model = model.get();
@@ -447,42 +458,20 @@ const char* const kShownAnswer =
     R"("5":{"id":5,"nazwa":"a\tb","uwagi":"100%","data":null,"zmiana":null,"netto":"99999999.99",)"
     R"("numer":null,"nip":"123-456-32-18","aktywny":0}})";
 
-class ShownTextSearchTest : public DataModelTest {
+class ShownTextSearchTest : public FilterResultsTest {
 protected:
   void SetUp() override {
-    DataModelTest::SetUp();
-    domains.field = [this](const QString& key) { return registries.FieldDomain(key); };
-    standIns.Install<IModelFilterFactory>(&filters);
-    standIns.Install<IModelParts>(&parts);
-    db = MakeDataBase();
-    const std::pair<const char*, const char*> fields[] = {
-        {"id", "2"},     {"nazwa", "1"}, {"uwagi", "15"}, {"data", "10"},   {"zmiana", "11"},
-        {"netto", "12"}, {"numer", "8"}, {"nip", "98"},   {"aktywny", "4"},
-    };
-    QStringList rows;
-    qint64 fieldId = 0;
-    for (const auto& [name, domain] : fields)
-      rows << FieldRowJson(++fieldId, 5100, QString::fromLatin1(name), QString::fromLatin1(domain));
-    db->LoadDictionary(QStringLiteral(R"({"5100":{"id":5100}})"), JsonObjectOf(rows));
-    table.SetSysOption(db->GetSysOption(5100));
-    ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(kShownAnswer), &table));
-    ASSERT_EQ(table.GetRowCount(), 5);
-    ASSERT_TRUE(table.GetRow(0)->HasDeferredMembers());
-    model = PMake<TDataBaseModelDst>(&owner);
-    owner.model = model.get();
-    model->SetTable(&table, false, false);
-  }
-  void TearDown() override {
-    model.reset();
-    DataModelTest::TearDown();
-  }
-
-  QString Shown() {
-    TGridDataAbs* grid = model->GetGrid();
-    QStringList ids;
-    for (int i = 0; grid && i < grid->GetRowCount(); ++i)
-      ids << QString::number(grid->GetRow(i)->GetRow()->GetRowId());
-    return ids.join(u',');
+    Open(5100,
+         {{"id", "2"},
+          {"nazwa", "1"},
+          {"uwagi", "15"},
+          {"data", "10"},
+          {"zmiana", "11"},
+          {"netto", "12"},
+          {"numer", "8"},
+          {"nip", "98"},
+          {"aktywny", "4"}},
+         kShownAnswer, 5);
   }
 
   void CheckSearches(bool made) {
@@ -506,14 +495,6 @@ protected:
     }
     model->SetSearchText(QString());
   }
-
-  TDomainRegistries registries;
-  TFilterModelFilters filters;
-  TTextParts parts;
-  TMainOwner owner;
-  TTestDataBase* db = nullptr;
-  TTableDst table;
-  std::unique_ptr<TDataBaseModelDst> model;
 };
 
 }  // namespace
