@@ -14,6 +14,7 @@
 #include "datamodel/SysTables.h"
 #include "foundation/GlobalState.h"
 #include "foundation/Services.h"
+#include "foundation/libNumber.h"
 #include "platform/PException.h"
 
 #include <vector>
@@ -300,19 +301,6 @@ namespace {
 
 // The "id" member of an answer for a row that has its id value: read and dropped, at no cost
 // per row. One for each thread that parses.
-// The text is the id as QString::number writes it.
-bool IsDecimalTextOf(QStringView text, qint64 id) {
-  char16_t digits[24];
-  int at = 24;
-  quint64 rest = id < 0 ? 0 - quint64(id) : quint64(id);
-  do {
-    digits[--at] = char16_t(u'0' + rest % 10);
-    rest /= 10;
-  } while (rest);
-  if (id < 0) digits[--at] = u'-';
-  return text == QStringView(digits + at, 24 - at);
-}
-
 TJsonValue* DroppedIdMember() {
   thread_local std::unique_ptr<TJsonValue> sink;
   if (!sink) {

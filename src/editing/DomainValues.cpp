@@ -334,29 +334,12 @@ TJsonValue* TBooleanData::CreateLike() const { return MakeLikeValue<TBooleanData
 
 // --- whole numbers -----------------------------------------------------------------------------
 
-namespace {
-
-// Whether the text is the number as QString::number writes it, found without making that text:
-// most texts a select answer brings are.
-bool IsNumberText(QStringView text, qint64 number) {
-  char16_t digits[24];
-  int at = 24;
-  quint64 rest = number < 0 ? 0 - quint64(number) : quint64(number);
-  do {
-    digits[--at] = char16_t(u'0' + rest % 10);
-    rest /= 10;
-  } while (rest);
-  if (number < 0) digits[--at] = u'-';
-  return text == QStringView(digits + at, 24 - at);
-}
-
-}  // namespace
-
 void TIntegerData::Changed() {
   FValue = TJsonValue::GetInteger();
   // An empty text stays empty: it is "no number", not 0.
   if (FText.isEmpty()) return;
-  if (!IsNumberText(FText, FValue)) FText = QString::number(FValue);
+  // Most texts a select answer brings are the number as written.
+  if (!IsDecimalTextOf(FText, FValue)) FText = QString::number(FValue);
 }
 
 int TIntegerData::CompareWith(TDataDstAbs* other, int) {

@@ -279,6 +279,18 @@ QString FormatNumberByKind(int kind, double x) {
 
 QString Int64ToTextOrEmpty(qint64 value) { return value == 0 ? QString() : QString::number(value); }
 
+bool IsDecimalTextOf(QStringView text, qint64 number) {
+  char16_t digits[24];
+  int at = 24;
+  quint64 rest = number < 0 ? 0 - quint64(number) : quint64(number);
+  do {
+    digits[--at] = char16_t(u'0' + rest % 10);
+    rest /= 10;
+  } while (rest);
+  if (number < 0) digits[--at] = u'-';
+  return text == QStringView(digits + at, 24 - at);
+}
+
 QString BoolToText(bool flag) { return flag ? QStringLiteral("1") : QString(); }
 
 // --- Reading numbers ------------------------------------------------------------------------

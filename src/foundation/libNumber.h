@@ -19,6 +19,8 @@ QString FormatFixed(int decimals, double x);
 // FormatFixed with the decimals of a number kind (precision of a field).
 QString FormatNumberByKind(int kind, double x);
 QString Int64ToTextOrEmpty(qint64 value);
+// Whether the text is the number as QString::number writes it, found without making that text.
+bool IsDecimalTextOf(QStringView text, qint64 number);
 QString BoolToText(bool flag);
 
 // The default locale's decimal separator and thousand separator. Each call asks a new QLocale
