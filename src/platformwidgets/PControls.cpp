@@ -108,6 +108,9 @@ TPScrollBox::TPScrollBox(TPComponent* aOwner) : TPControl(aOwner) {
 // --- TPMemo ---
 
 TPMemo::TPMemo(TPComponent* aOwner) : TPControl(aOwner) {
+  // Tab and Shift+Tab move on to the next field, as from a single-line edit; a memo never
+  // types a tab.
+  setTabChangesFocus(true);
   // Connected first, so it runs before anyone else hears of the change: the user sees the
   // change before a listener's work starts.
   connect(this, &QPlainTextEdit::textChanged, this, [this] {

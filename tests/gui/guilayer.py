@@ -362,12 +362,37 @@ class Session:
         from Xlib import XK
         keysym = XK.string_to_keysym(name)
         if keysym == 0 and len(name) == 1:
-            keysym = ord(name)
+            # Letters beyond Latin-1 (ą, Ł...) have keysyms of their Unicode code point.
+            keysym = ord(name) if ord(name) < 0x100 else 0x01000000 | ord(name)
         code = self.x.keysym_to_keycode(keysym)
+        if code == 0 and len(name) == 1:
+            return self._spare_key(keysym, name), False
         if code == 0:
             raise StepFailure(f"no key gives {name!r} on this keyboard")
         shifted = self.x.keycode_to_keysym(code, 0) != keysym
         return code, shifted
+
+    def _spare_key(self, keysym, name):
+        """A key the test keyboard lacks (the Polish letters) is put on an unused key code, as a
+        Polish layout gives it a key of its own; the program rereads the keyboard's map before
+        the key's press reaches it, as the server sends the change first."""
+        spare = getattr(self, "_spare_keys", None)
+        if spare is None:
+            spare = self._spare_keys = {}
+        if keysym in spare:
+            return spare[keysym]
+        first = self.x.display.info.min_keycode
+        count = self.x.display.info.max_keycode - first + 1
+        mapping = self.x.get_keyboard_mapping(first, count)
+        used = set(spare.values())
+        for offset, syms in enumerate(mapping):
+            code = first + offset
+            if code not in used and not any(syms):
+                self.x.change_keyboard_mapping(code, [(keysym, keysym)])
+                self.x.sync()
+                spare[keysym] = code
+                return code
+        raise StepFailure(f"no free key code left for {name!r}")
 
     def _fake(self, kind, detail):
         from Xlib.ext import xtest

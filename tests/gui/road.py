@@ -1024,17 +1024,28 @@ class Road:
                         f'"Kontrahent" to read {own!r} again and its list to close after Enter')
 
     def invoice_saved(self):
+        # Typed as a clerk types them, Polish letters and a quote included.
+        added = " Test: zażółć gęślą jaźń, ŻÓŁW \"Ą\""
         notes = self.focus_field(self.editor, "Uwagi")
         self.s.key("ctrl+End")
-        self.s.type_text(" Test")
-        self.s.wait_for(lambda: (self.s.text(notes) or "").endswith(" Test"), OPEN,
-                        'the invoice\'s "Uwagi" to end with " Test"')
+        self.s.type_text(added)
+        self.s.wait_for(lambda: (self.s.text(notes) or "").endswith(added), OPEN,
+                        f'the invoice\'s "Uwagi" to end with {added!r}')
+        # Tab leaves the remarks for the next field, as it leaves any other, typing no tab.
+        self.s.key("Tab")
+        self.s.wait_for(lambda: not self.s.has_state(notes, "FOCUSED"), OPEN,
+                        '"Uwagi" to give the focus on after Tab')
+        if not (self.s.text(notes) or "").endswith(added):
+            raise StepFailure(f'"Uwagi" reads {self.s.text(notes)!r} after Tab')
         before = len(self.s.server_log_lines('"action":"commit"'))
         self.press(self.editor, "Zapisz", "z")
         self.s.wait_for_log('"action":"commit"', SAVE, "the invoice's commit at the demo server",
                             after=before)
         self.message = self.s.wait_for(lambda: self.window_with(INVOICE_COMMITTED), SAVE,
                                        f'the message "{INVOICE_COMMITTED}"')
+        self.s.wait_for(lambda: self.company("SELECT count(*) FROM invoice WHERE notes LIKE ?",
+                                             "%" + added)[0][0] == 1, SAVE,
+                        "the remarks to be saved as typed")
 
     def message_answered(self):
         ok = self.button(self.message, "Ok")

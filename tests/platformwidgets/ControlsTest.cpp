@@ -195,6 +195,44 @@ TEST(Controls, MemoSelectsAllOnCtrlAOnly) {
   delete memo;
 }
 
+// Tab leaves a memo for the next control, as it leaves a single-line edit: a clerk filling a
+// form by keys must not be caught in its remarks, nor leave tabs in them.
+TEST(Controls, TabLeavesAMemoWithItsTextUnchanged) {
+  struct Case {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    int focusedAfter;  // 0 the edit before, 1 the memo, 2 the edit after
+  };
+  const Case cases[] = {
+      {"Tab", Qt::NoModifier, 2},
+      {"Shift+Tab", Qt::ShiftModifier, 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    QWidget window;
+    auto* before = PNew<TPEdit>(nullptr);
+    auto* memo = PNew<TPMemo>(nullptr);
+    auto* after = PNew<TPEdit>(nullptr);
+    for (QWidget* control : {static_cast<QWidget*>(before), static_cast<QWidget*>(memo),
+                             static_cast<QWidget*>(after)}) {
+      control->setParent(&window);
+    }
+    window.show();
+    window.activateWindow();
+    memo->setPlainText("Uwagi");
+    memo->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.focusWidget(), memo);
+    const Qt::Key key = test.modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab;
+    QKeyEvent press(QEvent::KeyPress, key, test.modifiers, QStringLiteral("\t"));
+    QApplication::sendEvent(memo, &press);
+    QCoreApplication::processEvents();
+    const QWidget* expected[] = {before, memo, after};
+    EXPECT_EQ(window.focusWidget(), expected[test.focusedAfter]);
+    EXPECT_EQ(memo->toPlainText(), "Uwagi");
+  }
+}
+
 TEST(Controls, ScrollBoxReportsEachUserScrollOnceAfterItMoved) {
   auto* box = PNew<TPScrollBox>(nullptr);
   auto* content = new QWidget();
