@@ -582,3 +582,152 @@ TEST_F(ShownTextSearchTest, TheSearchFindsShownTextsKeptAsTextOrMade) {
   for (int i = 0; i < table.GetRowCount(); ++i) table.GetRow(i)->GetValueCount();
   CheckSearches(true);
 }
+
+namespace {
+
+// Texts and dates kept in forms a value reads otherwise than as written: escapes, a literal in
+// a text field, keys in capitals or twice (the last counts), absent and null members, dates
+// that are no day, with a midnight time, in another layout, at the calendar's ends, a leap
+// day, and the bounds of a period to the second.
+const char* const kTokenAnswer =
+    R"({)"
+    R"("1":{"id":1,"symbol":"FV/123/04","data":"2018-04-01","zmiana":"2018-04-01 00:00:01"},)"
+    R"("2":{"id":2,"symbol":"fv/123/04","data":"2018-06-30","zmiana":"2018-06-30 23:59:59"},)"
+    R"("3":{"id":3,"symbol":"FV\/123\/04","data":"2018-07-01","zmiana":"2018-07-01 00:00:00"},)"
+    R"("4":{"id":4,"symbol":"FV/123/04 ","data":"2018-03-31","zmiana":"2018-03-31 23:59:59"},)"
+    R"("5":{"id":5,"symbol":"","data":"","zmiana":""},)"
+    R"("6":{"id":6,"symbol":null,"data":null,"zmiana":null},)"
+    R"("7":{"id":7,"symbol":7,"data":"2018-02-30","zmiana":"2018-04-15T10:00:00"},)"
+    R"("8":{"id":8,"symbol":"Fv/123/04","data":"2018-4-1","zmiana":"2018-04-15 24:00:00"},)"
+    R"("9":{"id":9,"SYMBOL":"FV/123/04","DATA":"2018-05-05","Zmiana":"2018-05-05 12:00:00"},)"
+    R"("10":{"id":10,"symbol":"X","data":"2017-01-01","symbol":"FV/123/04","data":"2018-05-01",)"
+    R"("zmiana":"2018-05-01 00:00:00"},)"
+    R"("11":{"id":11,"symbol":"Łódź","data":"0","zmiana":"0"},)"
+    R"("12":{"id":12,"symbol":"fv/123/04\t","data":"2018\u002d05\u002d01","zmiana":" 2018-05-01"},)"
+    R"("13":{"id":13,"zmiana":"2018-05-01 08:00:00"},)"
+    R"("14":{"id":14,"symbol":"FV/123/04","data":"9999-12-31","zmiana":"0001-01-01 00:00:01"},)"
+    R"("15":{"id":15,"symbol":"fv/123/05","data":"2018-13-01","zmiana":"2018-06-31 10:00:00"},)"
+    R"("16":{"id":16,"symbol":"FV/123/04","data":"2020-02-29","zmiana":"2020-02-29 10:00:00"},)"
+    R"("17":{"id":17,"symbol":"FV/123/0","data":"2019-02-29","zmiana":"2018-06-30 23:60:00"}})";
+
+class KeptTokenFilterTest : public FilterResultsTest {
+public:
+  using FilterResultsTest::Definition;
+  using FilterResultsTest::Equal;
+
+  std::unique_ptr<ICondition> Period(const char* field, const char* from, const char* to,
+                                     quint8 code, bool includeEmpty = false) {
+    auto condition = TFieldDateTimeCondition::CreateForDefinition(
+        Definition(field), JsonTextToDate(QString::fromLatin1(from)),
+        JsonTextToDate(QString::fromLatin1(to)));
+    condition->SetComparison(code);
+    condition->IncludeEmpty = includeEmpty;
+    return condition;
+  }
+
+protected:
+  void SetUp() override {
+    Open(5200, {{"id", "2"}, {"symbol", "1"}, {"data", "10"}, {"zmiana", "11"}}, kTokenAnswer, 17);
+    // The same rows, every value made, for the rows one at a time.
+    apart = std::make_unique<TTableDst>();
+    apart->SetSysOption(db->GetSysOption(5200));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(kTokenAnswer), apart.get()));
+  }
+  void TearDown() override {
+    model.reset();
+    FilterResultsTest::TearDown();
+  }
+
+  // The ids of the rows apart that the condition passes, each on its own line outside a pass.
+  QString Passing(ICondition* condition) {
+    QStringList ids;
+    for (int i = 0; i < apart->GetRowCount(); ++i) {
+      TGridRow line;
+      line.SetRow(apart->GetRow(i));
+      if (condition->Matches(&line)) ids << QString::number(apart->GetRow(i)->GetRowId());
+      line.SetRow(nullptr);
+    }
+    return ids.join(u',');
+  }
+
+  std::unique_ptr<TTableDst> apart;
+};
+
+}  // namespace
+
+TEST_F(KeptTokenFilterTest, ConditionsKeepTheRowsTheirValuesPassWhateverTheTokensForm) {
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<ICondition>(KeptTokenFilterTest&)> make;
+    const char* shown;
+  } cases[] = {
+      {"= ASCII", [](auto& t) { return t.Equal("symbol", QStringLiteral("FV/123/04")); },
+       "1,2,3,8,9,10,14,16"},
+      {"= ASCII, small letters",
+       [](auto& t) { return t.Equal("symbol", QStringLiteral("fv/123/04")); },
+       "1,2,3,8,9,10,14,16"},
+      {"<> ASCII", [](auto& t) { return t.Equal("symbol", QStringLiteral("FV/123/04"), 4); },
+       "4,5,6,7,11,12,13,15,17"},
+      {"= ASCII or empty",
+       [](auto& t) { return t.Equal("symbol", QStringLiteral("FV/123/04"), 0, true); },
+       "1,2,3,5,8,9,10,13,14,16"},
+      {"= a literal's text", [](auto& t) { return t.Equal("symbol", QStringLiteral("7")); }, "7"},
+      {"= Polish letters", [](auto& t) { return t.Equal("symbol", QStringLiteral("ŁÓDŹ")); }, "11"},
+      {"date in Q2 2018", [](auto& t) { return t.Period("data", "2018-04-01", "2018-07-01", 1); },
+       "1,2,9,10,12"},
+      {"date before Q2 2018",
+       [](auto& t) { return t.Period("data", "2018-04-01", "2018-07-01", 2); },
+       "4,5,6,7,8,11,13,15,17"},
+      {"date from the end of Q2 2018",
+       [](auto& t) { return t.Period("data", "2018-04-01", "2018-07-01", 3); }, "3,14,16"},
+      {"date outside Q2 2018",
+       [](auto& t) { return t.Period("data", "2018-04-01", "2018-07-01", 4); },
+       "3,4,5,6,7,8,11,13,14,15,16,17"},
+      {"date outside Q2 2018 or empty",
+       [](auto& t) { return t.Period("data", "2018-04-01", "2018-07-01", 4, true); },
+       "3,4,5,6,7,8,11,13,14,15,16,17"},
+      {"date on a leap day",
+       [](auto& t) { return t.Period("data", "2020-02-29", "2020-03-01", 0); }, "16"},
+      {"date on the calendar's last day",
+       [](auto& t) { return t.Period("data", "9999-12-31", "9999-12-31 12:00:00", 1); }, "14"},
+      {"time in Q2 2018", [](auto& t) { return t.Period("zmiana", "2018-04-01", "2018-07-01", 1); },
+       "1,2,7,9,10,13"},
+      {"time before a second",
+       [](auto& t) { return t.Period("zmiana", "2018-04-01 00:00:01", "2018-07-01", 2); },
+       "4,5,6,8,11,12,14,15,17"},
+      {"time from a second on",
+       [](auto& t) { return t.Period("zmiana", "2018-04-01", "2018-06-30 23:59:59", 3); },
+       "2,3,16"},
+      {"time outside, or empty",
+       [](auto& t) { return t.Period("zmiana", "2018-04-01", "2018-05-01", 4, true); },
+       "2,3,4,5,6,8,9,10,11,12,13,14,15,16,17"},
+      {"period of two fields",
+       [](auto& t) {
+         auto condition = TFieldDateTimeCondition::CreatePeriodForDefinition(
+             t.Definition("data"), t.Definition("zmiana"),
+             JsonTextToDate(QStringLiteral("2018-04-01")),
+             JsonTextToDate(QStringLiteral("2018-07-01")));
+         condition->SetComparison(5);
+         return std::unique_ptr<ICondition>(std::move(condition));
+       },
+       "1,2,3,5,6,7,8,9,10,11,12,13,15,17"},
+  };
+  for (bool made : {false, true}) {
+    if (made) MakeValues();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (made ? " (values made)" : " (rows kept as text)"));
+      std::unique_ptr<ICondition> condition = c.make(*this);
+      model->SetCondition(condition.get(), false, true);
+      const QString shown = Shown();
+      EXPECT_EQ(shown, Passing(condition.get()));
+      EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+      model->SetCondition(nullptr, false, true);
+    }
+    if (made) break;
+    // The conditions read no value of a kept row but the first line's (the current line's
+    // values are made).
+    int kept = 0;
+    for (int i = 0; i < table.GetRowCount(); ++i) kept += table.GetRow(i)->HasDeferredMembers();
+    EXPECT_GE(kept, table.GetRowCount() - 2);
+  }
+}
