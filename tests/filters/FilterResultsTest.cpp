@@ -731,3 +731,151 @@ TEST_F(KeptTokenFilterTest, ConditionsKeepTheRowsTheirValuesPassWhateverTheToken
     EXPECT_GE(kept, table.GetRowCount() - 2);
   }
 }
+
+namespace {
+
+// The filter row's dictionary as it tests a value: its text ("0" for an empty value) among the
+// chosen ids; a pass asks for the ids once.
+class TIdsEdit : public TColumnFilterEditAbs {
+public:
+  TKind Kind() override { return fkDictionary; }
+  void Init(TPObject*, TDataDefinition*, bool, const QString&, const QString&,
+            const QString&) override {}
+  bool IsActive() override { return !Ids.isEmpty(); }
+  bool Matches(TDataDstAbs* value) override {
+    return Ids.isEmpty() ||
+           Ids.contains(value->IsEmpty() ? QStringLiteral("0") : value->GetString());
+  }
+  bool GetPassingNumberTexts(QStringList& texts) override {
+    if (Ids.isEmpty()) return false;
+    texts = Ids;
+    return true;
+  }
+  QString GetText() override { return Ids.join(u','); }
+  void Clear() override { Ids.clear(); }
+  void Apply() override {}
+  void Display() override {}
+  void SetVisible(bool) override {}
+  void AttachToGrid(TPObject*) override {}
+  QStringList Ids;
+};
+
+class TIdsParts : public IModelParts {
+public:
+  std::unique_ptr<TColumnFilterEditAbs> CreateColumnFilterEdit(IGridColumn* column) override {
+    if (column->Name == QLatin1String("symbol")) return PMake<TTextEdit>();
+    return PMake<TIdsEdit>();
+  }
+};
+
+// Whole numbers in every form a value reads: leading zeros, signs, strings,
+// decimals, escapes, spaces, empty, null and absent members, a key twice (the last counts), one
+// in capitals, numbers beyond the range, zero and its negative.
+const char* const kIdsAnswer =
+    R"({)"
+    R"("1":{"id":1,"numer":5,"ref":4294967373,"symbol":"FV/1"},)"
+    R"("2":{"id":2,"numer":"5","ref":"4294967373","symbol":"fv/2"},)"
+    R"("3":{"id":3,"numer":005,"ref":"04294967373","symbol":"FV/3"},)"
+    R"("4":{"id":4,"numer":-5,"ref":-4294967373,"symbol":"FV/4"},)"
+    R"("5":{"id":5,"numer":5.0,"ref":"4294967373.0","symbol":"FV/5"},)"
+    R"("6":{"id":6,"numer":"+5","ref":" 4294967373","symbol":"FV/6"},)"
+    R"("7":{"id":7,"numer":"","ref":"","symbol":"FV/7"},)"
+    R"("8":{"id":8,"numer":null,"ref":null,"symbol":"FV/8"},)"
+    R"("9":{"id":9,"symbol":"FV/9"},)"
+    R"("10":{"id":10,"numer":7,"numer":5,"ref":1,"ref":4294967373,"symbol":"FV/10"},)"
+    R"("11":{"id":11,"NUMER":5,"Ref":4294967373,"symbol":"FV/11"},)"
+    R"("12":{"id":12,"numer":0,"ref":0,"symbol":"FV/12"},)"
+    R"("13":{"id":13,"numer":-0,"ref":"-0","symbol":"FV/13"},)"
+    R"("14":{"id":14,"numer":"\u0035","ref":"42949673\u00373","symbol":"FV/14"},)"
+    R"("15":{"id":15,"numer":99999999999999999999,"ref":9223372036854775807,"symbol":"FV/15"},)"
+    R"("16":{"id":16,"numer":123456789012345678,"ref":1234567890123456789,"symbol":"FV/16"}})";
+
+class KeptIdsFilterTest : public FilterResultsTest {
+protected:
+  void SetUp() override {
+    Open(5300, {{"id", "2"}, {"numer", "8"}, {"ref", "8"}, {"symbol", "1"}}, kIdsAnswer, 16);
+    // The fixture's own parts make the editors.
+    standIns.Install<IModelParts>(&idsParts);
+    apart = std::make_unique<TTableDst>();
+    apart->SetSysOption(db->GetSysOption(5300));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(kIdsAnswer), apart.get()));
+  }
+  void TearDown() override {
+    model.reset();
+    FilterResultsTest::TearDown();
+  }
+
+  TColumnFilterEditAbs* Editor(const char* field) {
+    model->GetGrid();
+    return model->FilterRow().GetColumnFilterEdit(QString::fromLatin1(field));
+  }
+
+  TIdsParts idsParts;
+  std::unique_ptr<TTableDst> apart;
+};
+
+}  // namespace
+
+TEST_F(KeptIdsFilterTest, TheFilterRowsIdsKeepTheRowsTheirValuesPassWhateverTheTokensForm) {
+  auto* number = dynamic_cast<TIdsEdit*>(Editor("numer"));
+  auto* reference = dynamic_cast<TIdsEdit*>(Editor("ref"));
+  auto* symbol = dynamic_cast<TTextEdit*>(Editor("symbol"));
+  ASSERT_NE(number, nullptr);
+  ASSERT_NE(reference, nullptr);
+  ASSERT_NE(symbol, nullptr);
+  const struct {
+    QStringList numbers, references;
+    const char* symbol;
+    const char* shown;
+  } cases[] = {
+      {{"5"}, {}, "", "1,2,3,5,6,10,11,14"},
+      {{"-5", "0"}, {}, "", "4,7,8,9,12,13,15"},
+      {{"0"}, {}, "", "7,8,9,12,13,15"},
+      {{"5", "005", "+5"}, {}, "", "1,2,3,5,6,10,11,14"},
+      {{}, {"4294967373"}, "", "1,2,3,5,6,10,11,14"},
+      {{}, {"-4294967373", "0", "9223372036854775807"}, "", "4,7,8,9,12,13,15"},
+      {{"123456789012345678"}, {"1234567890123456789"}, "", "16"},
+      {{"5"}, {"4294967373"}, "", "1,2,3,5,6,10,11,14"},
+      {{"5"}, {}, "fv/1", "1,10,11,14"},
+      {{"7"}, {"1"}, "", ""},
+  };
+  for (bool made : {false, true}) {
+    if (made) MakeValues();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.numbers.join(u',').toStdString() + "|" +
+                   c.references.join(u',').toStdString() + "|" + c.symbol +
+                   (made ? " (values made)" : " (rows kept as text)"));
+      number->Ids = c.numbers;
+      reference->Ids = c.references;
+      symbol->Text = QString::fromUtf8(c.symbol);
+      model->SetSearchColumn(true);
+      model->GetFilter(TModelFilterKind::fkColumnSearch)->SetDirty(true);
+      const QString shown = Shown();
+      QStringList passing;
+      for (int i = 0; i < apart->GetRowCount(); ++i) {
+        TTableRowDstAbs* row = apart->GetRow(i);
+        bool passes = true;
+        for (auto [edit, name] : {std::pair<TColumnFilterEditAbs*, const char*>{number, "numer"},
+                                  {reference, "ref"},
+                                  {symbol, "symbol"}}) {
+          TDataDstAbs* value = row->FindValue(QString::fromLatin1(name));
+          passes = passes && (!edit->IsActive() ||
+                              edit->Matches(value ? value : TDataDstAbs::GetEmptyValue()));
+        }
+        if (passes) passing << QString::number(row->GetRowId());
+      }
+      EXPECT_EQ(shown, passing.join(u','));
+      EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+    }
+    if (made) break;
+    // Rows whose numbers are written as their values hold them stay kept as text.
+    for (int id : {2, 10, 11, 12}) {
+      SCOPED_TRACE(id);
+      EXPECT_TRUE(table.GetRow(id - 1)->HasDeferredMembers());
+    }
+  }
+  number->Ids.clear();
+  reference->Ids.clear();
+  symbol->Text.clear();
+  model->SetSearchColumn(false);
+}
