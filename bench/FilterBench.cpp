@@ -11,6 +11,7 @@
 //
 //   bench_filters [runs] --factor=F --clock=cpu   (3 runs by default; min / median / max)
 //   bench_filters [runs] --factor=F --model-only  (the data model alone, to profile it)
+//   bench_filters [runs] --model-only --goal=K    (the K-th filter alone, from 0, to profile it)
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +52,8 @@ struct TGoalFigures {
 };
 
 bool ModelOnly = false;
+// The one filter measured, by its place; -1 for all.
+int OnlyGoal = -1;
 
 std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
   TFilterModelParts parts;
@@ -180,7 +184,9 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
   std::printf("%-26s %8s %26s %26s %26s %8s\n", "filter", "rows", "data model",
               "QSortFilterProxyModel", "loop over structs", "of best");
   std::vector<TGoalFigures> figures;
-  for (const TGoal& goal : goals) {
+  for (size_t index = 0; index < std::size(goals); ++index) {
+    const TGoal& goal = goals[index];
+    if (OnlyGoal >= 0 && size_t(OnlyGoal) != index) continue;
     TGoalFigures out;
     out.name = goal.name;
     int rows = 0, proxyRows = 0;
@@ -238,13 +244,20 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int factor = TakeFactor(argc, argv);
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--model-only") == 0) {
+  for (int i = 1; i < argc;) {
+    if (std::strcmp(argv[i], "--model-only") == 0)
       ModelOnly = true;
-      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      break;
+    else if (std::strncmp(argv[i], "--goal=", 7) == 0)
+      OnlyGoal = std::atoi(argv[i] + 7);
+    else {
+      ++i;
+      continue;
     }
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+  }
+  // One filter alone is for profiling: its reference is not measured.
+  if (OnlyGoal >= 0) ModelOnly = true;
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
   std::vector<TGoalFigures> small = MeasureAt(kRows, runs);

@@ -68,6 +68,12 @@ public:
     if (text.isEmpty()) text = QStringLiteral("0");
     return Ids.contains(text);
   }
+  // As the dictionary tells a pass what its chosen ids are.
+  bool GetPassingNumberTexts(QStringList& texts) override {
+    if (Ids.isEmpty()) return false;
+    texts = Ids;
+    return true;
+  }
   QString GetText() override { return Ids.join(u','); }
   void Clear() override { Ids.clear(); }
   void Apply() override {}

@@ -87,6 +87,12 @@ public:
   virtual void SetVisible(bool visible) = 0;
   virtual void AttachToGrid(TPObject* grid) = 0;
 
+  // Where a value holding a whole number passes only by its text being one of a set (a value
+  // of 0 by "0"): true, with that set. Asked once for a filter's pass over many rows.
+  virtual bool GetPassingNumberTexts(QStringList& texts) {
+    Q_UNUSED(texts);
+    return false;
+  }
   // Dictionary: fills its list from the cached rows of its option; a chosen id ("0" for the
   // empty value).
   virtual void FillValueList() {}

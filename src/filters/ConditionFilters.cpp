@@ -2,11 +2,16 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStringList>
+#include <algorithm>
 #include <exception>
+#include <string>
+#include <string_view>
+#include <typeinfo>
 #include <utility>
 
 #include "datamodel/DataValue.h"
 #include "datamodel/GridRow.h"
+#include "editing/DomainValues.h"
 #include "editing/ModelFilterRow.h"
 #include "editing/ModelParts.h"
 #include "filters/Conditions.h"
@@ -253,13 +258,26 @@ QString TSearchColumnFilter::GetDescription() {
 void TSearchColumnFilter::Fill(TGridData& source) {
   FPassRow = FilterRow();
   FPassEdits.clear();
-  for (int i = 0; FPassRow && i < FPassRow->EditCount(); ++i)
-    if (FPassRow->EditAt(i)->IsActive()) FPassEdits.push_back(i);
+  FPassNumbers.clear();
+  if (FPassRow) FPassNumbers.resize(size_t(FPassRow->EditCount()));
+  for (int i = 0; FPassRow && i < FPassRow->EditCount(); ++i) {
+    TColumnFilterEditAbs* edit = FPassRow->EditAt(i);
+    if (!edit->IsActive()) continue;
+    FPassEdits.push_back(i);
+    QStringList texts;
+    if (!edit->GetPassingNumberTexts(texts)) continue;
+    TNumberTexts& numbers = FPassNumbers[size_t(i)];
+    numbers.used = true;
+    for (const QString& text : texts) numbers.texts.push_back(text.toStdString());
+    std::sort(numbers.texts.begin(), numbers.texts.end());
+    numbers.token.Reset(FPassRow->EditKey(i));
+  }
   FInPass = true;
   const auto done = qScopeGuard([this] {
     FInPass = false;
     FPassRow = nullptr;
     FPassEdits.clear();
+    FPassNumbers.clear();
   });
   TGridFilterAbs::Fill(source);
 }
@@ -274,12 +292,45 @@ bool TSearchColumnFilter::TestRow(IGridRow* gridRow) {
   return TestEdits(gridRow, row, active);
 }
 
+namespace {
+
+// The text a whole number's value holds for a kept member's token where that is the token's own
+// text: a canonical decimal ("0", or digits without a leading zero after an optional minus,
+// well within the range), as a string or a literal; false for any other token, whose value may
+// hold another text.
+bool NumberTextOfToken(const TDataDstAbs* sample, QByteArrayView token, QByteArrayView& text) {
+  if (!sample || typeid(*sample) != typeid(TIntegerData)) return false;
+  if (token.size() >= 2 && token.front() == '"' && token.back() == '"')
+    token = token.sliced(1, token.size() - 2);
+  const QByteArrayView digits = !token.isEmpty() && token.front() == '-' ? token.sliced(1) : token;
+  if (digits.isEmpty() || digits.size() > 18 || (digits.front() == '0' && token.size() > 1))
+    return false;
+  for (char c : digits)
+    if (c < '0' || c > '9') return false;
+  text = token;
+  return true;
+}
+
+}  // namespace
+
 bool TSearchColumnFilter::TestEdits(IGridRow* gridRow, TModelFilterRow* row,
                                     const std::vector<int>& active) {
   const bool explaining = gridRow->IsExplaining();
   bool passes = true;
   if (FValues.size() < size_t(row->EditCount())) FValues.resize(size_t(row->EditCount()));
   for (int i : active) {
+    // A whole number kept as its text is looked up among the editor's texts as it stands.
+    if (!explaining && size_t(i) < FPassNumbers.size() && FPassNumbers[size_t(i)].used) {
+      TNumberTexts& numbers = FPassNumbers[size_t(i)];
+      QByteArrayView token, text;
+      if (NumberTextOfToken(numbers.token.Find(gridRow, token), token, text)) {
+        const std::string_view wanted(text.data(), size_t(text.size()));
+        const auto at = std::lower_bound(numbers.texts.begin(), numbers.texts.end(), wanted);
+        if (at != numbers.texts.end() && *at == wanted) continue;
+        passes = false;
+        break;
+      }
+    }
     TColumnFilterEditAbs* edit = row->EditAt(i);
     TDataDstAbs* value = FValues[size_t(i)].Find(gridRow, row->EditKey(i));
     if (edit->Matches(value ? value : TDataDstAbs::GetEmptyValue())) continue;

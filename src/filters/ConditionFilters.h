@@ -4,6 +4,7 @@
 // row. A result refers to the source's lines that pass, so that filtering copies no row.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "datamodel/ColumnValueReader.h"
@@ -154,6 +155,14 @@ private:
   TModelFilterRow* FPassRow = nullptr;
   std::vector<int> FPassEdits;
   bool FInPass = false;
+  // While Fill runs, per editor that passes whole numbers by their texts alone: those texts as
+  // UTF-8, sorted, and its column's member token in line after line.
+  struct TNumberTexts {
+    bool used = false;
+    std::vector<std::string> texts;
+    TKeptMemberToken token;
+  };
+  std::vector<TNumberTexts> FPassNumbers;
 };
 
 // The model's filters of the filtering library.

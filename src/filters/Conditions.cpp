@@ -6,19 +6,23 @@
 #include <QtCore/QStringList>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <typeinfo>
+#include <utility>
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
+#include "datamodel/SharedValues.h"
 #include "datamodel/TableRow.h"
 #include "editing/DomainValues.h"
 #include "editing/TextValues.h"
 #include "editing/ValueSupport.h"
 #include "foundation/Json.h"
+#include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
@@ -107,25 +111,30 @@ TLineValue::~TLineValue() = default;
 TLineValue::TLineValue(TLineValue&&) noexcept = default;
 TLineValue& TLineValue::operator=(TLineValue&&) noexcept = default;
 
+void TLineValue::Bind(IGridRow* line, const QString& name) {
+  const quint64 run = CurrentRun;
+  TGridColumnList* columns = line->GetColumns();
+  if (run == FRun && columns == FColumns && name == FName) return;
+  FRun = run;
+  FColumns = columns;
+  FName = name;
+  FColumn = columns ? columns->FindByName(name) : nullptr;
+  FMemberKey.clear();
+  // A plain field's name is its whole path: the line shows its row's member of that name.
+  if (FColumn && (FColumn->ColumnType == 0 || FColumn->ColumnType == 1) &&
+      !FColumn->Name.isEmpty() && !FColumn->Name.contains(QLatin1Char('.')))
+    FMemberKey = JsonLowerKey(FColumn->Name);
+  FTaken = nullptr;
+  FKeptSample = nullptr;
+  FKept.reset();
+  if (!FMemberKey.isEmpty())
+    FKept = std::make_unique<TColumnValueReader>(std::vector<IGridColumn*>{FColumn});
+}
+
 TDataDstAbs* TLineValue::Find(IGridRow* line, const QString& name) {
   if (!line) return nullptr;
-  const quint64 run = CurrentRun;
-  if (run == 0) return line->FindValueByName(name);
-  TGridColumnList* columns = line->GetColumns();
-  if (run != FRun || columns != FColumns || name != FName) {
-    FRun = run;
-    FColumns = columns;
-    FName = name;
-    FColumn = columns ? columns->FindByName(name) : nullptr;
-    FMemberKey.clear();
-    // A plain field's name is its whole path: the line shows its row's member of that name.
-    if (FColumn && (FColumn->ColumnType == 0 || FColumn->ColumnType == 1) &&
-        !FColumn->Name.isEmpty() && !FColumn->Name.contains(QLatin1Char('.')))
-      FMemberKey = JsonLowerKey(FColumn->Name);
-    FKept.reset();
-    if (!FMemberKey.isEmpty())
-      FKept = std::make_unique<TColumnValueReader>(std::vector<IGridColumn*>{FColumn});
-  }
+  if (CurrentRun == 0) return line->FindValueByName(name);
+  Bind(line, name);
   if (FColumn) {
     TDataDstAbs* value = nullptr;
     if (FMemberKey.isEmpty())
@@ -138,11 +147,32 @@ TDataDstAbs* TLineValue::Find(IGridRow* line, const QString& name) {
   return line->FindValueByName(name);
 }
 
-TDataDstAbs* TLineValue::KeptMember(IGridRow* line) {
+TDataDstAbs* TLineValue::FindKeptToken(IGridRow* line, const QString& name, QByteArrayView& token) {
+  FTaken = nullptr;
+  if (!line || CurrentRun == 0 || CurrentMarks) return nullptr;
+  Bind(line, name);
   TTableRowDstAbs* row = line->GetRow();
-  if (CurrentMarks || !FKept || !row || !row->HasDeferredMembers()) return nullptr;
+  if (!FColumn || !FKept || !row || !row->HasDeferredMembers()) return nullptr;
   FKept->Recycle();
   FKept->Take(line);
+  FTaken = line;
+  if (!FKept->TookKeptText() || !FKept->UnreadTokenOf(0, token)) return nullptr;
+  // The first token is read as before: its stand-in shows the class of the rest.
+  if (!FKeptSample) {
+    FKeptSample = FKept->ValueOf(0);
+    return nullptr;
+  }
+  return FKeptSample;
+}
+
+TDataDstAbs* TLineValue::KeptMember(IGridRow* line) {
+  TTableRowDstAbs* row = line->GetRow();
+  const bool taken = std::exchange(FTaken, nullptr) == line;
+  if (CurrentMarks || !FKept || !row || !row->HasDeferredMembers()) return nullptr;
+  if (!taken) {
+    FKept->Recycle();
+    FKept->Take(line);
+  }
   return FKept->TookKeptText() ? FKept->ValueOf(0) : nullptr;
 }
 
@@ -166,6 +196,75 @@ TDataDstAbs* TLineValue::FindMember(IGridRow* line) {
       break;
     }
   return value;
+}
+
+// --- TKeptMemberToken ---------------------------------------------------------------------------
+
+TKeptMemberToken::TKeptMemberToken() = default;
+TKeptMemberToken::~TKeptMemberToken() = default;
+TKeptMemberToken::TKeptMemberToken(TKeptMemberToken&&) noexcept = default;
+TKeptMemberToken& TKeptMemberToken::operator=(TKeptMemberToken&&) noexcept = default;
+
+void TKeptMemberToken::Reset(const QString& name) {
+  FName = name;
+  FColumns = nullptr;
+  FKey.clear();
+  FTable = nullptr;
+  FSample.reset();
+  FPlaces.clear();
+}
+
+TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
+  TTableRowDstAbs* row = line ? line->GetRow() : nullptr;
+  // Only the plain line shows its row's members by the column names alone.
+  if (!row || !row->HasDeferredMembers() || typeid(*line) != typeid(TGridRow)) return nullptr;
+  TGridColumnList* columns = line->GetColumns();
+  if (columns != FColumns) {
+    FColumns = columns;
+    FKey.clear();
+    IGridColumn* column = columns ? columns->FindByName(FName) : nullptr;
+    // A plain field's name is its whole path: the line shows its row's member of that name.
+    if (column && (column->ColumnType == 0 || column->ColumnType == 1) && !column->Name.isEmpty() &&
+        !column->Name.contains(QLatin1Char('.')))
+      FKey = JsonLowerKey(column->Name);
+  }
+  // The row reads its id member into its id value.
+  if (FKey.isEmpty() || (FKey == QLatin1String("id") && row->GetIdValue())) return nullptr;
+  TTableDstAbs* table = row->GetTable();
+  if (!table) return nullptr;
+  if (table != FTable) {
+    FTable = table;
+    // As the row makes the value of a member it reads (TTableRowDstAbs::GetValueForKey).
+    TFieldDstAbs* field = table->FindBoundField(FKey);
+    if (!field) field = GetDefaultField();
+    FSample.reset(field->GetFieldDefinition()->CreateValue());
+  }
+  // A member listed before the rest was kept (other than the row's id value) would take a
+  // kept member's text itself.
+  if (const TJsonObject* listed = TJsonParser::ListedMembers(row))
+    if (listed->Count() > 1 ||
+        (listed->Count() == 1 && (!row->GetIdValue() || listed->GetItem(0) != row->GetIdValue())))
+      return nullptr;
+  TJsonParser::TKeptMembers members(row);
+  TJsonParser::TKeptMember member;
+  bool found = false;
+  for (size_t place = 0; members.Next(member); ++place) {
+    if (place >= FPlaces.size()) FPlaces.resize(place + 1);
+    auto& [raw, isKey] = FPlaces[place];
+    // A select's rows hold their members in the same order: the key at a place is mostly the
+    // one met there before.
+    if (raw.size() != member.key.size() ||
+        std::memcmp(raw.constData(), member.key.data(), size_t(member.key.size())) != 0) {
+      raw = member.key.toByteArray();
+      isKey = JsonLowerKey(QString::fromUtf8(member.key)) == FKey;
+    }
+    // A key repeated in the row sets its value again: the last text counts.
+    if (isKey) {
+      token = member.value;
+      found = true;
+    }
+  }
+  return found ? FSample.get() : nullptr;
 }
 
 // --- ICondition ----------------------------------------------------------------------------------
@@ -427,6 +526,14 @@ void TParamEqualValueCondition::Prepare() {
 
 bool TParamEqualValueCondition::Matches(IGridRow* gridRow) {
   Prepare();
+  // A text kept in the row is told from its token where that is its very text.
+  if (FOwnAscii && !IncludeEmpty) {
+    QByteArrayView token;
+    int result = 0;
+    if (KeepsTokenAsText(FRowValue.FindKeptToken(gridRow, FDefinition->Name, token)) &&
+        SameTokenWithoutCollator(token, result))
+      return MatchesCompareResult(-result);
+  }
   TDataDstAbs* rowValue = FRowValue.Find(gridRow, FDefinition->Name);
   const auto rowEmpty = [rowValue] { return !rowValue || rowValue->IsEmpty(); };
   bool passes = false;
@@ -471,6 +578,32 @@ bool TParamEqualValueCondition::SameTextWithoutCollator(TDataDstAbs* compared, i
     }
   }
   // Unequal: only the sign of an ordering is left to the collator, which "=" and "<>" ignore.
+  result = same ? 0 : 1;
+  return true;
+}
+
+bool TParamEqualValueCondition::KeepsTokenAsText(const TDataDstAbs* sample) {
+  // Texts whose classes keep the text read as it is (no check, no change).
+  if (!sample) return false;
+  const std::type_info& kind = typeid(*sample);
+  return kind == typeid(TStringData) || kind == typeid(TDefaultData) || kind == typeid(TMemoData);
+}
+
+bool TParamEqualValueCondition::SameTokenWithoutCollator(QByteArrayView token, int& result) const {
+  // The text a token reads as is its bytes between the quotes (or the literal's bytes) where
+  // it holds no escape; printable ASCII is then compared as SameTextWithoutCollator compares it.
+  if (!token.isEmpty() && token.front() == '"') token = token.sliced(1, token.size() - 2);
+  const qsizetype size = FOwnText.size();
+  bool same = token.size() == size;
+  const QChar* own = FOwnText.constData();
+  for (qsizetype i = 0; i < token.size(); ++i) {
+    const char c = token[i];
+    if (c < 0x20 || c > 0x7E || c == '\\') return false;
+    if (same && char16_t(c) != own[i].unicode()) {
+      const auto small = [](char16_t x) { return x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x; };
+      same = small(char16_t(c)) == small(own[i].unicode());
+    }
+  }
   result = same ? 0 : 1;
   return true;
 }
@@ -711,6 +844,61 @@ QString ShortDateText(double days) {
 
 double DateOf(TDataDstAbs* value) { return value ? value->GetDateTime() : 0; }
 
+// The digits of the bytes; -1 when one is not a digit.
+int DigitsOf(const char* bytes, int count) {
+  int value = 0;
+  for (int i = 0; i < count; ++i) {
+    if (bytes[i] < '0' || bytes[i] > '9') return -1;
+    value = value * 10 + (bytes[i] - '0');
+  }
+  return value;
+}
+
+// The date of a kept member's token in the protocol's own form, "yyyy-mm-dd" or
+// "yyyy-mm-dd hh:nn:ss" (a time other than midnight) of a real day, as a date value reads it;
+// false for any other token, which the value reads its general way.
+bool ReadDateToken(QByteArrayView token, double& date) {
+  const qsizetype size = token.size() - 2;
+  if ((size != 10 && size != 19) || token.front() != '"' || token.back() != '"') return false;
+  const char* c = token.data() + 1;
+  if (c[4] != '-' || c[7] != '-') return false;
+  const int year = DigitsOf(c, 4), month = DigitsOf(c + 5, 2), day = DigitsOf(c + 8, 2);
+  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+  // Row after row falls in the same few months: each month's first day and length are asked
+  // of the calendar once.
+  struct TMonth {
+    int year = 0, length = 0;
+    double first = 0;
+  };
+  thread_local TMonth months[13];
+  TMonth& known = months[month];
+  if (known.year != year) {
+    known.length = DaysInMonthOf(year, month);
+    known.first = known.length > 0 ? SafeEncodeDate(year, month, 1) : 0;
+    known.year = year;
+  }
+  if (day > known.length) return false;
+  int seconds = 0;
+  if (size == 19) {
+    if (c[10] != ' ' || c[13] != ':' || c[16] != ':') return false;
+    const int hour = DigitsOf(c + 11, 2), minute = DigitsOf(c + 14, 2),
+              second = DigitsOf(c + 17, 2);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+      return false;
+    seconds = hour * 3600 + minute * 60 + second;
+    if (seconds == 0) return false;
+  }
+  date = known.first + (day - 1) + double(seconds) / 86400.0;
+  return date > 0;
+}
+
+// Whether a kept member read into a value of the sample's class holds the date its token
+// shows in the protocol's own form.
+bool ReadsDateTokens(const TDataDstAbs* sample) {
+  return sample && typeid(*sample) == typeid(TDateTimeData) &&
+         !static_cast<const TDateTimeData*>(sample)->IsTimeOnly();
+}
+
 }  // namespace
 
 TFieldDateTimeCondition::~TFieldDateTimeCondition() = default;
@@ -742,8 +930,16 @@ std::unique_ptr<TFieldDateTimeCondition> TFieldDateTimeCondition::CreatePeriodFo
 }
 
 bool TFieldDateTimeCondition::Matches(IGridRow* gridRow) {
-  TDataDstAbs* value = FRowValue.Find(gridRow, FDefinition->Name);
-  const double v = DateOf(value);
+  // A date kept in the protocol's form is told from its token, without a value read.
+  QByteArrayView token;
+  double v = 0;
+  TDataDstAbs* value = nullptr;
+  const TDataDstAbs* sample =
+      FComparison == 5 ? nullptr : FRowValue.FindKeptToken(gridRow, FDefinition->Name, token);
+  if (!ReadsDateTokens(sample) || !ReadDateToken(token, v)) {
+    value = FRowValue.Find(gridRow, FDefinition->Name);
+    v = DateOf(value);
+  }
   if (FComparison == 5) {
     const double u =
         FSecondDefinition ? DateOf(FSecondRowValue.Find(gridRow, FSecondDefinition->Name)) : 0;

@@ -5,6 +5,7 @@
 // text of saved settings (GetKeyedJsonText). The creator owns a condition; a compound owns its
 // children.
 
+#include <QtCore/QByteArrayView>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <memory>
@@ -20,6 +21,7 @@ class TDataDstAbs;
 class TFieldDstAbs;
 class TGridColumnList;
 class TJsonValue;
+class TTableDstAbs;
 
 // A filter's pass over the lines of one grid data, whose columns and rows' members do not change
 // meanwhile: what a line's value was found by may be kept for the next line while it lives.
@@ -51,8 +53,14 @@ public:
   TLineValue(TLineValue&&) noexcept;
   TLineValue& operator=(TLineValue&&) noexcept;
   TDataDstAbs* Find(IGridRow* line, const QString& name);
+  // Within a pass, of a line whose row still keeps the member as its text: the member's value
+  // token, unread, and a value of the class the token would be read into (it holds another
+  // line's value, or none); nullptr otherwise. Find on the same line, called next, reads it.
+  TDataDstAbs* FindKeptToken(IGridRow* line, const QString& name, QByteArrayView& token);
 
 private:
+  // Finds the column of the name for the line's columns in this pass.
+  void Bind(IGridRow* line, const QString& name);
   // The member of the plain column in the line's row, found at its place in the last row, else
   // by name; nullptr when the line does not show the column so.
   TDataDstAbs* FindMember(IGridRow* line);
@@ -68,6 +76,37 @@ private:
   QString FMemberKey;
   int FPlace = -1;
   std::unique_ptr<TColumnValueReader> FKept;
+  // The line FindKeptToken took last, whose member Find reads without taking it again.
+  IGridRow* FTaken = nullptr;
+  // A stand-in read from a token in this pass: the class of the others.
+  TDataDstAbs* FKeptSample = nullptr;
+};
+
+// The member a plain column shows, in line after line whose rows still keep their members as
+// text: its value token found in the kept text by its key (the last one of the key, as the row
+// reads it), nothing read or made. Columns and rows do not change while it is used.
+class TKeptMemberToken {
+public:
+  TKeptMemberToken();
+  ~TKeptMemberToken();
+  TKeptMemberToken(TKeptMemberToken&&) noexcept;
+  TKeptMemberToken& operator=(TKeptMemberToken&&) noexcept;
+  // For the column of the name in the lines' columns.
+  void Reset(const QString& name);
+  // The token of the line's member, and a value of the class the row reads it into (holding
+  // nothing of it); nullptr where the line is to be asked: another kind of line or column, a
+  // row not kept as text or with members listed beside its text, a member it lacks.
+  TDataDstAbs* Find(IGridRow* line, QByteArrayView& token);
+
+private:
+  QString FName;
+  TGridColumnList* FColumns = nullptr;
+  // The member key of the plain column of the name; empty for none.
+  QString FKey;
+  TTableDstAbs* FTable = nullptr;
+  std::unique_ptr<TDataDstAbs> FSample;
+  // Per member place, the raw key met there last and whether it is the column's key.
+  std::vector<std::pair<QByteArray, bool>> FPlaces;
 };
 
 class ICondition : public virtual TModelConditionAbs {
@@ -225,6 +264,10 @@ private:
   void Prepare();
   // Equality of two printable ASCII texts, told without the collator; false when it cannot be.
   bool SameTextWithoutCollator(TDataDstAbs* compared, int& result) const;
+  // The same for a kept member's token read into a value of the sample's class; false too
+  // where the token is not that value's very text.
+  static bool KeepsTokenAsText(const TDataDstAbs* sample);
+  bool SameTokenWithoutCollator(QByteArrayView token, int& result) const;
   // The value points at it: the destructor frees the value first.
   std::unique_ptr<TDataDefinition> FDefinition;
   TLineValue FRowValue;

@@ -1156,6 +1156,14 @@ bool TPFilterDictionary::Matches(TDataDstAbs* value) {
   return SelectedIds.contains(stored);
 }
 
+bool TPFilterDictionary::GetPassingNumberTexts(QStringList& texts) {
+  // Where Matches tests the chosen ids alone.
+  if (!IsActive() || HasText() || SelectedIds.isEmpty()) return false;
+  if (!SearchText().isEmpty() && (!FList || FList->MarkedIds().isEmpty())) return false;
+  texts = SelectedIds;
+  return true;
+}
+
 bool TPFilterDictionary::BuildList() {
   FList.reset();
   TDataBaseDst* descriptor = TDataBaseDst::Instance();

@@ -363,6 +363,7 @@ public:
   void PositionDropDown() override;
   void SetText(const QString& text) override { IdListText = text; }
   bool Matches(TDataDstAbs* value) override;
+  bool GetPassingNumberTexts(QStringList& texts) override;
   void FillValueList() override { Apply(); }
   void AddValue(const QString& id) override;
   bool HasValue() override { return HasDropDownCondition(); }

@@ -582,3 +582,300 @@ TEST_F(ShownTextSearchTest, TheSearchFindsShownTextsKeptAsTextOrMade) {
   for (int i = 0; i < table.GetRowCount(); ++i) table.GetRow(i)->GetValueCount();
   CheckSearches(true);
 }
+
+namespace {
+
+// Texts and dates kept in forms a value reads otherwise than as written: escapes, a literal in
+// a text field, keys in capitals or twice (the last counts), absent and null members, dates
+// that are no day, with a midnight time, in another layout, at the calendar's ends, a leap
+// day, and the bounds of a period to the second.
+const char* const kTokenAnswer =
+    R"({)"
+    R"("1":{"id":1,"symbol":"FV/123/04","data":"2018-04-01","zmiana":"2018-04-01 00:00:01"},)"
+    R"("2":{"id":2,"symbol":"fv/123/04","data":"2018-06-30","zmiana":"2018-06-30 23:59:59"},)"
+    R"("3":{"id":3,"symbol":"FV\/123\/04","data":"2018-07-01","zmiana":"2018-07-01 00:00:00"},)"
+    R"("4":{"id":4,"symbol":"FV/123/04 ","data":"2018-03-31","zmiana":"2018-03-31 23:59:59"},)"
+    R"("5":{"id":5,"symbol":"","data":"","zmiana":""},)"
+    R"("6":{"id":6,"symbol":null,"data":null,"zmiana":null},)"
+    R"("7":{"id":7,"symbol":7,"data":"2018-02-30","zmiana":"2018-04-15T10:00:00"},)"
+    R"("8":{"id":8,"symbol":"Fv/123/04","data":"2018-4-1","zmiana":"2018-04-15 24:00:00"},)"
+    R"("9":{"id":9,"SYMBOL":"FV/123/04","DATA":"2018-05-05","Zmiana":"2018-05-05 12:00:00"},)"
+    R"("10":{"id":10,"symbol":"X","data":"2017-01-01","symbol":"FV/123/04","data":"2018-05-01",)"
+    R"("zmiana":"2018-05-01 00:00:00"},)"
+    R"("11":{"id":11,"symbol":"Łódź","data":"0","zmiana":"0"},)"
+    R"("12":{"id":12,"symbol":"fv/123/04\t","data":"2018\u002d05\u002d01","zmiana":" 2018-05-01"},)"
+    R"("13":{"id":13,"zmiana":"2018-05-01 08:00:00"},)"
+    R"("14":{"id":14,"symbol":"FV/123/04","data":"9999-12-31","zmiana":"0001-01-01 00:00:01"},)"
+    R"("15":{"id":15,"symbol":"fv/123/05","data":"2018-13-01","zmiana":"2018-06-31 10:00:00"},)"
+    R"("16":{"id":16,"symbol":"FV/123/04","data":"2020-02-29","zmiana":"2020-02-29 10:00:00"},)"
+    R"("17":{"id":17,"symbol":"FV/123/0","data":"2019-02-29","zmiana":"2018-06-30 23:60:00"}})";
+
+class KeptTokenFilterTest : public FilterResultsTest {
+public:
+  using FilterResultsTest::Definition;
+  using FilterResultsTest::Equal;
+
+  std::unique_ptr<ICondition> Period(const char* field, const char* from, const char* to,
+                                     quint8 code, bool includeEmpty = false) {
+    auto condition = TFieldDateTimeCondition::CreateForDefinition(
+        Definition(field), JsonTextToDate(QString::fromLatin1(from)),
+        JsonTextToDate(QString::fromLatin1(to)));
+    condition->SetComparison(code);
+    condition->IncludeEmpty = includeEmpty;
+    return condition;
+  }
+
+protected:
+  void SetUp() override {
+    Open(5200, {{"id", "2"}, {"symbol", "1"}, {"data", "10"}, {"zmiana", "11"}}, kTokenAnswer, 17);
+    // The same rows, every value made, for the rows one at a time.
+    apart = std::make_unique<TTableDst>();
+    apart->SetSysOption(db->GetSysOption(5200));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(kTokenAnswer), apart.get()));
+  }
+  void TearDown() override {
+    model.reset();
+    FilterResultsTest::TearDown();
+  }
+
+  // The ids of the rows apart that the condition passes, each on its own line outside a pass.
+  QString Passing(ICondition* condition) {
+    QStringList ids;
+    for (int i = 0; i < apart->GetRowCount(); ++i) {
+      TGridRow line;
+      line.SetRow(apart->GetRow(i));
+      if (condition->Matches(&line)) ids << QString::number(apart->GetRow(i)->GetRowId());
+      line.SetRow(nullptr);
+    }
+    return ids.join(u',');
+  }
+
+  std::unique_ptr<TTableDst> apart;
+};
+
+}  // namespace
+
+TEST_F(KeptTokenFilterTest, ConditionsKeepTheRowsTheirValuesPassWhateverTheTokensForm) {
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<ICondition>(KeptTokenFilterTest&)> make;
+    const char* shown;
+  } cases[] = {
+      {"= ASCII", [](auto& t) { return t.Equal("symbol", QStringLiteral("FV/123/04")); },
+       "1,2,3,8,9,10,14,16"},
+      {"= ASCII, small letters",
+       [](auto& t) { return t.Equal("symbol", QStringLiteral("fv/123/04")); },
+       "1,2,3,8,9,10,14,16"},
+      {"<> ASCII", [](auto& t) { return t.Equal("symbol", QStringLiteral("FV/123/04"), 4); },
+       "4,5,6,7,11,12,13,15,17"},
+      {"= ASCII or empty",
+       [](auto& t) { return t.Equal("symbol", QStringLiteral("FV/123/04"), 0, true); },
+       "1,2,3,5,8,9,10,13,14,16"},
+      {"= a literal's text", [](auto& t) { return t.Equal("symbol", QStringLiteral("7")); }, "7"},
+      {"= Polish letters", [](auto& t) { return t.Equal("symbol", QStringLiteral("ŁÓDŹ")); }, "11"},
+      {"date in Q2 2018", [](auto& t) { return t.Period("data", "2018-04-01", "2018-07-01", 1); },
+       "1,2,9,10,12"},
+      {"date before Q2 2018",
+       [](auto& t) { return t.Period("data", "2018-04-01", "2018-07-01", 2); },
+       "4,5,6,7,8,11,13,15,17"},
+      {"date from the end of Q2 2018",
+       [](auto& t) { return t.Period("data", "2018-04-01", "2018-07-01", 3); }, "3,14,16"},
+      {"date outside Q2 2018",
+       [](auto& t) { return t.Period("data", "2018-04-01", "2018-07-01", 4); },
+       "3,4,5,6,7,8,11,13,14,15,16,17"},
+      {"date outside Q2 2018 or empty",
+       [](auto& t) { return t.Period("data", "2018-04-01", "2018-07-01", 4, true); },
+       "3,4,5,6,7,8,11,13,14,15,16,17"},
+      {"date on a leap day",
+       [](auto& t) { return t.Period("data", "2020-02-29", "2020-03-01", 0); }, "16"},
+      {"date on the calendar's last day",
+       [](auto& t) { return t.Period("data", "9999-12-31", "9999-12-31 12:00:00", 1); }, "14"},
+      {"time in Q2 2018", [](auto& t) { return t.Period("zmiana", "2018-04-01", "2018-07-01", 1); },
+       "1,2,7,9,10,13"},
+      {"time before a second",
+       [](auto& t) { return t.Period("zmiana", "2018-04-01 00:00:01", "2018-07-01", 2); },
+       "4,5,6,8,11,12,14,15,17"},
+      {"time from a second on",
+       [](auto& t) { return t.Period("zmiana", "2018-04-01", "2018-06-30 23:59:59", 3); },
+       "2,3,16"},
+      {"time outside, or empty",
+       [](auto& t) { return t.Period("zmiana", "2018-04-01", "2018-05-01", 4, true); },
+       "2,3,4,5,6,8,9,10,11,12,13,14,15,16,17"},
+      {"period of two fields",
+       [](auto& t) {
+         auto condition = TFieldDateTimeCondition::CreatePeriodForDefinition(
+             t.Definition("data"), t.Definition("zmiana"),
+             JsonTextToDate(QStringLiteral("2018-04-01")),
+             JsonTextToDate(QStringLiteral("2018-07-01")));
+         condition->SetComparison(5);
+         return std::unique_ptr<ICondition>(std::move(condition));
+       },
+       "1,2,3,5,6,7,8,9,10,11,12,13,15,17"},
+  };
+  for (bool made : {false, true}) {
+    if (made) MakeValues();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (made ? " (values made)" : " (rows kept as text)"));
+      std::unique_ptr<ICondition> condition = c.make(*this);
+      model->SetCondition(condition.get(), false, true);
+      const QString shown = Shown();
+      EXPECT_EQ(shown, Passing(condition.get()));
+      EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+      model->SetCondition(nullptr, false, true);
+    }
+    if (made) break;
+    // The conditions read no value of a kept row but the first line's (the current line's
+    // values are made).
+    int kept = 0;
+    for (int i = 0; i < table.GetRowCount(); ++i) kept += table.GetRow(i)->HasDeferredMembers();
+    EXPECT_GE(kept, table.GetRowCount() - 2);
+  }
+}
+
+namespace {
+
+// The filter row's dictionary as it tests a value: its text ("0" for an empty value) among the
+// chosen ids; a pass asks for the ids once.
+class TIdsEdit : public TColumnFilterEditAbs {
+public:
+  TKind Kind() override { return fkDictionary; }
+  void Init(TPObject*, TDataDefinition*, bool, const QString&, const QString&,
+            const QString&) override {}
+  bool IsActive() override { return !Ids.isEmpty(); }
+  bool Matches(TDataDstAbs* value) override {
+    return Ids.isEmpty() ||
+           Ids.contains(value->IsEmpty() ? QStringLiteral("0") : value->GetString());
+  }
+  bool GetPassingNumberTexts(QStringList& texts) override {
+    if (Ids.isEmpty()) return false;
+    texts = Ids;
+    return true;
+  }
+  QString GetText() override { return Ids.join(u','); }
+  void Clear() override { Ids.clear(); }
+  void Apply() override {}
+  void Display() override {}
+  void SetVisible(bool) override {}
+  void AttachToGrid(TPObject*) override {}
+  QStringList Ids;
+};
+
+class TIdsParts : public IModelParts {
+public:
+  std::unique_ptr<TColumnFilterEditAbs> CreateColumnFilterEdit(IGridColumn* column) override {
+    if (column->Name == QLatin1String("symbol")) return PMake<TTextEdit>();
+    return PMake<TIdsEdit>();
+  }
+};
+
+// Whole numbers in every form a value reads: leading zeros, signs, strings,
+// decimals, escapes, spaces, empty, null and absent members, a key twice (the last counts), one
+// in capitals, numbers beyond the range, zero and its negative.
+const char* const kIdsAnswer =
+    R"({)"
+    R"("1":{"id":1,"numer":5,"ref":4294967373,"symbol":"FV/1"},)"
+    R"("2":{"id":2,"numer":"5","ref":"4294967373","symbol":"fv/2"},)"
+    R"("3":{"id":3,"numer":005,"ref":"04294967373","symbol":"FV/3"},)"
+    R"("4":{"id":4,"numer":-5,"ref":-4294967373,"symbol":"FV/4"},)"
+    R"("5":{"id":5,"numer":5.0,"ref":"4294967373.0","symbol":"FV/5"},)"
+    R"("6":{"id":6,"numer":"+5","ref":" 4294967373","symbol":"FV/6"},)"
+    R"("7":{"id":7,"numer":"","ref":"","symbol":"FV/7"},)"
+    R"("8":{"id":8,"numer":null,"ref":null,"symbol":"FV/8"},)"
+    R"("9":{"id":9,"symbol":"FV/9"},)"
+    R"("10":{"id":10,"numer":7,"numer":5,"ref":1,"ref":4294967373,"symbol":"FV/10"},)"
+    R"("11":{"id":11,"NUMER":5,"Ref":4294967373,"symbol":"FV/11"},)"
+    R"("12":{"id":12,"numer":0,"ref":0,"symbol":"FV/12"},)"
+    R"("13":{"id":13,"numer":-0,"ref":"-0","symbol":"FV/13"},)"
+    R"("14":{"id":14,"numer":"\u0035","ref":"42949673\u00373","symbol":"FV/14"},)"
+    R"("15":{"id":15,"numer":99999999999999999999,"ref":9223372036854775807,"symbol":"FV/15"},)"
+    R"("16":{"id":16,"numer":123456789012345678,"ref":1234567890123456789,"symbol":"FV/16"}})";
+
+class KeptIdsFilterTest : public FilterResultsTest {
+protected:
+  void SetUp() override {
+    Open(5300, {{"id", "2"}, {"numer", "8"}, {"ref", "8"}, {"symbol", "1"}}, kIdsAnswer, 16);
+    // The fixture's own parts make the editors.
+    standIns.Install<IModelParts>(&idsParts);
+    apart = std::make_unique<TTableDst>();
+    apart->SetSysOption(db->GetSysOption(5300));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(kIdsAnswer), apart.get()));
+  }
+  void TearDown() override {
+    model.reset();
+    FilterResultsTest::TearDown();
+  }
+
+  TColumnFilterEditAbs* Editor(const char* field) {
+    model->GetGrid();
+    return model->FilterRow().GetColumnFilterEdit(QString::fromLatin1(field));
+  }
+
+  TIdsParts idsParts;
+  std::unique_ptr<TTableDst> apart;
+};
+
+}  // namespace
+
+TEST_F(KeptIdsFilterTest, TheFilterRowsIdsKeepTheRowsTheirValuesPassWhateverTheTokensForm) {
+  auto* number = dynamic_cast<TIdsEdit*>(Editor("numer"));
+  auto* reference = dynamic_cast<TIdsEdit*>(Editor("ref"));
+  auto* symbol = dynamic_cast<TTextEdit*>(Editor("symbol"));
+  ASSERT_NE(number, nullptr);
+  ASSERT_NE(reference, nullptr);
+  ASSERT_NE(symbol, nullptr);
+  const struct {
+    QStringList numbers, references;
+    const char* symbol;
+    const char* shown;
+  } cases[] = {
+      {{"5"}, {}, "", "1,2,3,5,6,10,11,14"},
+      {{"-5", "0"}, {}, "", "4,7,8,9,12,13,15"},
+      {{"0"}, {}, "", "7,8,9,12,13,15"},
+      {{"5", "005", "+5"}, {}, "", "1,2,3,5,6,10,11,14"},
+      {{}, {"4294967373"}, "", "1,2,3,5,6,10,11,14"},
+      {{}, {"-4294967373", "0", "9223372036854775807"}, "", "4,7,8,9,12,13,15"},
+      {{"123456789012345678"}, {"1234567890123456789"}, "", "16"},
+      {{"5"}, {"4294967373"}, "", "1,2,3,5,6,10,11,14"},
+      {{"5"}, {}, "fv/1", "1,10,11,14"},
+      {{"7"}, {"1"}, "", ""},
+  };
+  for (bool made : {false, true}) {
+    if (made) MakeValues();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.numbers.join(u',').toStdString() + "|" +
+                   c.references.join(u',').toStdString() + "|" + c.symbol +
+                   (made ? " (values made)" : " (rows kept as text)"));
+      number->Ids = c.numbers;
+      reference->Ids = c.references;
+      symbol->Text = QString::fromUtf8(c.symbol);
+      model->SetSearchColumn(true);
+      model->GetFilter(TModelFilterKind::fkColumnSearch)->SetDirty(true);
+      const QString shown = Shown();
+      QStringList passing;
+      for (int i = 0; i < apart->GetRowCount(); ++i) {
+        TTableRowDstAbs* row = apart->GetRow(i);
+        bool passes = true;
+        for (auto [edit, name] : {std::pair<TColumnFilterEditAbs*, const char*>{number, "numer"},
+                                  {reference, "ref"},
+                                  {symbol, "symbol"}}) {
+          TDataDstAbs* value = row->FindValue(QString::fromLatin1(name));
+          passes = passes && (!edit->IsActive() ||
+                              edit->Matches(value ? value : TDataDstAbs::GetEmptyValue()));
+        }
+        if (passes) passing << QString::number(row->GetRowId());
+      }
+      EXPECT_EQ(shown, passing.join(u','));
+      EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+    }
+    if (made) break;
+    // Rows whose numbers are written as their values hold them stay kept as text.
+    for (int id : {2, 10, 11, 12}) {
+      SCOPED_TRACE(id);
+      EXPECT_TRUE(table.GetRow(id - 1)->HasDeferredMembers());
+    }
+  }
+  number->Ids.clear();
+  reference->Ids.clear();
+  symbol->Text.clear();
+  model->SetSearchColumn(false);
+}

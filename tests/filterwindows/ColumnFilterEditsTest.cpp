@@ -593,6 +593,14 @@ TEST_F(DictionaryFilterTest, TickedRowsNoValueAndASearchOverTheListTestTheRow) {
     EXPECT_EQ(edit->EditBox()->text(), searchOnly ? c.search : QStringLiteral("(...)"));
     auto value = Value<TStringData>(QString::fromUtf8(c.value));
     EXPECT_EQ(edit->Matches(value.get()), c.matches);
+    // Where the chosen ids alone decide, a filter's pass is told them, and they decide alike.
+    QStringList texts;
+    const bool byIds = edit->GetPassingNumberTexts(texts);
+    EXPECT_EQ(byIds, !searchOnly);
+    if (byIds) {
+      EXPECT_EQ(texts.contains(*c.value ? QString::fromUtf8(c.value) : QStringLiteral("0")),
+                c.matches);
+    }
   }
 }
 
