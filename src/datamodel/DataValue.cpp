@@ -65,16 +65,23 @@ TDataDstAbs::TRareState* TDataDstAbs::FindRare() const {
 TDataDstAbs::TRareState* TDataDstAbs::Rare() {
   if (TRareState* rare = FindRare()) return rare;
   auto* rare = new TRareState;
-  rare->ownerRow = reinterpret_cast<TTableRowDstAbs*>(FOwner);
+  if (FOwner & kMapTag)
+    rare->editMap = reinterpret_cast<TDataEditValuesAbs*>(FOwner & ~kMapTag);
+  else
+    rare->ownerRow = reinterpret_cast<TTableRowDstAbs*>(FOwner);
   FOwner = quintptr(static_cast<TRareHead*>(rare)) | kRareTag;
   return rare;
 }
 
 void TDataDstAbs::SetOwnerRow(TTableRowDstAbs* row) {
-  if (TRareState* rare = FindRare())
+  if (TRareState* rare = FindRare()) {
     rare->ownerRow = row;
-  else
+  } else if (FOwner & kMapTag) {
+    // The map and a row take the rare state; no row leaves the map alone.
+    if (row) Rare()->ownerRow = row;
+  } else {
     FOwner = quintptr(row);
+  }
 }
 
 // --- JSON node operations ----------------------------------------------------------------------
@@ -524,11 +531,19 @@ void TDataDstAbs::SetDefinition(TDataDefinition* definition) {
 }
 
 TDataEditValuesAbs* TDataDstAbs::GetEditMap() const {
-  return FindRare() ? FindRare()->editMap : nullptr;
+  if (TRareState* rare = FindRare()) return rare->editMap;
+  return FOwner & kMapTag ? reinterpret_cast<TDataEditValuesAbs*>(FOwner & ~kMapTag) : nullptr;
 }
 
 void TDataDstAbs::SetEditMap(TDataEditValuesAbs* map) {
-  if (map || FindRare()) Rare()->editMap = map;
+  static_assert(alignof(TDataEditValuesAbs) > kMapTag, "the tag needs the map's low bits");
+  if (TRareState* rare = FindRare())
+    rare->editMap = map;
+  else if (FOwner == 0 || (FOwner & kMapTag))
+    // Without an owner row the map stands in the tagged place itself.
+    FOwner = map ? quintptr(map) | kMapTag : 0;
+  else if (map)
+    Rare()->editMap = map;
 }
 
 TFieldExtensionAbs* TDataDstAbs::GetExtension() const {

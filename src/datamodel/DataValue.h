@@ -194,8 +194,9 @@ public:
   void BindToRow(TTableRowDstAbs* row, TDataDefinition* definition);
 
   TTableRowDstAbs* GetOwnerRow() const {
+    if (!(FOwner & (kRareTag | kMapTag))) return reinterpret_cast<TTableRowDstAbs*>(FOwner);
     return FOwner & kRareTag ? reinterpret_cast<const TRareHead*>(FOwner & ~kRareTag)->ownerRow
-                             : reinterpret_cast<TTableRowDstAbs*>(FOwner);
+                             : nullptr;
   }
   void SetOwnerRow(TTableRowDstAbs* row);
   TDataDefinition* GetDefinition() const { return FDefinition; }
@@ -311,6 +312,9 @@ private:
   };
   struct TRareState;
   static constexpr quintptr kRareTag = 1;
+  // The edit map of a value with no owner row and no rare state: every value of an edit buffer
+  // has one, and most of them nothing else that state would hold.
+  static constexpr quintptr kMapTag = 2;
   TRareState* Rare();
   TRareState* FindRare() const;
   TDataDstAbs* MakeCopy(bool correction);
@@ -346,7 +350,7 @@ protected:
   bool FRowReleasing : 1 = false;
 
 private:
-  // The owner row, or the rare state's head with kRareTag set.
+  // The owner row, or the rare state's head with kRareTag set, or the edit map with kMapTag set.
   quintptr FOwner = 0;
   TDataDefinition* FDefinition = nullptr;
 };

@@ -394,6 +394,26 @@ void TRemoteDataModelAbs::CreateRowBuffers(TJsonValue* rows) {
   FLineCount = FRows.GetCount();
 }
 
+// The answer gives a column's values for every line, a line at a time: made as read, each value
+// would reach into another line's buffer, and thousands of lines' buffers do not stay in the
+// cache. The values wait, a few bytes each, and are made line by line.
+struct TRemoteDataModelAbs::TWaitingValues {
+  struct TColumn {
+    TDomainDstAbs* domain = nullptr;
+    TDataDefinition* definition = nullptr;
+    int place = -1;
+  };
+  struct TValue {
+    int line = 0;
+    int column = 0;
+    TJsonValue* raw = nullptr;
+  };
+  std::vector<TColumn> columns;
+  std::vector<TValue> values;
+  // The line of each key that is a line's position, as the lines' look-up finds it.
+  std::vector<int> lineOfKey;
+};
+
 void TRemoteDataModelAbs::ReadRows(TJsonValue* rows) {
   // The answer's names are found at their places from the columns on.
   ShareNamePlaces();
@@ -406,16 +426,50 @@ void TRemoteDataModelAbs::ReadRows(TJsonValue* rows) {
     const int share = static_cast<int>(std::min<qint64>(values / count + 1, 1024));
     for (int i = 0; i < count; ++i) FRows.GetItem(i)->GetValues()->Reserve(share);
   }
-  // Values are made and attached as the answer gives them: each line takes its own in that order.
+  // Each line takes its values in the order the answer gives them.
+  TWaitingValues waiting;
+  waiting.lineOfKey.assign(static_cast<size_t>(FRows.GetCount()), -1);
+  for (int i = 0; i < FRows.GetCount(); ++i) {
+    const qint64 key = FRows.GetKey(i);
+    // A key given twice stands for its last line.
+    if (key >= 0 && key < FRows.GetCount()) waiting.lineOfKey[static_cast<size_t>(key)] = i;
+  }
   for (int i = 0; i < lines.Count(); ++i) {
     const TJsonFlowRow entry = lines.Item(i);
     const qint64 type = entry.RowDataType();
-    if (type == 1)
-      ReadPlainValues(entry);
-    else if (type == 0)
+    if (type == 1) {
+      ReadPlainValues(entry, waiting);
+    } else if (type == 0) {
+      JoinWaitingValues(waiting);
       ReadReferences(entry);
+    }
   }
+  JoinWaitingValues(waiting);
   if (!FSymbolColumn.IsNull()) ApplySymbolDefaults();
+}
+
+void TRemoteDataModelAbs::JoinWaitingValues(TWaitingValues& waiting) {
+  if (waiting.values.empty()) return;
+  // By line, and within a line in the order read.
+  const int count = FRows.GetCount();
+  std::vector<int> starts(static_cast<size_t>(count) + 1, 0);
+  for (const TWaitingValues::TValue& value : waiting.values) ++starts[size_t(value.line) + 1];
+  for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+  std::vector<TWaitingValues::TValue> byLine(waiting.values.size());
+  for (const TWaitingValues::TValue& value : waiting.values)
+    byLine[static_cast<size_t>(starts[static_cast<size_t>(value.line)]++)] = value;
+  waiting.values.clear();
+  for (const TWaitingValues::TValue& waited : byLine) {
+    const TWaitingValues::TColumn& column = waiting.columns[static_cast<size_t>(waited.column)];
+    TDataEditManager* buffer = FRows.GetItem(waited.line);
+    std::unique_ptr<TDataDstAbs> value(NewValue(column.domain, column.definition));
+    if (!value) continue;
+    value->SetText(waited.raw ? waited.raw->GetString() : QString());
+    if (column.place >= 0)
+      buffer->AttachValueAt(column.place, value.release());
+    else
+      buffer->AttachValue(value.release());
+  }
 }
 
 TJsonFlowCol TRemoteDataModelAbs::ColumnNamed(const QString& name) const {
@@ -428,30 +482,30 @@ TDataDefinition* TRemoteDataModelAbs::FindDefinition(const QString& name, bool w
   return withHidden ? FHidden->FindByName(name) : nullptr;
 }
 
-void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry) {
+void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry, TWaitingValues& waiting) {
   const QString name = entry.ColName();
   TDataDefinition* definition = FindDefinition(name, true);
   const TJsonFlowCol column = ColumnNamed(name);
   if (!definition || column.IsNull()) return;
-  TDomainDstAbs* domain = DomainOf(column);
+  // The defaults go where no value stands once the column's values are in, after those read
+  // before them.
+  const bool defaults = !column.DefaultValue().isEmpty();
+  if (defaults) JoinWaitingValues(waiting);
   // The name's place, once for the column's values.
   const int place = FPlaces ? FPlaces->PlaceOf(definition->Name) : -1;
+  const int index = static_cast<int>(waiting.columns.size());
+  waiting.columns.push_back({DomainOf(column), definition, place});
   const TJsonRowElementsArray values = entry.RowValues();
   for (int i = 0; i < values.Count(); ++i) {
     const TJsonRowElement element = values.Item(i);
-    TDataEditManager* buffer = FRows.Find(element.RowNum());
-    if (!buffer) continue;
-    std::unique_ptr<TDataDstAbs> value(NewValue(domain, definition));
-    if (!value) continue;
-    TJsonValue* raw = element.RowValue();
-    value->SetText(raw ? raw->GetString() : QString());
-    if (place >= 0)
-      buffer->AttachValueAt(place, value.release());
-    else
-      buffer->AttachValue(value.release());
+    const qint64 key = element.RowNum();
+    const int line = key >= 0 && key < static_cast<qint64>(waiting.lineOfKey.size())
+                         ? waiting.lineOfKey[static_cast<size_t>(key)]
+                         : FRows.FindIndex(key);
+    if (line >= 0) waiting.values.push_back({line, index, element.RowValue()});
   }
-  // The defaults go where no value stands.
-  if (column.DefaultValue().isEmpty()) return;
+  if (!defaults) return;
+  JoinWaitingValues(waiting);
   ApplyColumnDefaults(column, definition);
 }
 

@@ -167,9 +167,13 @@ protected:
 private:
   QHash<QString, TJsonValue*> FColumnsByName;
   void ReadColumn(const TJsonFlowCol& column);
+  // Plain values read column by column wait to be made line by line.
+  struct TWaitingValues;
   // The column's values join their lines; a column with a default gives it to the lines left
   // without a value.
-  void ReadPlainValues(const TJsonFlowRow& entry);
+  void ReadPlainValues(const TJsonFlowRow& entry, TWaitingValues& waiting);
+  // The waiting values are made and join their lines, each line's in the order they were read.
+  void JoinWaitingValues(TWaitingValues& waiting);
   void ReadReferences(const TJsonFlowRow& entry);
   void FillReferences(const TJsonRowElementsArray& values, const TJsonFlowCol& column,
                       TDataDefinition* definition, qint64 optionId);

@@ -395,8 +395,9 @@ TEST_F(ValueTest, ValueWithCommentIsWrittenWithItsExtension) {
   EXPECT_EQ(value->GetExtensionDisplayText(), "uwaga");
 }
 
-// The owner row stays the value's through whatever rarely used state the value takes on later,
-// and a row set after that state is the one answered.
+// The owner row and the edit map stay the value's through whatever rarely used state the value
+// takes on later, whichever of them came first, and a row or map set after that state is the one
+// answered.
 TEST_F(ValueTest, TheOwnerRowOutlastsTheStateMadeLater) {
   std::unique_ptr<TTableRowDst> owner(PNew<TTableRowDst>()), another(PNew<TTableRowDst>());
   TTableRowDst& row = *owner;
@@ -427,6 +428,43 @@ TEST_F(ValueTest, TheOwnerRowOutlastsTheStateMadeLater) {
     value->UnregisterListener(&listener);
     value->SetEditMap(nullptr);
   }
+  TCountingEditMap otherMap;
+  for (size_t i = 0; i < std::size(makers); ++i) {
+    SCOPED_TRACE(i);
+    std::unique_ptr<TDataDstAbs> value(NewValue());
+    EXPECT_EQ(value->GetEditMap(), nullptr);
+    value->SetEditMap(&otherMap);
+    EXPECT_EQ(value->GetEditMap(), &otherMap);
+    EXPECT_EQ(value->GetOwnerRow(), nullptr);
+    EXPECT_FALSE(value->CanEdit());
+    value->SetOwnerRow(&row);
+    EXPECT_EQ(value->GetOwnerRow(), &row);
+    EXPECT_EQ(value->GetEditMap(), &otherMap);
+    makers[i](value.get());
+    EXPECT_EQ(value->GetOwnerRow(), &row);
+    EXPECT_TRUE(value->CanEdit());
+    // The maker may have set the map itself.
+    value->SetEditMap(&otherMap);
+    value->SetOwnerRow(nullptr);
+    EXPECT_EQ(value->GetOwnerRow(), nullptr);
+    EXPECT_EQ(value->GetEditMap(), &otherMap);
+    value->SetEditMap(nullptr);
+    EXPECT_EQ(value->GetEditMap(), nullptr);
+    EXPECT_EQ(value->GetOwnerRow(), nullptr);
+    value->SetEditMap(&map);
+    value->SetOwnerRow(&other);
+    EXPECT_EQ(value->GetEditMap(), &map);
+    EXPECT_EQ(value->GetOwnerRow(), &other);
+    value->UnregisterListener(&listener);
+    value->SetEditMap(nullptr);
+    EXPECT_EQ(value->GetOwnerRow(), &other);
+  }
+  // A map alone, taken back, leaves nothing behind.
+  std::unique_ptr<TDataDstAbs> value(NewValue());
+  value->SetEditMap(&map);
+  value->SetEditMap(nullptr);
+  EXPECT_EQ(value->GetEditMap(), nullptr);
+  EXPECT_EQ(value->GetOwnerRow(), nullptr);
 }
 
 TEST_F(ValueTest, AssignmentCopiesTextExtensionAndBeforeValue) {

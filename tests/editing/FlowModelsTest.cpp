@@ -449,6 +449,32 @@ const char* const TangledDayAnswer = R"({"success":1,"row_count":3,
   {"row_data_type":1,"col_name":"worker","row_values":[{"row_num":1,"row_value":"Marek Nowak"}]}],
  "valid_rowsums":[{"row_num":0,"row_value":5400000}]})";
 
+// The day's items in the other forms an answer may give them: members in the other order, in
+// capitals, with a member more, numbers as text or with decimals, a value absent or null, a key
+// given twice, an item that is no object.
+const char* const LooseDayAnswer = R"({"success":1,"row_count":3,
+ "columns":[
+  {"name":"worker","title":"Pracownik","const_column_type":2,"id_domain":"1"},
+  {"name":"id","const_column_type":2,"id_domain":"8","is_invisible":1},
+  {"name":"7001","title":"Montaż","const_column_type":1,"id_data_field":14011,"id_domain":"21",
+   "id_option":14010,"extension_cols":["_ext_point_7001"]},
+  {"name":"7002","title":"Pakowanie","const_column_type":1,"id_data_field":14011,
+   "id_domain":"21","id_option":14010},
+  {"name":"_ext_point_7001","const_column_type":1,"id_data_field":14011,"id_domain":"21",
+   "id_option":14010,"is_invisible":1}],
+ "rows":[
+  {"row_data_type":1,"col_name":"worker","row_values":[{"row_value":"Anna Kowalczyk","row_num":0},
+   {"ROW_NUM":1,"Row_Value":"Marek Wiśniewski"},{"row_num":"2","note":"x","row_value":"Ewa Lis"}]},
+  {"row_data_type":1,"col_name":"id","row_values":[{"row_num":0,"row_value":"14101"},
+   {"row_num":1.0,"row_value":14102},{"row_num":2,"row_value":14103}]},
+  {"row_data_type":1,"col_name":"7001","row_values":[{"row_num":2},
+   {"row_num":1,"row_value":"3600000"},[0,1800000]]},
+  {"row_data_type":1,"col_name":"7002","row_values":[{"row_num":0,"row_value":null},
+   {"row_num":1,"row_value":900000,"row_num":2}]},
+  {"row_data_type":1,"col_name":"_ext_point_7001","row_values":[{"a":1,"b":2,"c":3,"d":4,
+   "e":5,"row_value":4,"row_num":1}]}],
+ "valid_rowsums":[{"Row_Num":0,"row_value":5400000}]})";
+
 // What every line holds and shows, whatever way the answer gives it: the line's values in the
 // order they joined it (made when a cell first asks for them), every cell's text, and the sums.
 TEST_F(FlowModelsTest, EveryLineHoldsAndShowsWhatItsAnswerGaveIt) {
@@ -523,6 +549,18 @@ TEST_F(FlowModelsTest, EveryLineHoldsAndShowsWhatItsAnswerGaveIt) {
         R"(date=2024-03-04,_default_value_symbol=p,symbol=p,7001=)"},
        {28800000, 0, 0},
        {-1, -1, 28800000, -1}},
+      {"loose items",
+       LooseDayAnswer,
+       {R"(worker=Anna Kowalczyk,id=14101,7001=,7002=null)",
+        R"(worker=Marek Wiśniewski,id=14102,7001=3600000,7002=900000,_ext_point_7001=4)",
+        R"(worker=Ewa Lis,id=14103,7001=)"},
+       {R"(Anna Kowalczyk||null|14101|)", R"(Marek Wiśniewski|3600000|900000|14102|4)",
+        R"(Ewa Lis|||14103|)"},
+       {R"(worker=Anna Kowalczyk,id=14101,7001=,7002=null,_ext_point_7001=)",
+        R"(worker=Marek Wiśniewski,id=14102,7001=3600000,7002=900000,_ext_point_7001=4)",
+        R"(worker=Ewa Lis,id=14103,7001=,7002=,_ext_point_7001=)"},
+       {0, 4500000, 0},
+       {-1, 3600000, 900000, -1, 4}},
   };
   const QString workers = QStringLiteral(
       R"({"14101":{"id":14101,"last_name":"Kowalczyk"},"14103":{"id":14103,"last_name":"Lis"},)"
