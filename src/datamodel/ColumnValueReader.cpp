@@ -332,8 +332,13 @@ bool TKeptRowSearch::MemberMatches(TSlot& slot, const QString& text, bool cheapO
   decided = true;
   switch (K(slot.kept)) {
     case K::ktAsShown: {
+      // Its text was read in the first look and holds a line break: its value decides.
+      if (slot.valueDecidesAt == FSerial) break;
       // Most texts hold no escape: their bytes are searched as they stand.
       if (FFolded.IsSet() && TSearchMode(slot.mode) == TSearchMode::smContains) {
+        // The member's bytes lie among the row's: where they read as they stand, the look at
+        // the row's bytes decided.
+        if (!RowMayHoldSearch() && !HasOddBytes(slot.token)) return false;
         const bool quoted = !slot.token.isEmpty() && slot.token.front() == '"';
         const QByteArrayView raw =
             quoted ? slot.token.sliced(1, slot.token.size() - 2) : slot.token;
@@ -346,6 +351,7 @@ bool TKeptRowSearch::MemberMatches(TSlot& slot, const QString& text, bool cheapO
       // A line break shows as the class shows it.
       if (!FText.contains(QLatin1Char('\r')))
         return TDataDstAbs::SearchMatches(FText, text, TSearchMode(slot.mode));
+      slot.valueDecidesAt = FSerial;
       break;
     }
     case K::ktLettersFromText:
@@ -399,7 +405,12 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
   FRead.clear();
   TJsonParser::TKeptMembers members(row);
   TJsonParser::TKeptMember member;
+  FRowBytes = {};
+  FRowScan = 0;
+  const char* rowEnd = nullptr;
   for (size_t position = 0; members.Next(member); ++position) {
+    if (!FRowBytes.data()) FRowBytes = member.key;
+    rowEnd = member.value.data() + member.value.size();
     const int found = FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
                                      [this](const QString& lower) { return SlotFor(lower); });
     if (found < 0) continue;
@@ -414,6 +425,7 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
     }
     slot.token = member.value;
   }
+  if (rowEnd) FRowBytes = QByteArrayView(FRowBytes.data(), rowEnd - FRowBytes.data());
   matched = true;
   // The listed id value, searched where a search key or a column's member.
   if (count == 1 && id->IsFieldValue()) {
@@ -471,6 +483,28 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
   return true;
 }
 
+bool TKeptRowSearch::RowMayHoldSearch() {
+  if (FRowScan == 0) {
+    FRowScan = FFolded.MayOccurInUtf8(FRowBytes) ? 1 : 2;
+    // Escapes and carriage returns read or show otherwise than their bytes: the first of them.
+    const auto* begin = FRowBytes.data();
+    const auto size = size_t(FRowBytes.size());
+    const auto* escape = static_cast<const char*>(std::memchr(begin, '\\', size));
+    const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', size));
+    FRowOdd = escape && cr ? std::min(escape, cr) : escape ? escape : cr;
+    if (!FRowOdd) FRowOdd = begin + size;
+  }
+  return FRowScan == 1;
+}
+
+bool TKeptRowSearch::HasOddBytes(QByteArrayView token) const {
+  const char* end = token.data() + token.size();
+  if (end <= FRowOdd) return false;
+  for (const char c : token)
+    if (c == '\\' || c == '\r') return true;
+  return false;
+}
+
 void TKeptRowSearch::TakeSearch(const QString& text) {
   if (text.constData() == FSearch.constData() && text.size() == FSearch.size()) return;
   FSearch = text;
@@ -497,16 +531,27 @@ bool TKeptRowSearch::MatchesMade(TTableRowDstAbs* row, const QString& text, bool
   TakeSearch(text);
   const int count = row->Count();
   if (FMade.size() < size_t(count)) FMade.resize(size_t(count));
+  FMembers.assign(size_t(count), nullptr);
   matched = true;
+  // Whether every member is a field value under the key, definition and table the place held
+  // when the columns were last found by key: then they are at the same places again.
+  bool sameKeys = FColumnsFound && count == FColumnsCount;
   // The row's members: whether one is a search key follows from its key and definition, the
   // same at the same place row after row.
   for (int i = 0; i < count; ++i) {
     TJsonValue* member = row->GetItem(i);
-    if (!member || !member->IsFieldValue()) continue;
+    if (!member || !member->IsFieldValue()) {
+      sameKeys = false;
+      continue;
+    }
     auto* value = static_cast<TDataDstAbs*>(member);
+    FMembers[size_t(i)] = value;
     TMadeMember& known = FMade[size_t(i)];
     if (known.definition != value->GetDefinition() || known.table != row->GetTable() ||
         !SameKey(known.key, value->GetKey())) {
+      // The columns' places are found again, even where this row ends before they are.
+      sameKeys = false;
+      FColumnsFound = false;
       known.definition = value->GetDefinition();
       known.key = value->GetKey();
       known.table = row->GetTable();
@@ -520,20 +565,28 @@ bool TKeptRowSearch::MatchesMade(TTableRowDstAbs* row, const QString& text, bool
     if (HoldsRows(value)) return false;
     if (MadeMatches(value, known, text)) return true;
   }
-  // Then each column's member, found where the last row held it.
+  // Then each column's member, found by its key where the row's keys are not the same as
+  // those it was found among last.
   if (FMadeColumns.size() < FColumnKeys.size()) FMadeColumns.resize(FColumnKeys.size(), -1);
-  for (size_t c = 0; c < FColumnKeys.size(); ++c) {
-    const QString& key = FColumnKeys[c];
-    int& at = FMadeColumns[c];
-    TJsonValue* member = at >= 0 && at < count ? row->GetItem(at) : nullptr;
-    if (!member || !SameKey(member->GetKey(), key)) {
-      member = row->FindChild(key);
-      at = member ? row->IndexOf(member) : -1;
+  if (!sameKeys) {
+    for (size_t c = 0; c < FColumnKeys.size(); ++c) {
+      const QString& key = FColumnKeys[c];
+      int& at = FMadeColumns[c];
+      TJsonValue* member = at >= 0 && at < count ? row->GetItem(at) : nullptr;
+      if (!member || !SameKey(member->GetKey(), key)) {
+        member = row->FindChild(key);
+        at = member ? row->IndexOf(member) : -1;
+      }
+      // A member that is no field value is not searched.
+      if (at >= 0 && !FMembers[size_t(at)]) at = -1;
     }
+    FColumnsFound = std::find(FMembers.begin(), FMembers.end(), nullptr) == FMembers.end();
+    FColumnsCount = count;
+  }
+  for (size_t c = 0; c < FColumnKeys.size(); ++c) {
+    const int at = FMadeColumns[c];
     // Every field value's place was brought up to date above.
-    if (member && member->IsFieldValue() &&
-        MadeMatches(static_cast<TDataDstAbs*>(member), FMade[size_t(at)], text))
-      return true;
+    if (at >= 0 && MadeMatches(FMembers[size_t(at)], FMade[size_t(at)], text)) return true;
   }
   matched = false;
   return true;

@@ -183,6 +183,8 @@ private:
     quint64 readAt = 0;
     // The member's value token in the row's kept text.
     QByteArrayView token;
+    // The row, counted by Matches, whose member's text showed that only its value can tell.
+    quint64 valueDecidesAt = 0;
     // Of a member read into its stand-in, the last short literals read and whether they
     // matched: a value that shows its own text alone answers the same for the same text, and a
     // yes/no or a choice holds few texts row after row.
@@ -205,6 +207,10 @@ private:
   int SlotFor(const QString& key);
   // Folds a search text not met last.
   void TakeSearch(const QString& text);
+  // Whether the search may be found in the bytes of the row's members, looked at once a row.
+  bool RowMayHoldSearch();
+  // Whether a member's token holds an escape or a carriage return (RowMayHoldSearch first).
+  bool HasOddBytes(QByteArrayView token) const;
   struct TMadeMember;
   // Whether a made value matches, as value->MatchesSearchText(text) answers.
   bool MadeMatches(TDataDstAbs* value, const TMadeMember& known, const QString& text);
@@ -226,6 +232,12 @@ private:
   std::vector<int> FPending;
   bool FSearchedKept = false;
   TKeptMemberPlaces FPlaces;
+  // The kept row's members' bytes (from the first key to the last value), and whether the
+  // search may be found among them: 0 not looked yet, 1 may, 2 cannot.
+  QByteArrayView FRowBytes;
+  quint8 FRowScan = 0;
+  // The first escape or carriage return among those bytes, or their end.
+  const char* FRowOdd = nullptr;
   // The search text last asked for, and whether it holds a letter.
   QString FSearch;
   bool FSearchHasLetter = false;
@@ -245,6 +257,12 @@ private:
   std::vector<TMadeMember> FMade;
   // The same for the id value listed by kept rows.
   TMadeMember FKeptId;
-  // Per column, the member place it was found at in the last made row.
+  // Per column, the member place it was found at in the last made row (-1 for none or a member
+  // that is no field value), and whether the places hold for rows whose field values have the
+  // keys FMade holds, `FColumnsCount` of them.
   std::vector<int> FMadeColumns;
+  bool FColumnsFound = false;
+  int FColumnsCount = 0;
+  // The made row's members that are field values, by place (nullptr for the others).
+  std::vector<TDataDstAbs*> FMembers;
 };

@@ -1,6 +1,8 @@
 #include "datamodel/DataValue.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "datamodel/DataDefinition.h"
@@ -173,8 +175,22 @@ QString TDataDstAbs::GetPrintText(const TFormatArgs& args) { return GetDisplayTe
 QString TDataDstAbs::GetRawText() { return GetText(); }
 
 bool TDataDstAbs::HoldsLetter(const QString& text) {
+  if (!MayHoldLetter(text)) return false;
   for (const QChar c : text)
     if (c.isLetter()) return true;
+  return false;
+}
+
+bool TDataDstAbs::MayHoldLetter(QStringView text) {
+  // Digits, signs and separators lie below every letter: most texts asked about are decided by
+  // one pass without a branch.
+  char16_t all = 0;
+  for (const QChar c : text) all |= c.unicode();
+  if (all < u'A') return false;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80 || unsigned((u | 0x20) - 'a') < 26u) return true;
+  }
   return false;
 }
 
@@ -218,18 +234,89 @@ bool ContainsIgnoringCase(const QString& text, const QString& wanted) {
   return false;
 }
 
+// FoldedUnit of every unit of the basic plane (surrogates stay as they are), made once: the
+// search looks up each unit it compares.
+const std::array<char16_t, 0x10000>& FoldedUnits() {
+  static const auto table = [] {
+    auto folded = std::make_unique<std::array<char16_t, 0x10000>>();
+    for (unsigned u = 0; u < folded->size(); ++u)
+      (*folded)[u] = QChar::isSurrogate(char32_t(u)) ? char16_t(u) : FoldedUnit(char16_t(u));
+    return folded;
+  }();
+  return *table;
+}
+
 }  // namespace
 
 bool TFoldedSearch::Set(const QString& search) {
   FSize = 0;
+  FLeadCount = 0;
   if (search.isEmpty() || search.size() > qsizetype(std::size(FUnits))) return false;
+  bool scannable = true;
   for (qsizetype j = 0; j < search.size(); ++j) {
     const char16_t c = search.at(j).unicode();
     if (QChar::isSurrogate(c)) return false;
     FUnits[j] = FoldedUnit(c);
+    // Written otherwise in a JSON text, or standing for bytes that are not UTF-8.
+    scannable = scannable && c >= 0x20 && c != u'"' && c != u'\\' && c != 0xFFFD;
   }
   FSize = search.size();
+  // The first bytes of every character that folds to the first unit.
+  const std::array<char16_t, 0x10000>& folded = FoldedUnits();
+  for (unsigned u = 0; scannable && u < folded.size(); ++u) {
+    if (folded[u] != FUnits[0] || QChar::isSurrogate(char32_t(u))) continue;
+    const auto lead = static_cast<unsigned char>(u < 0x80    ? u
+                                                 : u < 0x800 ? 0xC0 | (u >> 6)
+                                                             : 0xE0 | (u >> 12));
+    if (std::find(FLeads, FLeads + FLeadCount, lead) != FLeads + FLeadCount) continue;
+    if (FLeadCount == std::size(FLeads))
+      scannable = false;
+    else
+      FLeads[FLeadCount++] = lead;
+  }
+  if (!scannable) FLeadCount = 0;
   return true;
+}
+
+bool TFoldedSearch::MayReadAt(const unsigned char* p, const unsigned char* end) const {
+  const std::array<char16_t, 0x10000>& folded = FoldedUnits();
+  for (qsizetype j = 0; j < FSize; ++j) {
+    if (p >= end) return false;
+    const unsigned char lead = *p;
+    char32_t c;
+    if (lead < 0x80) {
+      c = lead;
+      p += 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      if (end - p < 2 || (p[1] & 0xC0) != 0x80) return true;
+      c = char32_t(lead & 0x1F) << 6 | (p[1] & 0x3F);
+      p += 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return true;
+      c = char32_t(lead & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+      if (c < 0x800 || QChar::isSurrogate(c)) return true;
+      p += 3;
+    } else {
+      // Beyond the basic plane, or not UTF-8: left to the text's own search.
+      return true;
+    }
+    if (folded[c] != FUnits[j]) return false;
+  }
+  return true;
+}
+
+bool TFoldedSearch::MayOccurInUtf8(QByteArrayView bytes) const {
+  if (FLeadCount == 0) return true;
+  const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* end = begin + bytes.size();
+  for (quint8 k = 0; k < FLeadCount; ++k) {
+    for (const unsigned char* p = begin; p < end; ++p) {
+      p = static_cast<const unsigned char*>(std::memchr(p, FLeads[k], size_t(end - p)));
+      if (!p) break;
+      if (MayReadAt(p, end)) return true;
+    }
+  }
+  return false;
 }
 
 int TFoldedSearch::FindInUtf8(QByteArrayView text) const {
@@ -290,15 +377,19 @@ int TFoldedSearch::FindInUtf16(QStringView text) const {
   if (FSize == 0) return -1;
   const auto* units = reinterpret_cast<const char16_t*>(text.data());
   const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i)
-    if (units[i] == u'\r' || QChar::isSurrogate(units[i])) return -1;
-  for (qsizetype i = 0; i + FSize <= n; ++i) {
-    if (FoldedUnit(units[i]) != FUnits[0]) continue;
+  // One look at every unit: a carriage return or a surrogate anywhere leaves the text to the
+  // caller, found or not.
+  const std::array<char16_t, 0x10000>& folded = FoldedUnits();
+  bool found = false;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = units[i];
+    if (u == u'\r' || QChar::isSurrogate(u)) return -1;
+    if (found || folded[u] != FUnits[0] || i + FSize > n) continue;
     qsizetype j = 1;
-    while (j < FSize && FoldedUnit(units[i + j]) == FUnits[j]) ++j;
-    if (j == FSize) return 1;
+    while (j < FSize && folded[units[i + j]] == FUnits[j]) ++j;
+    found = j == FSize;
   }
-  return 0;
+  return found ? 1 : 0;
 }
 
 bool TDataDstAbs::MatchesSearchText(const QString& search) {
@@ -308,15 +399,15 @@ bool TDataDstAbs::MatchesSearchText(const QString& search) {
 }
 
 bool TDataDstAbs::SearchMatches(const QString& shown, const QString& search, TSearchMode mode) {
-  QString display = shown;
-  QString wanted = search;
   if (mode == TSearchMode::smContainsPacked || mode == TSearchMode::smBeginsWithPacked) {
-    display = StripBlanksAndDashes(display);
-    wanted = StripBlanksAndDashes(wanted);
+    const QString display = StripBlanksAndDashes(shown);
+    const QString wanted = StripBlanksAndDashes(search);
+    if (mode == TSearchMode::smBeginsWithPacked)
+      return display.startsWith(wanted, Qt::CaseInsensitive);
+    return ContainsIgnoringCase(display, wanted);
   }
-  if (mode == TSearchMode::smBeginsWith || mode == TSearchMode::smBeginsWithPacked)
-    return display.startsWith(wanted, Qt::CaseInsensitive);
-  return ContainsIgnoringCase(display, wanted);
+  if (mode == TSearchMode::smBeginsWith) return shown.startsWith(search, Qt::CaseInsensitive);
+  return ContainsIgnoringCase(shown, search);
 }
 
 void TDataDstAbs::MeasureWidth(IValueCanvas* canvas, int& width, TDataTextType textType) {

@@ -106,6 +106,9 @@ public:
   // then passes by a value that cannot, without making its display text.
   virtual bool MayShowLetters() { return true; }
   static bool HoldsLetter(const QString& text);
+  // False where the text surely holds no letter (ASCII alone, and no ASCII letter); a cheap
+  // look before HoldsLetter.
+  static bool MayHoldLetter(QStringView text);
   // MatchesSearchText's test of a display text by the search mode.
   static bool SearchMatches(const QString& display, const QString& search, TSearchMode mode);
   // How the quick search of a row kept as text may look at a member that a value bound as this
@@ -371,10 +374,25 @@ public:
   // surrogate or a carriage return (a line break may show otherwise), and the caller searches
   // the display text.
   int FindInUtf16(QStringView text) const;
+  // False when no well-formed stretch of the UTF-8 bytes reads, folded, as the search: then no
+  // text whose bytes lie among them holds it as FindInUtf8 looks. True when one may, and when
+  // the search cannot be looked for this way (CanScanUtf8 false). Only the places of the
+  // search's first character are decoded.
+  bool MayOccurInUtf8(QByteArrayView bytes) const;
+  // The search holds nothing a JSON text writes otherwise (a quote, a backslash, a control
+  // character) and its first character begins with few distinct bytes.
+  bool CanScanUtf8() const { return FLeadCount > 0; }
 
 private:
+  // Whether the folded search reads at p (decoding no further than end); true also where the
+  // bytes there are not well-formed.
+  bool MayReadAt(const unsigned char* p, const unsigned char* end) const;
+
   char16_t FUnits[32] = {};
   qsizetype FSize = 0;
+  // The bytes any character folding to the search's first unit begins with in UTF-8.
+  unsigned char FLeads[6] = {};
+  quint8 FLeadCount = 0;
 };
 
 // A list of values, owning them or not as its creator asks.

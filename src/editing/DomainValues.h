@@ -62,6 +62,7 @@ public:
   bool ShowsOwnTextAlone() const override { return true; }
   // Shows its canonical number: digits and a sign.
   TKeptTextSearch GetKeptTextSearch() override { return TKeptTextSearch::ktLettersFromText; }
+  bool MayShowLetters() override { return MayHoldLetter(GetText()); }
   int CompareWith(TDataDstAbs* other, int mode) override;
   // The number CompareWith reads from the other value's text, while a double holds it exactly.
   bool GetSortNumber(double& number) override;
@@ -100,6 +101,7 @@ public:
   bool IsReference() override { return true; }
   // Shows its related row, which it finds and registers with.
   bool ShowsOwnTextAlone() const override { return false; }
+  bool MayShowLetters() override { return true; }
   TKeptTextSearch GetKeptTextSearch() override { return TKeptTextSearch::ktRead; }
   bool CanEdit() override { return false; }
   void RefreshReference() override;
@@ -229,8 +231,10 @@ public:
   void PaintCell(const QRect& rect, IValueCanvas* canvas) override;
   TJsonValue* CreateLike() const override;
   // A formatted date or time is digits and separators; the protocol's own text is searched as
-  // it came.
-  bool MayShowLetters() override { return FFormatKind == 0; }
+  // it came (GetString), which Changed leaves in digits.
+  bool MayShowLetters() override {
+    return FFormatKind == 0 && (!FTextIsJson || MayHoldLetter(GetText()));
+  }
   // A fresh value keeps the protocol's text only where it is a date in digits, else writes its
   // date again in digits: no letter shows that its member's text lacks.
   TKeptTextSearch GetKeptTextSearch() override { return TKeptTextSearch::ktLettersFromText; }

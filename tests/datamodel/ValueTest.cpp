@@ -317,6 +317,9 @@ TEST_F(ValueTest, QuickSearchIgnoresCaseAsQtDoes) {
       if (folded.Set(QString::fromUtf8(search))) {
         const bool beyond = std::string_view(text).find('\xf0') != std::string_view::npos;
         EXPECT_EQ(folded.FindInUtf8(text), beyond ? -1 : int(expected));
+        EXPECT_EQ(folded.FindInUtf16(QString::fromUtf8(text)), beyond ? -1 : int(expected));
+        // Bytes the search cannot occur in hold no text that holds it.
+        EXPECT_TRUE(folded.MayOccurInUtf8(text) || !expected);
       }
     }
 }
@@ -351,6 +354,54 @@ TEST_F(ValueTest, TheSearchInBytesLeavesWhatIsNotWellFormedToTheCaller) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(folded.FindInUtf8(c.bytes), c.found);
+  }
+}
+
+TEST_F(ValueTest, TheLookAtARowsBytesPassesOnlyBytesWhereTheSearchCannotRead) {
+  const struct {
+    const char* search;
+    QByteArray bytes;
+    bool may;
+  } cases[] = {
+      {"kraków", R"("aktywny":1,"nazwa":"Łódzka Kraj")", false},
+      {"kraków", R"("nazwa":"KRAKÓW")", true},
+      {"kraków", "\xe2\x84\xaaRAKÓW", true},
+      {"kraków", R"("nazwa":"Krak\u00f3w")", false},
+      {"KRAK", "\xe2\x84\xaarak", true},
+      {"sp", "\xc5\xbfP", true},
+      {"sp", "\xc5\xbbp", false},
+      {"łódź", R"("a":"ŁÓDŹ")", true},
+      {"łódź", R"("a":"Łodz")", false},
+      {"nazwa", R"("nazwa":"x")", true},
+      {"ó", "", false},
+      // Bytes that are not well-formed where the search begins are left to the text's search.
+      {"kó", "k\xc3", true},
+      {"kó", "k\xf0\x9f\x98\x80", true},
+      {"kó", "\xff k ó", false},
+      // A search a JSON text writes otherwise is not looked for in bytes.
+      {"a\"b", "xyz", true},
+      {"a\\b", "xyz", true},
+      {"a\tb", "xyz", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.search) + " in " + c.bytes.toStdString());
+    TFoldedSearch folded;
+    ASSERT_TRUE(folded.Set(QString::fromUtf8(c.search)));
+    EXPECT_EQ(folded.MayOccurInUtf8(c.bytes), c.may);
+  }
+}
+
+TEST_F(ValueTest, OnlyTextsWithALetterOrBeyondAsciiMayHoldALetter) {
+  const struct {
+    const char* text;
+    bool may;
+  } cases[] = {
+      {"", false},      {"0123456789", false}, {"-1.5", false}, {"2018-04-01 12:30:00", false},
+      {"@[`{~", false}, {"1e5", true},         {"Z", true},     {"a", true},
+      {"ą", true},      {"\xc2\xa0", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(TDataDstAbs::MayHoldLetter(QString::fromUtf8(c.text)), c.may);
   }
 }
 

@@ -497,6 +497,39 @@ protected:
   }
 };
 
+// Texts whose bytes differ from what they read as or show: letters that fold to ASCII ones (the
+// Kelvin sign to "k", the long s to "s") written as they are and as escapes, a text written
+// wholly in escapes, a quote, a line break, a member named as another member's text holds, and
+// members empty, null or absent; beside them dates, amounts, whole numbers and flags.
+const char* const kFoldedAnswer =
+    "{"
+    R"("1":{"id":1,"nazwa":")"
+    "\xE2\x84\xAA"
+    R"(raków","uwagi":"ſpółka","data":"2018-04-01","netto":"12.5","numer":7,"aktywny":1},)"
+    R"("2":{"id":2,"nazwa":"Krak\u00f3w","uwagi":"\u0141\u00d3D\u0179 \u212Arak","data":"",)"
+    R"("netto":"","numer":null,"aktywny":0},)"
+    R"("3":{"id":3,"nazwa":"nazwa","uwagi":null,"data":null,"netto":null,"numer":-12,)"
+    R"("aktywny":null},)"
+    R"("4":{"id":4,"uwagi":"a\"b","numer":"12abc"},)"
+    R"("5":{"id":5,"nazwa":"KRAKÓW","uwagi":"Łódź\r\nKraków","data":"2019-12-31",)"
+    R"("netto":"-0.05","numer":0,"aktywny":1},)"
+    R"("6":{"id":6,"nazwa":"","uwagi":"","data":"2018-04-01","netto":"0","numer":2018,)"
+    R"("aktywny":0}})";
+
+class FoldedSearchTest : public FilterResultsTest {
+protected:
+  void SetUp() override {
+    Open(5200,
+         {{"id", "2"},
+          {"nazwa", "1"},
+          {"uwagi", "15"},
+          {"data", "10"},
+          {"netto", "12"},
+          {"numer", "8"},
+          {"aktywny", "4"}},
+         kFoldedAnswer, 6);
+  }
+};
 }  // namespace
 
 TEST_F(ManyRowsFilterTest, EachConditionKeepsTheRowsItPassesOneByOne) {
@@ -878,4 +911,28 @@ TEST_F(KeptIdsFilterTest, TheFilterRowsIdsKeepTheRowsTheirValuesPassWhateverTheT
   reference->Ids.clear();
   symbol->Text.clear();
   model->SetSearchColumn(false);
+}
+
+TEST_F(FoldedSearchTest, TheSearchFindsWhatTheRowsShowWhateverTheirBytes) {
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"kraków", "1,2,5"}, {"KRAK", "1,2,5"}, {"\xE2\x84\xAA", "1,2,5"},
+      {"ſp", "1"},         {"spó", "1"},      {"łódź", "2,5"},
+      {"ŁÓDŹ K", "2"},     {"nazwa", "3"},    {"uwagi", ""},
+      {"a\"b", "4"},       {"\",\"", ""},     {"12abc", ""},
+      {"12", "1,3,5"},     {"-12", "3,5"},    {"tak", "1,5"},
+      {"2018-04", "1,6"},  {"0,05", "5"},     {"ó", "1,2,5"},
+      {"óW", "1,2,5"},     {"id", ""},        {"ków k", ""},
+      {"raków", "1,2,5"},  {"k", "1,2,5"},
+  };
+  for (bool made : {false, true}) {
+    if (made) MakeValues();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + (made ? " (values made)" : " (rows kept as text)"));
+      model->SetSearchText(QString::fromUtf8(c.text));
+      EXPECT_EQ(Shown(), QString::fromUtf8(c.shown));
+    }
+  }
 }
