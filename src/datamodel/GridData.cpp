@@ -480,7 +480,8 @@ struct TCoded {
 // keeping the order they came in: a radix sort, eleven bits a pass, which costs the same per
 // item however many there are (a sort by comparisons costs ever more per item, and most of its
 // comparisons meet keys far apart in memory); passes whose digit every item shares are left out.
-void SortByCodes(std::vector<TCoded>& items, int minorBits) {
+// `other` is room the sort may use, kept by the caller for the next sort.
+void SortByCodes(std::vector<TCoded>& items, int minorBits, std::vector<TCoded>& other) {
   constexpr int kBits = 11;
   constexpr quint64 kMask = (quint64(1) << kBits) - 1;
   struct TPass {
@@ -497,7 +498,7 @@ void SortByCodes(std::vector<TCoded>& items, int minorBits) {
   std::vector<quint32> counts(passes.size() * digits);
   for (const TCoded& item : items)
     for (size_t p = 0; p < passes.size(); ++p) ++counts[p * digits + digit(item, passes[p])];
-  std::vector<TCoded> other(items.size());
+  other.resize(items.size());
   for (size_t p = 0; p < passes.size() && !items.empty(); ++p) {
     quint32* count = &counts[p * digits];
     if (count[digit(items.front(), passes[p])] == items.size()) continue;
@@ -580,6 +581,9 @@ void SortTextKeys(std::vector<TTextSortKey>& keys, bool ascending, bool byId) {
     size_t from, to, depth;
   };
   std::vector<TPart> parts{{0, keys.size(), 0}};
+  // Room for the radix sorts, made once: each part after the first reuses it.
+  std::vector<TCoded> coded, other;
+  std::vector<TTextSortKey> sorted;
   while (!parts.empty()) {
     const TPart part = parts.back();
     parts.pop_back();
@@ -590,16 +594,17 @@ void SortTextKeys(std::vector<TTextSortKey>& keys, bool ascending, bool byId) {
     } else {
       // Equal heads and lengths stay in their order, which is their places' (the keys start in
       // that order, and every part keeps it among equal keys): as `less` orders them.
-      std::vector<TCoded> coded(size);
+      coded.resize(size);
       for (size_t i = 0; i < size; ++i) {
         const TTextSortKey& key = keys[part.from + i];
         const quint64 tail = ascending ? key.tail : 9 - key.tail;
         coded[i] = {ascending ? key.head : ~key.head, (tail << 32) | i};
       }
-      SortByCodes(coded, 4);
-      std::vector<TTextSortKey> sorted(size);
+      SortByCodes(coded, 4, other);
+      sorted.resize(size);
       for (size_t i = 0; i < size; ++i) sorted[i] = keys[part.from + quint32(coded[i].rest)];
-      std::copy(sorted.begin(), sorted.end(), keys.begin() + qsizetype(part.from));
+      std::copy(sorted.begin(), sorted.begin() + qsizetype(size),
+                keys.begin() + qsizetype(part.from));
     }
     for (size_t from = part.from; from < part.to;) {
       size_t to = from + 1;
@@ -1106,7 +1111,8 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
           const quint64 code = CodeOfNumber(all[i].number);
           coded[i] = {Ascending ? code : ~code, i};
         }
-        SortByCodes(coded, 0);
+        std::vector<TCoded> other;
+        SortByCodes(coded, 0, other);
         std::vector<TNumberKey> sorted(all.size());
         for (size_t i = 0; i < all.size(); ++i) sorted[i] = all[quint32(coded[i].rest)];
         all.swap(sorted);
