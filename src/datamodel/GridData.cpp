@@ -394,6 +394,11 @@ struct TSortMemo {
   }
   // The text keys, one after the other.
   std::string keys;
+  // The lines in the order the sort left them; whether their keys, all numbers or all texts,
+  // told every two of them apart; which way round they went.
+  std::vector<IGridRow*> lines;
+  bool distinct = false;
+  bool ascending = true;
 
   static size_t HashOf(const QString& text) { return qHash(text, size_t(0x9e3779b97f4a7c15ull)); }
   static bool Serves(const TEntry& entry, const void* identity, bool kept, TDataDstAbs* value) {
@@ -455,6 +460,55 @@ struct TTextKeyRef {
   }
 };
 
+// A number's code, ordered as the numbers are (negative below positive, each in its order; -0
+// as 0, equal to it). Not for NaN.
+quint64 CodeOfNumber(double number) {
+  if (number == 0) number = 0;
+  quint64 bits = 0;
+  std::memcpy(&bits, &number, sizeof bits);
+  return (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
+}
+
+// An item ordered by its code and then a few bits of `rest` (from bit 32 on), carrying the place
+// it came from in the rest's low 32 bits.
+struct TCoded {
+  quint64 code;
+  quint64 rest;
+};
+
+// Orders items by their codes and the `minorBits` of their rests above the place, equal items
+// keeping the order they came in: a radix sort, eleven bits a pass, which costs the same per
+// item however many there are (a sort by comparisons costs ever more per item, and most of its
+// comparisons meet keys far apart in memory); passes whose digit every item shares are left out.
+// `other` is room the sort may use, kept by the caller for the next sort.
+void SortByCodes(std::vector<TCoded>& items, int minorBits, std::vector<TCoded>& other) {
+  constexpr int kBits = 11;
+  constexpr quint64 kMask = (quint64(1) << kBits) - 1;
+  struct TPass {
+    bool minor;
+    int shift;
+  };
+  std::vector<TPass> passes;
+  for (int shift = 0; shift < minorBits; shift += kBits) passes.push_back({true, 32 + shift});
+  for (int shift = 0; shift < 64; shift += kBits) passes.push_back({false, shift});
+  auto digit = [](const TCoded& item, const TPass& pass) {
+    return size_t(((pass.minor ? item.rest : item.code) >> pass.shift) & kMask);
+  };
+  const size_t digits = size_t(kMask) + 1;
+  std::vector<quint32> counts(passes.size() * digits);
+  for (const TCoded& item : items)
+    for (size_t p = 0; p < passes.size(); ++p) ++counts[p * digits + digit(item, passes[p])];
+  other.resize(items.size());
+  for (size_t p = 0; p < passes.size() && !items.empty(); ++p) {
+    quint32* count = &counts[p * digits];
+    if (count[digit(items.front(), passes[p])] == items.size()) continue;
+    quint32 sum = 0;
+    for (size_t d = 0; d < digits; ++d) sum += std::exchange(count[d], sum);
+    for (const TCoded& item : items) other[count[digit(item, passes[p])]++] = item;
+    items.swap(other);
+  }
+}
+
 // The ids that break ties where they order plainly, each as a number that orders as
 // TSortUtils::CompareValues orders them: numbers of one class (CompareWith orders those by
 // their sort numbers), or values of the base class (ordered by the collation of their display
@@ -471,11 +525,7 @@ public:
     double number = 0;
     if (FMode != kText && id->GetSortNumber(number) && !std::isnan(number)) {
       FMode = kNumber;
-      // Negative numbers below positive ones, each in its order; -0 as 0.
-      quint64 bits = 0;
-      if (number == 0) number = 0;
-      std::memcpy(&bits, &number, sizeof bits);
-      code = (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
+      code = CodeOfNumber(number);
       return true;
     }
     if (FMode == kNumber || type != typeid(TDataDstAbs)) return false;
@@ -531,11 +581,31 @@ void SortTextKeys(std::vector<TTextSortKey>& keys, bool ascending, bool byId) {
     size_t from, to, depth;
   };
   std::vector<TPart> parts{{0, keys.size(), 0}};
+  // Room for the radix sorts, made once: each part after the first reuses it.
+  std::vector<TCoded> coded, other;
+  std::vector<TTextSortKey> sorted;
   while (!parts.empty()) {
     const TPart part = parts.back();
     parts.pop_back();
     for (size_t i = part.from; i < part.to; ++i) keys[i].Load(part.depth);
-    std::sort(keys.begin() + qsizetype(part.from), keys.begin() + qsizetype(part.to), less);
+    const size_t size = part.to - part.from;
+    if (byId || size < 256) {
+      std::sort(keys.begin() + qsizetype(part.from), keys.begin() + qsizetype(part.to), less);
+    } else {
+      // Equal heads and lengths stay in their order, which is their places' (the keys start in
+      // that order, and every part keeps it among equal keys): as `less` orders them.
+      coded.resize(size);
+      for (size_t i = 0; i < size; ++i) {
+        const TTextSortKey& key = keys[part.from + i];
+        const quint64 tail = ascending ? key.tail : 9 - key.tail;
+        coded[i] = {ascending ? key.head : ~key.head, (tail << 32) | i};
+      }
+      SortByCodes(coded, 4, other);
+      sorted.resize(size);
+      for (size_t i = 0; i < size; ++i) sorted[i] = keys[part.from + quint32(coded[i].rest)];
+      std::copy(sorted.begin(), sorted.begin() + qsizetype(size),
+                keys.begin() + qsizetype(part.from));
+    }
     for (size_t from = part.from; from < part.to;) {
       size_t to = from + 1;
       while (to < part.to && keys[to].head == keys[from].head && keys[to].tail == keys[from].tail)
@@ -905,6 +975,20 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     allNumbers = allNumbers && keyed.kind == TKeyed::kNumber;
     allTexts = allTexts && keyed.kind == TKeyed::kText;
   }
+  // Lines whose keys told them all apart last time, still where that sort left them and with the
+  // same keys, are in order already: turned round, or as they are the same way round. Ties
+  // aside, the tie-breaks had no say.
+  bool inOrder = old.distinct && (allNumbers || allTexts) && old.lines.size() == count;
+  for (size_t i = 0; inOrder && i < count; ++i) {
+    const TEntry* before = old.At(i);
+    const TEntry& now = memo.entries[i];
+    inOrder = rows[i].row == old.lines[i] && before && before->isNumber == now.isNumber &&
+              (now.isNumber ? before->number == now.number
+                            : before->keyLength == now.keyLength &&
+                                  std::memcmp(old.keys.data() + before->keyAt,
+                                              memo.keys.data() + now.keyAt, now.keyLength) == 0);
+  }
+  const bool turned = old.ascending != Ascending;
   old = TSortMemo();
   const std::vector<TEntry>& entries = memo.entries;
   auto textKey = [&](const TEntry& entry) {
@@ -939,6 +1023,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   };
   TSortUtils::TSortSession session;
   std::vector<quint32> order(count);
+  bool distinct = false;
   // Lines keyed alone sort by their keys first, equal keys keeping their order; each run of
   // equal keys is then ordered by the tie-breaks: the order one comparison of both gives, with
   // the tie-breaks' look-ups among the few lines that need them. With the ids alone, the tied
@@ -954,6 +1039,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
       if (to - from > 1) runs.emplace_back(from, to);
       from = to;
     }
+    distinct = runs.empty();
     bool byIds = idsAlone && !runs.empty();
     if (byIds) {
       // Each tied line's place among the keys; the lines are then visited in the order of
@@ -993,7 +1079,10 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     }
     for (size_t i = 0; i < count; ++i) order[i] = keys[i].index;
   };
-  if (allNumbers) {
+  if (inOrder) {
+    for (size_t i = 0; i < count; ++i) order[i] = quint32(turned ? count - 1 - i : i);
+    distinct = true;
+  } else if (allNumbers) {
     // Numbers alone (amounts): 24 bytes a line.
     struct TNumberKey {
       double number;
@@ -1015,17 +1104,24 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
         const int result = compareNumber(a, b);
         return Ascending ? result : -result;
       };
-      // Equal keys in their order: a stable sort, or the places deciding last.
-      if (ordered)
-        std::sort(all.begin(), all.end(), [&](const TNumberKey& a, const TNumberKey& b) {
-          const int result = compare(a, b);
-          return result != 0 ? result < 0 : a.index < b.index;
-        });
-      else
+      // Equal keys in their order: a stable sort (of the numbers' codes where all have one).
+      if (ordered) {
+        std::vector<TCoded> coded(all.size());
+        for (size_t i = 0; i < all.size(); ++i) {
+          const quint64 code = CodeOfNumber(all[i].number);
+          coded[i] = {Ascending ? code : ~code, i};
+        }
+        std::vector<TCoded> other;
+        SortByCodes(coded, 0, other);
+        std::vector<TNumberKey> sorted(all.size());
+        for (size_t i = 0; i < all.size(); ++i) sorted[i] = all[quint32(coded[i].rest)];
+        all.swap(sorted);
+      } else
         std::stable_sort(all.begin(), all.end(), [&](const TNumberKey& a, const TNumberKey& b) {
           return compare(a, b) < 0;
         });
     });
+    distinct = distinct && ordered;
   } else if (allTexts) {
     // Texts alone: each line's key (some of its bytes and where it lies) beside its place.
     std::vector<TTextSortKey> keys(count);
@@ -1071,6 +1167,9 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   SetOwnsObjects(owns);
   // The kept keys follow their lines to their new places.
   memo.places = std::move(order);
+  memo.distinct = distinct && (allNumbers || allTexts);
+  memo.ascending = Ascending;
+  memo.lines = std::move(sorted);
   sortMemo = std::move(memo);
 }
 

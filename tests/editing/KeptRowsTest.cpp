@@ -1,13 +1,16 @@
 // Rows of a select answer kept as text until their values are asked for: measured for the grid's
 // widths and summed without making their values, with the widths and sums of rows read at once;
 // read, edited and written back as those are.
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "EditingTestSupport.h"
 #include "datamodel/ColumnValueReader.h"
+#include "datamodel/DataModelText.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
 #include "editing/DomainValues.h"
@@ -922,6 +925,158 @@ TEST_F(KeptRowsTest, SortsKeepTheOrderOfEveryPolishLetterAndEveryKindOfAmount) {
           EXPECT_EQ(grid->GetRows().GetIdsText(),
                     way ? QString::fromLatin1(c.ascending) : descending.join(u','))
               << (way ? "ascending" : "descending") << (way == first ? ", first" : ", turned");
+        }
+      }
+    }
+  }
+}
+
+// Many rows whose names and amounts each recur many times (as most do in a large select), names
+// equal but for letter case and accents among them, ids running against the rows' order: the
+// rows come in the order of their names by the grid's collation or of their amounts as
+// numbers, equal ones by id, the other way round wholly reversed; kept, some read before the
+// sort, or read at once; the first sort of the column and when it is turned round.
+TEST_F(KeptRowsTest, ManyRowsWithRecurringKeysSortByTheKeysThenById) {
+  const char* const prefixes[] = {"Zażółć gęślą jaźń", "ZAŻÓŁĆ GĘŚLĄ JAŹŃ", "Łódzka Spółdzielnia",
+                                  "lodzka spoldzielnia", "Ćma"};
+  constexpr int kRows = 1500;
+  struct TRow {
+    qint64 id;
+    QString name;
+    int cents;
+  };
+  std::vector<TRow> rows;
+  QByteArray answer = "{";
+  for (int i = 0; i < kRows; ++i) {
+    TRow row;
+    row.id = 1 + (qint64(i) * 613) % kRows;
+    row.name = i % 97 == 0 ? QString()
+                           : QString::fromUtf8(prefixes[i % 5]) + u' ' + QString::number(i % 30);
+    row.cents = (i * 37) % 300 - 150;
+    const int whole = std::abs(row.cents);
+    QByteArray amount = (row.cents < 0 || (row.cents == 0 && i % 2) ? "-" : "") +
+                        QByteArray::number(whole / 100) + '.' +
+                        QByteArray::number(whole % 100).rightJustified(2, '0');
+    const QByteArray id = QByteArray::number(row.id);
+    answer += (i > 0 ? ",\"" : "\"") + id + R"(":{"id":)" + id + R"(,"nazwa":")" +
+              row.name.toUtf8() + R"(","netto":")" + amount + "\"}";
+    rows.push_back(row);
+  }
+  answer += '}';
+  const struct {
+    const char* column;
+    std::function<int(const TRow&, const TRow&)> compare;
+  } columns[] = {
+      {"nazwa", [](const TRow& a, const TRow& b) { return CompareTextLocale(a.name, b.name); }},
+      {"netto", [](const TRow& a, const TRow& b) { return a.cents - b.cents; }}};
+  for (const auto& c : columns) {
+    SCOPED_TRACE(c.column);
+    std::vector<TRow> sorted = rows;
+    std::sort(sorted.begin(), sorted.end(), [&c](const TRow& a, const TRow& b) {
+      const int result = c.compare(a, b);
+      return result != 0 ? result < 0 : a.id < b.id;
+    });
+    QStringList ascending;
+    for (const TRow& row : sorted) ascending.append(QString::number(row.id));
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    for (const int madeEvery : {0, 3, 1}) {
+      SCOPED_TRACE(madeEvery == 0 ? "kept" : madeEvery == 1 ? "read at once" : "some read since");
+      for (const bool first : {true, false}) {
+        kept.ClearRows();
+        atOnce.ClearRows();
+        Read(answer);
+        TTableDst& table = madeEvery == 1 ? atOnce : kept;
+        for (int i = 0; madeEvery == 3 && i < table.GetRowCount(); i += 3)
+          table.GetRow(i)->FindValue(QStringLiteral("nazwa"));
+        std::unique_ptr<TGridData> grid = Grid(table, {"id", "nazwa", "netto"});
+        IGridColumn* column = grid->GetColumnList()->FindByName(QLatin1String(c.column));
+        for (const bool way : {first, !first}) {
+          grid->GetRows().Ascending = way;
+          grid->GetRows().Sort(column);
+          EXPECT_EQ(grid->GetRows().GetIdsText(), (way ? ascending : descending).join(u','))
+              << (way ? "ascending" : "descending") << (way == first ? ", first" : ", turned");
+        }
+      }
+    }
+  }
+}
+
+// Lines that their keys tell apart are sorted again as their keys then stand, whatever became of
+// them since the last sort of the column: nothing, a member changed, two lines exchanged, a line
+// taken out; the same way round again and turned round; kept rows and rows read at once.
+TEST_F(KeptRowsTest, ASortAgainFollowsWhatChangedSinceTheLastOne) {
+  struct TKeys {
+    QString name;
+    int cents = 0;
+  };
+  constexpr int kRows = 300;
+  std::map<qint64, TKeys> initial;
+  QByteArray answer = "{";
+  for (int i = 0; i < kRows; ++i) {
+    const qint64 id = 1 + (qint64(i) * 101) % kRows;
+    TKeys& keys = initial[id];
+    keys.name = QStringLiteral("Łąka %1").arg(i);
+    keys.cents = (i * 37) % 1000 - 500;
+    const int whole = std::abs(keys.cents);
+    const QByteArray amount = (keys.cents < 0 ? "-" : "") + QByteArray::number(whole / 100) + '.' +
+                              QByteArray::number(whole % 100).rightJustified(2, '0');
+    answer += (i > 0 ? ",\"" : "\"") + QByteArray::number(id) + R"(":{"id":)" +
+              QByteArray::number(id) + R"(,"nazwa":")" + keys.name.toUtf8() + R"(","netto":")" +
+              amount + "\"}";
+  }
+  answer += '}';
+  using TChange = std::function<void(TTableDst&, TGridData&, std::map<qint64, TKeys>&)>;
+  const struct {
+    const char* name;
+    TChange apply;
+  } changes[] = {
+      {"nothing", [](TTableDst&, TGridData&, std::map<qint64, TKeys>&) {}},
+      {"a member changed",
+       [](TTableDst& table, TGridData&, std::map<qint64, TKeys>& keys) {
+         TTableRowDstAbs* row = table.GetRow(7);
+         row->FindValue(QStringLiteral("nazwa"))->SetText(QStringLiteral("Aaa"));
+         row->FindValue(QStringLiteral("netto"))->SetText(QStringLiteral("-999.99"));
+         keys[row->GetRowId()] = {QStringLiteral("Aaa"), -99999};
+       }},
+      {"lines exchanged", [](TTableDst&, TGridData& grid,
+                             std::map<qint64, TKeys>&) { grid.GetRows().Exchange(3, 250); }},
+      {"a line taken out",
+       [](TTableDst&, TGridData& grid, std::map<qint64, TKeys>& keys) {
+         keys.erase(grid.GetRows().GetRow(10)->GetRowId());
+         grid.GetRows().Delete(10);
+       }},
+  };
+  for (const char* column : {"nazwa", "netto"}) {
+    for (const auto& change : changes) {
+      for (const bool readAtOnce : {false, true}) {
+        for (const bool turned : {false, true}) {
+          SCOPED_TRACE(std::string(column) + ", " + change.name +
+                       (readAtOnce ? ", read at once" : "") +
+                       (turned ? ", turned" : ", the same way"));
+          kept.ClearRows();
+          atOnce.ClearRows();
+          Read(answer);
+          TTableDst& table = readAtOnce ? atOnce : kept;
+          std::unique_ptr<TGridData> grid = Grid(table, {"id", "nazwa", "netto"});
+          IGridColumn* by = grid->GetColumnList()->FindByName(QLatin1String(column));
+          grid->GetRows().Ascending = true;
+          grid->GetRows().Sort(by);
+          std::map<qint64, TKeys> keys = initial;
+          change.apply(table, *grid, keys);
+          grid->GetRows().Ascending = !turned;
+          grid->GetRows().Sort(by);
+          std::vector<std::pair<TKeys, qint64>> expected;
+          for (const auto& [id, key] : keys) expected.push_back({key, id});
+          std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+            const int result = QLatin1String(column) == QLatin1String("nazwa")
+                                   ? CompareTextLocale(a.first.name, b.first.name)
+                                   : a.first.cents - b.first.cents;
+            return turned ? result > 0 : result < 0;
+          });
+          QStringList ids;
+          for (const auto& entry : expected) ids.append(QString::number(entry.second));
+          EXPECT_EQ(grid->GetRows().GetIdsText(), ids.join(u','));
         }
       }
     }
