@@ -329,6 +329,12 @@ public:
     ReadMembers(target);
   }
 
+  // A kept member's array or object, into its node.
+  void ReadToken(TJsonValue* target) {
+    depth = 1;
+    ReadValue(target);
+  }
+
   bool Run(TJsonValue* target) {
     if (n == 0 || !target) return false;
     while (pos < n && Code(pos) <= 32) ++pos;
@@ -762,17 +768,38 @@ bool TJsonParser::TKeptMembers::Next(TKeptMember& member) {
   member.key = QByteArrayView(s + open + 1, at - open - 1);
   at += 2;
   const qsizetype start = at;
-  if (at < n && s[at] == '"') {
-    // Texts are the long tokens: their closing quote is the first one after an even run of
-    // backslashes (the opening quote ends every run).
-    for (++at;;) {
-      const auto* quote = static_cast<const char*>(std::memchr(s + at, '"', size_t(n - at)));
-      if (!quote) return false;
+  // Texts are the long tokens: their closing quote is the first one after an even run of
+  // backslashes (the opening quote ends every run). The position after it, or -1.
+  const auto pastText = [s, n](qsizetype from) -> qsizetype {
+    for (++from;;) {
+      const auto* quote = static_cast<const char*>(std::memchr(s + from, '"', size_t(n - from)));
+      if (!quote) return -1;
       const char* run = quote;
       while (run[-1] == '\\') --run;
-      at = quote - s + 1;
-      if ((quote - run) % 2 == 0) break;
+      from = quote - s + 1;
+      if ((quote - run) % 2 == 0) return from;
     }
+  };
+  if (at < n && s[at] == '"') {
+    at = pastText(at);
+    if (at < 0) return false;
+  } else if (at < n && (s[at] == '[' || s[at] == '{')) {
+    // An array or an object holds no bracket outside its texts but those of its own tokens.
+    int open = 0;
+    do {
+      const char c = s[at];
+      if (c == '"') {
+        at = pastText(at);
+        if (at < 0) return false;
+        continue;
+      }
+      if (c == '[' || c == '{')
+        ++open;
+      else if (c == ']' || c == '}')
+        --open;
+      ++at;
+    } while (open > 0 && at < n);
+    if (open > 0) return false;
   } else {
     while (at < n && s[at] != ',' && s[at] != ']' && s[at] != '}') ++at;
   }
@@ -804,7 +831,21 @@ void TJsonParser::ReadKeptText(QByteArrayView value, QString& text) {
   text.resize(written);
 }
 
+bool TJsonParser::IsNestedValue(QByteArrayView value) {
+  return !value.isEmpty() && (value.front() == '[' || value.front() == '{');
+}
+
 void TJsonParser::ReadKeptValue(QByteArrayView value, TJsonValue* target) {
+  if (IsNestedValue(value)) {
+    // Read by the parse itself, as it reads a member's value into the member's node.
+    try {
+      TRun<char> run(value.data(), value.size(), true);
+      run.ReadToken(target->GetParseTarget());
+    } catch (...) {
+      // As in a parse: what was read stays.
+    }
+    return;
+  }
   // As the parse assigns a string or a literal it read.
   try {
     QString text;

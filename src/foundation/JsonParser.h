@@ -49,7 +49,8 @@ public:
   static const TJsonObject* ListedMembers(const TJsonValue* node);
 
   // A member of a node's kept text as its bytes: the key as written (the parse lower-cases it)
-  // and the value's token (a string with its quotes and escapes, or a literal).
+  // and the value's token (a string with its quotes and escapes, a literal, or a whole array or
+  // object).
   struct TKeptMember {
     QByteArrayView key;
     QByteArrayView value;
@@ -71,6 +72,9 @@ public:
   static void ReadKeptText(QByteArrayView value, QString& text);
   // A kept member's value token read into a node as the parse reads it.
   static void ReadKeptValue(QByteArrayView value, TJsonValue* target);
+  // Whether a kept member's value token is an array or an object: its node is made by reading
+  // it (ReadKeptValue), never from its text alone.
+  static bool IsNestedValue(QByteArrayView value);
 
 private:
   friend class TJsonValue;
