@@ -449,8 +449,9 @@ private:
   }
 
   // The members of the object at the position (just after its "{") kept as their text in a
-  // target that allows it, when they are all strings or literals, none keyed "_...", and none
-  // would end the parse: the checks follow the token rules of ReadMembers step by step. The
+  // target that allows it, when they are all strings, literals or arrays and objects that may be
+  // kept (NestedEnd), none keyed "_...", and none would end the parse: the checks follow the
+  // token rules of ReadMembers step by step. The
   // position then follows the "}". False, with nothing changed, when they are read now.
   bool Defer(TJsonValue* target) {
     if constexpr (!std::is_same_v<Ch, char>) {
@@ -472,9 +473,12 @@ private:
         // around the value, are read now.
         if (!At(at, ':')) return false;
         ++at;
-        if (At(at, '{') || At(at, '[') || BlankAt(at)) return false;
+        if (BlankAt(at)) return false;
         bool high = false;
-        if (At(at, '"')) {
+        if (At(at, '{') || At(at, '[')) {
+          at = NestedEnd(at);
+          if (at < 0 || !(At(at, ',') || At(at, '}'))) return false;
+        } else if (At(at, '"')) {
           qsizetype from = at + 1;
           for (;;) {
             const qsizetype stop =
@@ -499,6 +503,70 @@ private:
       target->DeferMembers(deferredTexts.Copy(s + pos, at + 1 - pos), count);
       pos = at + 1;
       return true;
+    }
+  }
+
+  // Where the array or object at `at`, a member of the object being checked (at `depth`), ends
+  // (just after its closer), when it may be kept with that object's text: its tokens compact
+  // and each read there as the parse reads it, names without escapes and none starting with
+  // "_", literals without quotes or brackets (so that stepping over the kept token matches its
+  // brackets alone), nothing nested deeper than MaxDepth. Else -1, and it is read now.
+  qsizetype NestedEnd(qsizetype at) const {
+    // The closers of the tokens open, innermost last.
+    char closers[TJsonParser::MaxDepth + 1];
+    int open = 0;
+    bool high = false;
+    // The name of an object's member from `at` on, and its colon: the position after them.
+    const auto name = [&](qsizetype from) -> qsizetype {
+      if (!At(from, '"') || At(from + 1, '_') || At(from + 1, '"')) return -1;
+      const qsizetype close = TText<Ch>::FindAny(s, from + 1, n, '"', '\\', '"', high);
+      if (close >= n || s[close] != '"' || !At(close + 1, ':')) return -1;
+      return close + 2;
+    };
+    for (;;) {
+      // A value starts at `at`.
+      if (At(at, '{') || At(at, '[')) {
+        if (depth + open + 1 > TJsonParser::MaxDepth) return -1;
+        const char closer = s[at] == '{' ? '}' : ']';
+        closers[open++] = closer;
+        ++at;
+        if (!At(at, closer)) {
+          if (closer == '}' && (at = name(at)) < 0) return -1;
+          continue;
+        }
+        ++at;
+        --open;
+      } else if (At(at, '"')) {
+        qsizetype from = at + 1;
+        for (;;) {
+          const qsizetype stop =
+              from < n ? TText<Ch>::FindAny(s, from, n, '"', '\\', '"', high) : n;
+          if (stop >= n) return -1;
+          if (s[stop] == '"') {
+            at = stop + 1;
+            break;
+          }
+          if (At(stop + 1, 'u') && !IsHexAt(stop + 2)) return -1;
+          from = stop + 2;
+        }
+      } else {
+        const qsizetype start = at;
+        while (at < n && s[at] != ',' && s[at] != ']' && s[at] != '}') {
+          if (s[at] == '"' || s[at] == '{' || s[at] == '[' || BlankAt(at)) return -1;
+          ++at;
+        }
+        if (at == start) return -1;
+      }
+      // After a value: its token's closers, then a comma and the next value.
+      for (;;) {
+        if (open == 0) return at;
+        if (!At(at, closers[open - 1])) break;
+        ++at;
+        --open;
+      }
+      if (!At(at, ',')) return -1;
+      ++at;
+      if (closers[open - 1] == '}' && (at = name(at)) < 0) return -1;
     }
   }
 

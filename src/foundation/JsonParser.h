@@ -17,10 +17,10 @@
 // is freed with the target's members. A member or array item that its maker keeps itself
 // (don't-add-to-parent) is read but never listed. The target is not cleared first.
 //
-// Reading UTF-8, an object whose node allows it (CanDeferMembers) and whose members are all
-// strings or literals, none keyed "_...", is checked and kept as its text; the node reads it
-// when its members are first asked for. The check finds everything that would end the parse
-// there, so a kept object never fails later for a reason the parse would have seen.
+// Reading UTF-8, an object whose node allows it (CanDeferMembers) and whose members are strings,
+// literals or compact arrays and objects, none keyed "_...", is checked and kept as its text; the
+// node reads it when its members are first asked for. The check finds everything that would end
+// the parse there, so a kept object never fails later for a reason the parse would have seen.
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>
