@@ -146,7 +146,8 @@ bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
                                        return -1;
                                      });
     if (found < 0) continue;
-    if (!FSlots[size_t(found)].standsIn) return false;
+    // An array or an object is made only as the row makes its members.
+    if (!FSlots[size_t(found)].standsIn || TJsonParser::IsNestedValue(member.value)) return false;
     FFound.push_back({found, member.value});
   }
   for (const auto& [found, value] : FFound) {
@@ -416,8 +417,9 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
     if (found < 0) continue;
     TSlot& slot = FSlots[size_t(found)];
     if (!slot.searchKey && !slot.shown) continue;
-    // A member the search looks at cannot stand in: the row is searched as before.
-    if (!slot.usable) return false;
+    // A member the search looks at cannot stand in (nor can an array or an object): the row is
+    // searched as before.
+    if (!slot.usable || TJsonParser::IsNestedValue(member.value)) return false;
     // A key repeated in the row sets its one value again: the last text counts.
     if (slot.readAt != FSerial) {
       slot.readAt = FSerial;

@@ -9,6 +9,7 @@
 #include "datamodel/EditValues.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
+#include "datamodel/KeptRowValues.h"
 #include "datamodel/RowCache.h"
 #include "datamodel/SharedValues.h"
 #include "datamodel/TableDst.h"
@@ -231,6 +232,10 @@ void TCacheLayoutTable::FetchReferencedRows(TGridDataAbs* gridData, const QStrin
   TCollectScope collecting;
   // The values that point to one row ask the cache the same: one of them asks.
   std::set<std::pair<qint64, qint64>> asked;
+  // Rows kept as text stay so: their members of the names are read into stand-ins.
+  std::vector<QString> keys;
+  for (const QString& name : fieldNames) keys.push_back(JsonLowerKey(name));
+  TKeptRowValues kept(std::move(keys));
   int pass = 1;
   bool pending = true;
   for (; pending && pass <= MaxFillPasses; ++pass) {
@@ -239,8 +244,9 @@ void TCacheLayoutTable::FetchReferencedRows(TGridDataAbs* gridData, const QStrin
       IGridRow* line = gridData->GetRow(r);
       TTableRowDstAbs* row = line ? line->GetRow() : nullptr;
       if (!row) continue;
-      for (const QString& name : fieldNames) {
-        TDataDstAbs* value = row->FindValue(name);
+      const bool fromText = kept.Take(row);
+      for (qsizetype f = 0; f < fieldNames.size(); ++f) {
+        TDataDstAbs* value = fromText ? kept.Value(size_t(f)) : row->FindValue(fieldNames.at(f));
         if (!IsForeignKey(value) || value->IsNullOrEmpty()) continue;
         if (asked.emplace(value->GetDefinition()->LookupOptionId, value->GetInt64()).second)
           value->GetDisplayText();

@@ -329,6 +329,12 @@ public:
     ReadMembers(target);
   }
 
+  // A kept member's array or object, into its node.
+  void ReadToken(TJsonValue* target) {
+    depth = 1;
+    ReadValue(target);
+  }
+
   bool Run(TJsonValue* target) {
     if (n == 0 || !target) return false;
     while (pos < n && Code(pos) <= 32) ++pos;
@@ -443,8 +449,9 @@ private:
   }
 
   // The members of the object at the position (just after its "{") kept as their text in a
-  // target that allows it, when they are all strings or literals, none keyed "_...", and none
-  // would end the parse: the checks follow the token rules of ReadMembers step by step. The
+  // target that allows it, when they are all strings, literals or arrays and objects that may be
+  // kept (NestedEnd), none keyed "_...", and none would end the parse: the checks follow the
+  // token rules of ReadMembers step by step. The
   // position then follows the "}". False, with nothing changed, when they are read now.
   bool Defer(TJsonValue* target) {
     if constexpr (!std::is_same_v<Ch, char>) {
@@ -466,9 +473,12 @@ private:
         // around the value, are read now.
         if (!At(at, ':')) return false;
         ++at;
-        if (At(at, '{') || At(at, '[') || BlankAt(at)) return false;
+        if (BlankAt(at)) return false;
         bool high = false;
-        if (At(at, '"')) {
+        if (At(at, '{') || At(at, '[')) {
+          at = NestedEnd(at);
+          if (at < 0 || !(At(at, ',') || At(at, '}'))) return false;
+        } else if (At(at, '"')) {
           qsizetype from = at + 1;
           for (;;) {
             const qsizetype stop =
@@ -493,6 +503,70 @@ private:
       target->DeferMembers(deferredTexts.Copy(s + pos, at + 1 - pos), count);
       pos = at + 1;
       return true;
+    }
+  }
+
+  // Where the array or object at `at`, a member of the object being checked (at `depth`), ends
+  // (just after its closer), when it may be kept with that object's text: its tokens compact
+  // and each read there as the parse reads it, names without escapes and none starting with
+  // "_", literals without quotes or brackets (so that stepping over the kept token matches its
+  // brackets alone), nothing nested deeper than MaxDepth. Else -1, and it is read now.
+  qsizetype NestedEnd(qsizetype at) const {
+    // The closers of the tokens open, innermost last.
+    char closers[TJsonParser::MaxDepth + 1];
+    int open = 0;
+    bool high = false;
+    // The name of an object's member from `at` on, and its colon: the position after them.
+    const auto name = [&](qsizetype from) -> qsizetype {
+      if (!At(from, '"') || At(from + 1, '_') || At(from + 1, '"')) return -1;
+      const qsizetype close = TText<Ch>::FindAny(s, from + 1, n, '"', '\\', '"', high);
+      if (close >= n || s[close] != '"' || !At(close + 1, ':')) return -1;
+      return close + 2;
+    };
+    for (;;) {
+      // A value starts at `at`.
+      if (At(at, '{') || At(at, '[')) {
+        if (depth + open + 1 > TJsonParser::MaxDepth) return -1;
+        const char closer = s[at] == '{' ? '}' : ']';
+        closers[open++] = closer;
+        ++at;
+        if (!At(at, closer)) {
+          if (closer == '}' && (at = name(at)) < 0) return -1;
+          continue;
+        }
+        ++at;
+        --open;
+      } else if (At(at, '"')) {
+        qsizetype from = at + 1;
+        for (;;) {
+          const qsizetype stop =
+              from < n ? TText<Ch>::FindAny(s, from, n, '"', '\\', '"', high) : n;
+          if (stop >= n) return -1;
+          if (s[stop] == '"') {
+            at = stop + 1;
+            break;
+          }
+          if (At(stop + 1, 'u') && !IsHexAt(stop + 2)) return -1;
+          from = stop + 2;
+        }
+      } else {
+        const qsizetype start = at;
+        while (at < n && s[at] != ',' && s[at] != ']' && s[at] != '}') {
+          if (s[at] == '"' || s[at] == '{' || s[at] == '[' || BlankAt(at)) return -1;
+          ++at;
+        }
+        if (at == start) return -1;
+      }
+      // After a value: its token's closers, then a comma and the next value.
+      for (;;) {
+        if (open == 0) return at;
+        if (!At(at, closers[open - 1])) break;
+        ++at;
+        --open;
+      }
+      if (!At(at, ',')) return -1;
+      ++at;
+      if (closers[open - 1] == '}' && (at = name(at)) < 0) return -1;
     }
   }
 
@@ -762,17 +836,38 @@ bool TJsonParser::TKeptMembers::Next(TKeptMember& member) {
   member.key = QByteArrayView(s + open + 1, at - open - 1);
   at += 2;
   const qsizetype start = at;
-  if (at < n && s[at] == '"') {
-    // Texts are the long tokens: their closing quote is the first one after an even run of
-    // backslashes (the opening quote ends every run).
-    for (++at;;) {
-      const auto* quote = static_cast<const char*>(std::memchr(s + at, '"', size_t(n - at)));
-      if (!quote) return false;
+  // Texts are the long tokens: their closing quote is the first one after an even run of
+  // backslashes (the opening quote ends every run). The position after it, or -1.
+  const auto pastText = [s, n](qsizetype from) -> qsizetype {
+    for (++from;;) {
+      const auto* quote = static_cast<const char*>(std::memchr(s + from, '"', size_t(n - from)));
+      if (!quote) return -1;
       const char* run = quote;
       while (run[-1] == '\\') --run;
-      at = quote - s + 1;
-      if ((quote - run) % 2 == 0) break;
+      from = quote - s + 1;
+      if ((quote - run) % 2 == 0) return from;
     }
+  };
+  if (at < n && s[at] == '"') {
+    at = pastText(at);
+    if (at < 0) return false;
+  } else if (at < n && (s[at] == '[' || s[at] == '{')) {
+    // An array or an object holds no bracket outside its texts but those of its own tokens.
+    int open = 0;
+    do {
+      const char c = s[at];
+      if (c == '"') {
+        at = pastText(at);
+        if (at < 0) return false;
+        continue;
+      }
+      if (c == '[' || c == '{')
+        ++open;
+      else if (c == ']' || c == '}')
+        --open;
+      ++at;
+    } while (open > 0 && at < n);
+    if (open > 0) return false;
   } else {
     while (at < n && s[at] != ',' && s[at] != ']' && s[at] != '}') ++at;
   }
@@ -804,7 +899,21 @@ void TJsonParser::ReadKeptText(QByteArrayView value, QString& text) {
   text.resize(written);
 }
 
+bool TJsonParser::IsNestedValue(QByteArrayView value) {
+  return !value.isEmpty() && (value.front() == '[' || value.front() == '{');
+}
+
 void TJsonParser::ReadKeptValue(QByteArrayView value, TJsonValue* target) {
+  if (IsNestedValue(value)) {
+    // Read by the parse itself, as it reads a member's value into the member's node.
+    try {
+      TRun<char> run(value.data(), value.size(), true);
+      run.ReadToken(target->GetParseTarget());
+    } catch (...) {
+      // As in a parse: what was read stays.
+    }
+    return;
+  }
   // As the parse assigns a string or a literal it read.
   try {
     QString text;

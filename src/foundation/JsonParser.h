@@ -17,10 +17,10 @@
 // is freed with the target's members. A member or array item that its maker keeps itself
 // (don't-add-to-parent) is read but never listed. The target is not cleared first.
 //
-// Reading UTF-8, an object whose node allows it (CanDeferMembers) and whose members are all
-// strings or literals, none keyed "_...", is checked and kept as its text; the node reads it
-// when its members are first asked for. The check finds everything that would end the parse
-// there, so a kept object never fails later for a reason the parse would have seen.
+// Reading UTF-8, an object whose node allows it (CanDeferMembers) and whose members are strings,
+// literals or compact arrays and objects, none keyed "_...", is checked and kept as its text; the
+// node reads it when its members are first asked for. The check finds everything that would end
+// the parse there, so a kept object never fails later for a reason the parse would have seen.
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>
@@ -49,7 +49,8 @@ public:
   static const TJsonObject* ListedMembers(const TJsonValue* node);
 
   // A member of a node's kept text as its bytes: the key as written (the parse lower-cases it)
-  // and the value's token (a string with its quotes and escapes, or a literal).
+  // and the value's token (a string with its quotes and escapes, a literal, or a whole array or
+  // object).
   struct TKeptMember {
     QByteArrayView key;
     QByteArrayView value;
@@ -71,6 +72,9 @@ public:
   static void ReadKeptText(QByteArrayView value, QString& text);
   // A kept member's value token read into a node as the parse reads it.
   static void ReadKeptValue(QByteArrayView value, TJsonValue* target);
+  // Whether a kept member's value token is an array or an object: its node is made by reading
+  // it (ReadKeptValue), never from its text alone.
+  static bool IsNestedValue(QByteArrayView value);
 
 private:
   friend class TJsonValue;

@@ -3,10 +3,12 @@
 #include <QtCore/QDate>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "datamodel/DataValue.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
+#include "datamodel/KeptRowValues.h"
 #include "datamodel/SystemConstMappers.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
@@ -50,12 +52,37 @@ double SchedulerMaxDate() { return DaysFromEpoch(9999, 12, 31) + 86399999.0 / 86
 
 double SchedulerMinDate() { return DaysFromEpoch(100, 1, 1); }
 
-quint8 TaskKindOfRow(TTableRowDstAbs* row) {
-  TTableRowDstAbs* prototype = RelatedOf(row, QStringLiteral("id_task_prototype"));
+namespace {
+
+quint8 TaskKindOfPrototype(TTableRowDstAbs* prototype) {
   TTableRowDstAbs* definition = RelatedOf(prototype, QStringLiteral("id_task_definition"));
   TDataDstAbs* type = ValueOf(definition, QStringLiteral("id_sys_const_list-task_type"));
   if (!type || type->IsNullOrEmpty()) return 0;
   return GetTaskType(type->GetString());
+}
+
+// The members of a task row a build reads, in this order.
+enum TTaskMember : size_t { tmResources, tmPrototype, tmGroup, tmFrom, tmTo, tmDuration, tmName };
+
+std::vector<QString> TaskMemberKeys() {
+  return {QStringLiteral("resources"),     QStringLiteral("id_task_prototype"),
+          QStringLiteral("id_task_group"), QStringLiteral("date_from"),
+          QStringLiteral("date_to"),       QStringLiteral("duration"),
+          QStringLiteral("name")};
+}
+
+double DateOfValue(TDataDstAbs* value) {
+  return value && !value->IsNullOrEmpty() ? value->GetDateTime() : 0;
+}
+
+qint64 IntOfValue(TDataDstAbs* value) {
+  return value && !value->IsNullOrEmpty() ? value->GetInt64() : 0;
+}
+
+}  // namespace
+
+quint8 TaskKindOfRow(TTableRowDstAbs* row) {
+  return TaskKindOfPrototype(RelatedOf(row, QStringLiteral("id_task_prototype")));
 }
 
 // --- tasks ---------------------------------------------------------------------------------------
@@ -65,12 +92,31 @@ std::unique_ptr<TScheduleTaskData> TScheduleTaskData::Create(TTableRowDstAbs* ro
   return std::make_unique<TScheduleTaskData>(row, resourceId, TaskKindOfRow(row));
 }
 
-double TScheduleTaskData::GetDateFrom() const { return DateOf(FRow, QStringLiteral("date_from")); }
-double TScheduleTaskData::GetDateTo() const { return DateOf(FRow, QStringLiteral("date_to")); }
-qint64 TScheduleTaskData::GetDuration() const { return IntOf(FRow, QStringLiteral("duration")); }
+void TScheduleTaskData::KeepRead(double from, double to, TKeptRowValues* reader) {
+  FRead = true;
+  FFrom = from;
+  FTo = to;
+  FReader = reader;
+}
+
+bool TScheduleTaskData::UsesRead() const { return FRead && FRow && FRow->HasDeferredMembers(); }
+
+double TScheduleTaskData::GetDateFrom() const {
+  return UsesRead() ? FFrom : DateOf(FRow, QStringLiteral("date_from"));
+}
+
+double TScheduleTaskData::GetDateTo() const {
+  return UsesRead() ? FTo : DateOf(FRow, QStringLiteral("date_to"));
+}
+
+qint64 TScheduleTaskData::GetDuration() const {
+  if (UsesRead() && FReader->Take(FRow)) return IntOfValue(FReader->Value(tmDuration));
+  return IntOf(FRow, QStringLiteral("duration"));
+}
 
 QString TScheduleTaskData::GetName() const {
-  TDataDstAbs* value = ValueOf(FRow, QStringLiteral("name"));
+  TDataDstAbs* value = UsesRead() && FReader->Take(FRow) ? FReader->Value(tmName)
+                                                         : ValueOf(FRow, QStringLiteral("name"));
   return value ? value->GetDisplayText() : QString();
 }
 
@@ -251,18 +297,20 @@ TScheduleTaskList* TSchedulerModel::FindTaskList(qint64 resourceId) const {
   return it == FTaskLists.end() ? nullptr : it->second.get();
 }
 
-quint8 TSchedulerModel::KindOf(TTableRowDstAbs* row) {
-  const qint64 prototype = IntOf(row, QStringLiteral("id_task_prototype"));
+quint8 TSchedulerModel::KindOf(TDataDstAbs* prototypeValue) {
+  const qint64 prototype = IntOfValue(prototypeValue);
   if (prototype == 0) return 0;
   auto it = FKinds.find(prototype);
   if (it != FKinds.end()) return it->second;
-  const quint8 kind = TaskKindOfRow(row);
+  const quint8 kind = TaskKindOfPrototype(prototypeValue->GetRelatedRow());
   FKinds.emplace(prototype, kind);
   return kind;
 }
 
 void TSchedulerModel::BuildTaskLists() {
   FTaskLists.clear();
+  // The reader's values are bound to the rows and fields of the tasks read now.
+  FKeptTasks.reset();
   FKinds.clear();
   FGroupsOfDays.clear();
   if (FTaskGridData)
@@ -273,8 +321,15 @@ void TSchedulerModel::BuildTaskLists() {
 
 void TSchedulerModel::AddTask(TTableRowDstAbs* row) {
   if (!row) return;
+  // A row kept as text stays so: the members read are those the row would make.
+  if (!FKeptTasks) FKeptTasks = std::make_unique<TKeptRowValues>(TaskMemberKeys());
+  const bool kept = FKeptTasks->Take(row);
+  static const std::vector<QString> keys = TaskMemberKeys();
+  const auto value = [&](TTaskMember member) {
+    return kept ? FKeptTasks->Value(member) : ValueOf(row, keys[member]);
+  };
   // The assignments: the rows of a table value, or the items of its JSON as a select gives them.
-  TDataDstAbs* resources = ValueOf(row, QStringLiteral("resources"));
+  TDataDstAbs* resources = value(tmResources);
   if (!resources) return;
   const qint64 definition = FHierarchicalModel ? FHierarchicalModel->GetResourceDefinitionId() : 0;
   qint64 resourceId = 0;
@@ -290,8 +345,12 @@ void TSchedulerModel::AddTask(TTableRowDstAbs* row) {
   if (!found) return;
   std::unique_ptr<TScheduleTaskList>& list = FTaskLists[resourceId];
   if (!list) list = std::make_unique<TScheduleTaskList>();
-  auto task = std::make_unique<TScheduleTaskData>(row, resourceId, KindOf(row));
-  const qint64 groupId = IntOf(row, QStringLiteral("id_task_group"));
+  auto task = std::make_unique<TScheduleTaskData>(row, resourceId, KindOf(value(tmPrototype)));
+  if (kept) {
+    task->KeepRead(DateOfValue(value(tmFrom)), DateOfValue(value(tmTo)), FKeptTasks.get());
+  }
+  TDataDstAbs* groupValue = value(tmGroup);
+  const qint64 groupId = IntOfValue(groupValue);
   if (groupId != 0) {
     // The list's group of that id on the task's day (its tasks all start on the day of the
     // first): the one made for it before in this build.
@@ -299,7 +358,7 @@ void TSchedulerModel::AddTask(TTableRowDstAbs* row) {
     auto found = FGroupsOfDays.find(key);
     TScheduleTaskGroup* group = found != FGroupsOfDays.end() ? found->second : nullptr;
     if (!group) {
-      TTableRowDstAbs* groupRow = RelatedOf(row, QStringLiteral("id_task_group"));
+      TTableRowDstAbs* groupRow = groupValue->GetRelatedRow();
       if (!groupRow) {
         // A group row that cannot be read leaves the task on its own.
         list->Add(TScheduleTaskGroup::CreateSingle(std::move(task)));

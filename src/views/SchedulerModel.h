@@ -15,8 +15,10 @@
 
 class TAnswer;
 class TDataBaseModelDst;
+class TDataDstAbs;
 class TGridDataAbs;
 class THierarchicalModel;
+class TKeptRowValues;
 class TTableRowDstAbs;
 
 // The largest and the smallest date-time a group's span starts from.
@@ -41,6 +43,10 @@ public:
   double GetDateTo() const;
   qint64 GetDuration() const;
   QString GetName() const;
+  // The dates its row's members say, read from the row's kept text, and the reader of its other
+  // members there (which outlives the task): the task answers from the text while its row keeps
+  // its members so (nothing changes them then), and from the row's own values after.
+  void KeepRead(double from, double to, TKeptRowValues* reader);
   bool HasRow() const { return FRowIndex != -1; }
   quint8 GetTaskKind() const { return FKind; }
   qint64 GetResourceId() const { return FResourceId; }
@@ -49,10 +55,17 @@ public:
   void SetRowIndex(int index) { FRowIndex = index; }
 
 private:
+  // Whether the values read from the kept text still answer.
+  bool UsesRead() const;
+
   quint8 FKind;
+  bool FRead = false;
   qint64 FResourceId;
   TTableRowDstAbs* FRow;
   int FRowIndex = -1;
+  double FFrom = 0;
+  double FTo = 0;
+  TKeptRowValues* FReader = nullptr;
 };
 
 // One piece of a chained task.
@@ -189,7 +202,8 @@ public:
 
 private:
   void AddTask(TTableRowDstAbs* row);
-  quint8 KindOf(TTableRowDstAbs* row);
+  // The task kind of a task's prototype value.
+  quint8 KindOf(TDataDstAbs* prototype);
 
   quint32 FRowsAssigned = 0;
 
@@ -201,6 +215,8 @@ private:
   std::map<qint64, std::unique_ptr<TScheduleTaskList>> FTaskLists;
   // Task kinds by prototype id, looked up once per build.
   std::map<qint64, quint8> FKinds;
+  // The members a build reads of task rows kept as text, which stay so.
+  std::unique_ptr<TKeptRowValues> FKeptTasks;
   // The groups of group rows made by a build, by their list, group id and day: a task finds
   // its group without walking every group of its resource.
   std::map<std::tuple<TScheduleTaskList*, qint64, qint64>, TScheduleTaskGroup*> FGroupsOfDays;

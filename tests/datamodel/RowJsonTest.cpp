@@ -335,27 +335,34 @@ TEST_F(RowJsonTest, RowsKeptFromAnAnswersBytesOutliveWhatBecomesOfTheArray) {
   }
 }
 
-// Rows with objects, arrays or special members, and rows that would end the read, are read at
-// once, as before.
+// Rows with special members, arrays that are not compact, and rows that would end the read, are
+// read at once, as before; every row reads as the same row read at once.
 TEST_F(RowJsonTest, RowsWithSpecialMembersOrFaultsAreReadAtOnce) {
   const struct {
     const char* name;
     QByteArray answer;
     bool complete;
+    bool kept;
   } cases[] = {
-      {"row information", R"({"1":{"id":1,"nazwa":"a","_row_info":{"locked":"1"}}})", true},
-      {"an extension", R"({"1":{"id":1,"nazwa":"a","_f_nazwa":{"comment":"k"}}})", true},
-      {"an array", R"({"1":{"id":1,"nazwa":["a"]}})", true},
-      {"a bad u escape", R"({"1":{"id":1,"nazwa":"\u12G4"}})", false},
+      {"row information", R"({"1":{"id":1,"nazwa":"a","_row_info":{"locked":"1"}}})", true, false},
+      {"an extension", R"({"1":{"id":1,"nazwa":"a","_f_nazwa":{"comment":"k"}}})", true, false},
+      {"a bad u escape", R"({"1":{"id":1,"nazwa":"\u12G4"}})", false, false},
+      {"a bad u escape in an array", R"({"1":{"id":1,"nazwa":["\u12G4"]}})", false, false},
+      {"an array with blanks", R"({"1":{"id":1,"nazwa":["a", "b"]}})", true, false},
+      // A compact array is kept with the row, and read as it would have been at once.
+      {"an array", R"({"1":{"id":1,"nazwa":["a"]}})", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TTableDst table;
+    TTableDst table, atOnce;
     table.SetSysOption(FDataBase->GetSysOption(5000));
+    atOnce.SetSysOption(FDataBase->GetSysOption(5000));
     EXPECT_EQ(TJsonParser::ParseUtf8(c.answer, &table), c.complete);
+    TJsonParser::Parse(QString::fromUtf8(c.answer), &atOnce);
     TTableRowDstAbs* row = table.FindRowById(1);
     ASSERT_NE(row, nullptr);
-    EXPECT_FALSE(row->HasDeferredMembers());
+    EXPECT_EQ(row->HasDeferredMembers(), c.kept);
+    EXPECT_EQ(row->GetJson(), atOnce.FindRowById(1)->GetJson());
   }
 }
 

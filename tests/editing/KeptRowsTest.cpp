@@ -13,6 +13,7 @@
 #include "datamodel/DataModelText.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
+#include "datamodel/KeptRowValues.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 
@@ -606,6 +607,92 @@ TEST_F(KeptRowsTest, TheQuickSearchOfKeptRowsFindsWhatTheRowsReadAtOnceShow) {
     EXPECT_GT(allFound, keptGrid->GetRowCount());
     EXPECT_LT(allFound, keptGrid->GetRowCount() * (texts.size() - 1));
     EXPECT_EQ(KeptRows(), c.stayKept ? kept.GetRowCount() : kept.GetRowCount() * 3 / 4);
+  }
+}
+
+// Rows whose members include arrays and objects (a list of items with escapes and Polish text,
+// an empty list, an address object), in changing places, as the server writes a task's
+// resources.
+QByteArray NestedAnswer(int rows) {
+  const char* const items[] = {
+      R"([{"towar":"Młotek \"duży\"","ilosc":2},{"towar":"Gwóźdź\\stal","ilosc":"15"}])", "[]",
+      R"([{"towar":"Łopata","uwagi":["a","b\nc"]}])", R"([[1,2],[]])"};
+  QByteArray text = "{";
+  for (int i = 1; i <= rows; ++i) {
+    if (i > 1) text += ',';
+    const QByteArray id = QByteArray::number(i);
+    const QByteArray list = QByteArray(R"("uwagi":)") + items[i % 4];
+    const QByteArray address = R"("opis":{"ulica":"Długa )" + id + R"(","kod":"00-95)" +
+                               QByteArray::number(i % 10) + R"("})";
+    text += '"' + id + R"(":{"id":)" + id + (i % 3 ? "," + list : QByteArray()) +
+            R"(,"nazwa":"Zażółć )" + id + R"(","netto":")" + QByteArray::number(i * 7) + ".5\"" +
+            (i % 2 ? "," + address : QByteArray()) + R"(,"data":"2026-0)" +
+            QByteArray::number(1 + i % 9) + "-1" + QByteArray::number(i % 10) + '"' +
+            (i % 3 ? QByteArray() : "," + list) + "}";
+  }
+  return text + "}";
+}
+
+// Rows holding arrays and objects read as the same rows read at once, every way kept rows are
+// read: widths measured with and without a column of such a member, the quick search, members
+// read by name into stand-ins; an array or an object is made as the row makes it.
+TEST_F(KeptRowsTest, RowsWithArraysAndObjectsReadAsRowsReadAtOnce) {
+  const QByteArray answer = NestedAnswer(40);
+  const QStringList plainColumns = {"id", "nazwa", "netto", "data"};
+  const QStringList nestedColumns = plainColumns + QStringList{"uwagi", "opis"};
+  for (const QStringList& columns : {plainColumns, nestedColumns}) {
+    SCOPED_TRACE(columns.join(u' ').toStdString());
+    kept.ClearRows();
+    atOnce.ClearRows();
+    for (TTableDst* table : {&kept, &atOnce}) table->SetSysOption(descriptor->GetSysOption(5000));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &kept));
+    ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), &atOnce));
+    ASSERT_EQ(kept.GetRowCount(), atOnce.GetRowCount());
+
+    // Members by name, as the made row's FindValue gives them.
+    TKeptRowValues values({"nazwa", "uwagi", "opis", "data", "brak", "id"});
+    const char* const names[] = {"nazwa", "uwagi", "opis", "data", "brak", "id"};
+    for (int r = 0; r < kept.GetRowCount(); ++r) {
+      TTableRowDstAbs* row = kept.GetRow(r);
+      if (!values.Take(row)) continue;
+      TTableRowDstAbs* made = atOnce.GetRow(r);
+      for (size_t k = 0; k < std::size(names); ++k) {
+        SCOPED_TRACE(names[k]);
+        TDataDstAbs* value = values.Value(k);
+        TDataDstAbs* expected = made->FindValue(QString::fromLatin1(names[k]));
+        ASSERT_EQ(value != nullptr, expected != nullptr) << "row " << r;
+        if (!value) continue;
+        EXPECT_EQ(value->GetKind(), expected->GetKind());
+        EXPECT_EQ(value->GetJson(), expected->GetJson());
+        EXPECT_EQ(value->GetDisplayText(), expected->GetDisplayText());
+        EXPECT_EQ(value->Count(), expected->Count());
+        EXPECT_EQ(value->GetDefinition(), expected->GetDefinition());
+        if (k == std::size(names) - 1) {
+          EXPECT_EQ(value, row->GetIdValue());
+        }
+      }
+      EXPECT_TRUE(row->HasDeferredMembers());
+    }
+
+    TLetterCanvas canvas;
+    std::unique_ptr<TGridData> keptGrid = Grid(kept, columns);
+    std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
+    for (const QString& text :
+         {QStringLiteral("zażółć 1"), QStringLiteral("młotek"), QStringLiteral("długa"),
+          QStringLiteral("35"), QStringLiteral("")}) {
+      SCOPED_TRACE(text.toStdString());
+      TKeptRowSearch search(keptGrid.get());
+      for (int i = 0; i < keptGrid->GetRowCount(); ++i)
+        EXPECT_EQ(search.Matches(keptGrid->GetRows().GetRow(i), text),
+                  atOnceGrid->GetRows().GetRow(i)->MatchesSearchText(text, atOnceGrid.get()))
+            << "row " << i;
+    }
+    keptGrid->MeasureColumns(&canvas, 20);
+    atOnceGrid->MeasureColumns(&canvas, 20);
+    ExpectSameStatistics(*keptGrid, *atOnceGrid, columns);
+    // Every row is read as it would have been at once.
+    for (int r = 0; r < kept.GetRowCount(); ++r)
+      EXPECT_EQ(kept.GetRow(r)->GetJson(), atOnce.GetRow(r)->GetJson()) << "row " << r;
   }
 }
 

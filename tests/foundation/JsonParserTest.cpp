@@ -187,11 +187,20 @@ TEST(JsonParser, AnObjectKeptAsTextReadsAsItWouldHaveAtOnce) {
       for (size_t i = 0; i < all.size(); ++i) {
         TJsonValue single;
         TJsonParser::ReadKeptValue(all[i].value, &single);
+        // An array or an object has no text of its own: its nodes are compared.
+        const bool nested =
+            !all[i].value.isEmpty() && (all[i].value.front() == '[' || all[i].value.front() == '{');
         TJsonParser::ReadKeptText(all[i].value, text);
-        EXPECT_EQ(text, single.GetString()) << c.name;
+        if (!nested) {
+          EXPECT_EQ(text, single.GetString()) << c.name;
+        }
         if (int(all.size()) != plainRow->Count()) continue;
         const TJsonValue* read = plainRow->GetItem(int(i));
         EXPECT_EQ(JsonLowerKey(QString::fromUtf8(all[i].key)), read->GetKey()) << c.name;
+        if (nested) {
+          EXPECT_EQ(Shape(&single), Shape(read)) << c.name;
+          continue;
+        }
         EXPECT_EQ(single.GetKind(), read->GetKind()) << c.name;
         EXPECT_EQ(text, read->GetString()) << c.name;
       }
@@ -210,6 +219,81 @@ TEST(JsonParser, AnObjectKeptAsTextReadsAsItWouldHaveAtOnce) {
     EXPECT_EQ(holder.Count(), 1);
   }
   EXPECT_EQ(TDeferringNode::Made, 0);
+}
+
+// A row whose members hold arrays and objects reads, every way it can be asked, what the parse
+// reads at once; the parse goes on after it, or ends, as it would have.
+TEST(JsonParser, ARowWithNestedMembersReadsEveryWayAsItWouldHaveAtOnce) {
+  // Nested to the deepest the parse takes when the row is the holder's member: the holder is
+  // one level, the row another.
+  const int deepest = TJsonParser::MaxDepth - 2;
+  const QByteArray deep = QByteArray(deepest, '[') + "1" + QByteArray(deepest, ']');
+  const QByteArray tooDeep = "[" + deep + "]";
+  const struct {
+    const char* name;
+    QByteArray row;
+    bool kept;
+  } cases[] = {
+      {"members in order around an array of objects",
+       R"({"name":"Montaż","resources":[{"id_resource_definition":7,"resource":12,"note":"a\"b\\c\nd"},{"id_resource_definition":8,"resource":"13"}],"date_from":"'2026-11-19 08:00:00'","done":true})",
+       true},
+      {"Polish text and u escapes inside",
+       R"({"a":[{"opis":"Zażółć gęślą jaźń \u0105\u0104"}],"b":1})", true},
+      {"an empty array and an empty object", R"({"l":[],"o":{},"x":"y"})", true},
+      {"arrays in arrays, objects in objects", R"({"l":[[1,2],[],[{"k":{"m":[null]}}]],"z":0})",
+       true},
+      {"nested at the deepest the parse takes", "{\"d\":" + deep + ",\"e\":2}", true},
+      {"nested one level too deep", "{\"d\":" + tooDeep + ",\"e\":2}", false},
+      {"an upper-case name inside", R"({"l":[{"Resource":1}],"x":2})", true},
+      {"blanks inside are read at once", R"({"l":[1, 2],"x":2})", false},
+      {"a name starting with an underscore inside", R"({"l":[{"_f_x":1}],"x":2})", false},
+      {"an escaped name inside", R"({"l":[{"a\"b":1}],"x":2})", false},
+      {"a literal holding a quote", R"({"l":[a"b],"x":2})", false},
+      {"an array closed by a brace", R"({"l":[1},"x":2})", false},
+      {"an object closed by a bracket", R"({"o":{"a":1],"x":2})", false},
+      {"a bad u escape inside", R"({"l":["\u12G4"],"x":2})", false},
+      {"a string never closed inside", R"({"l":["abc],"x":2})", false},
+      {"an array never closed", R"({"l":[1,2)", false},
+      {"a trailing comma inside", R"({"l":[1,],"x":2})", false},
+  };
+  for (const auto& c : cases) {
+    const QByteArray bytes = "{\"r\":" + c.row + ",\"z\":1}";
+    TJsonValue plain;
+    const bool plainComplete = TJsonParser::ParseUtf8(bytes, &plain);
+    TDeferringHolder holder;
+    TDeferringNode::Made = 0;
+    const bool complete = TJsonParser::ParseUtf8(bytes, &holder);
+    EXPECT_EQ(complete, plainComplete) << c.name;
+    const TJsonValue* row = holder.GetItem(0);
+    const TJsonValue* plainRow = plain.GetItem(0);
+    // Only rows that could never end the parse later are kept.
+    EXPECT_EQ(row && row->HasDeferredMembers(), c.kept) << c.name;
+    if (row && row->HasDeferredMembers()) {
+      EXPECT_EQ(TDeferringNode::Made, 0) << c.name;
+      ASSERT_NE(plainRow, nullptr) << c.name;
+      // Member by member, each token read into a node of its own.
+      TJsonParser::TKeptMembers members(row);
+      TJsonParser::TKeptMember member;
+      int i = 0;
+      for (; members.Next(member); ++i) {
+        ASSERT_LT(i, plainRow->Count()) << c.name;
+        const TJsonValue* read = plainRow->GetItem(i);
+        EXPECT_EQ(JsonLowerKey(QString::fromUtf8(member.key)), read->GetKey()) << c.name;
+        TJsonValue single;
+        TJsonParser::ReadKeptValue(member.value, &single);
+        EXPECT_EQ(Shape(&single), Shape(read)) << c.name << " " << i;
+      }
+      EXPECT_EQ(i, plainRow->Count()) << c.name;
+      // All of them into another node, the row staying kept.
+      TJsonValue copy;
+      EXPECT_TRUE(TJsonParser::ReadKeptMembersInto(row, &copy)) << c.name;
+      EXPECT_EQ(Shape(&copy), Shape(plainRow)) << c.name;
+      EXPECT_TRUE(row->HasDeferredMembers()) << c.name;
+    }
+    // Then into the row itself, when its members are asked for.
+    EXPECT_EQ(Shape(&holder), Shape(&plain)) << c.name;
+    EXPECT_FALSE(row && row->HasDeferredMembers()) << c.name;
+  }
 }
 
 TEST(JsonParser, DeepNestingEndsLikeMalformedText) {

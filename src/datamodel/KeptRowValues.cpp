@@ -1,0 +1,91 @@
+#include "datamodel/KeptRowValues.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "datamodel/DataDefinition.h"
+#include "datamodel/DataValue.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/SharedValues.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "foundation/JsonParser.h"
+
+TKeptRowValues::TKeptRowValues(std::vector<QString> keys) {
+  FSlots.resize(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) FSlots[i].key = std::move(keys[i]);
+}
+
+TKeptRowValues::~TKeptRowValues() = default;
+
+bool TKeptRowValues::Take(TTableRowDstAbs* row) {
+  FRow = nullptr;
+  if (!row || !row->HasDeferredMembers() || !row->GetTable()) return false;
+  // A member listed before the rest was kept (other than the row's id value) would take a kept
+  // member's text itself.
+  const TJsonObject* listed = TJsonParser::ListedMembers(row);
+  const int count = listed ? listed->Count() : 0;
+  if (count > 1 || (count == 1 && (!row->GetIdValue() || listed->GetItem(0) != row->GetIdValue())))
+    return false;
+  if (row->GetTable() != FTable) {
+    // Stand-ins take the fields of the row's table.
+    FTable = row->GetTable();
+    for (TSlot& slot : FSlots) slot.standIn.reset();
+  }
+  FRow = row;
+  for (TSlot& slot : FSlots) {
+    slot.found = false;
+    slot.read = false;
+  }
+  const bool hasId = row->GetIdValue() != nullptr;
+  TJsonParser::TKeptMember member;
+  for (TJsonParser::TKeptMembers members(row); members.Next(member);) {
+    const int found = SlotOf(member.key, hasId);
+    if (found < 0) continue;
+    // A key repeated in the row sets its one value again: the last text counts.
+    TSlot& slot = FSlots[size_t(found)];
+    slot.found = true;
+    slot.token = member.value;
+  }
+  return true;
+}
+
+int TKeptRowValues::SlotOf(QByteArrayView key, bool rowHasId) {
+  // Rows leave out members they hold no value of, so a key's place changes from row to row: the
+  // few keys of a table are told apart by their bytes.
+  const auto known = std::find_if(FKnown.begin(), FKnown.end(), [key](const TKnownKey& k) {
+    return k.raw.size() == key.size() &&
+           std::memcmp(k.raw.constData(), key.data(), size_t(key.size())) == 0;
+  });
+  if (known != FKnown.end()) return rowHasId && known->isId ? -1 : known->slot;
+  const QString lower = JsonLowerKey(QString::fromUtf8(key));
+  TKnownKey made{key.toByteArray(), -1, lower == QLatin1String("id")};
+  for (size_t i = 0; i < FSlots.size(); ++i)
+    if (FSlots[i].key == lower) made.slot = int(i);
+  FKnown.push_back(made);
+  // The row's own id member is read into its id value.
+  return rowHasId && made.isId ? -1 : made.slot;
+}
+
+TDataDstAbs* TKeptRowValues::Value(size_t index) {
+  TSlot& slot = FSlots[index];
+  if (!FRow) return nullptr;
+  // The row's id value is listed: its text is the row's id, never what the text says.
+  if (slot.key == QLatin1String("id") && FRow->GetIdValue()) return FRow->GetIdValue();
+  if (!slot.found) return nullptr;
+  if (slot.read) return slot.standIn.get();
+  slot.read = true;
+  // An array or an object adds to the value it is read into: it takes a new one.
+  if (!slot.standIn || TJsonParser::IsNestedValue(slot.token)) {
+    // As the row makes the value of a member it reads (TTableRowDstAbs::GetValueForKey).
+    TFieldDstAbs* field = FTable->FindBoundField(slot.key);
+    if (!field) field = GetDefaultField();
+    slot.standIn.reset(field->GetFieldDefinition()->CreateValue());
+    slot.standIn->SetOwner(FRow, field);
+    slot.standIn->SetKey(slot.key);
+    slot.standIn->SetDontAddToParent(true);
+  }
+  slot.standIn->SetOwnerRow(FRow);
+  TJsonParser::ReadKeptValue(slot.token, slot.standIn.get());
+  return slot.standIn.get();
+}

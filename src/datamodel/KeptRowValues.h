@@ -1,0 +1,54 @@
+#pragma once
+// A few members of table rows still kept as text, found by their keys and read into stand-in
+// values of their fields, bound to the row as the row's own values would be, without making the
+// row's values. A member's value is read only when asked for; an array or an object is read by
+// the parse into a value of its own, as the row reads it.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
+#include <QtCore/QString>
+#include <memory>
+#include <vector>
+
+class TDataDstAbs;
+class TTableDstAbs;
+class TTableRowDstAbs;
+
+class TKeptRowValues {
+public:
+  // The members' keys as the parse lower-cases them.
+  explicit TKeptRowValues(std::vector<QString> keys);
+  ~TKeptRowValues();
+  TKeptRowValues(const TKeptRowValues&) = delete;
+  TKeptRowValues& operator=(const TKeptRowValues&) = delete;
+
+  // Finds the members of the keys in the row's kept text. False when the row keeps none, or
+  // lists a member beside it other than its id value: its own values answer then.
+  bool Take(TTableRowDstAbs* row);
+  // The value of the key at that index in the row taken last, as the row's FindValue would
+  // give it once made; nullptr where its text holds none. It stays until the next Take.
+  TDataDstAbs* Value(size_t index);
+
+private:
+  struct TSlot {
+    QString key;
+    QByteArrayView token;
+    bool found = false;
+    bool read = false;
+    std::unique_ptr<TDataDstAbs> standIn;
+  };
+
+  // A raw key met in the kept texts: the slot of its lower-cased key (-1 for none), and whether
+  // it names the id.
+  struct TKnownKey {
+    QByteArray raw;
+    int slot = -1;
+    bool isId = false;
+  };
+  int SlotOf(QByteArrayView key, bool rowHasId);
+
+  std::vector<TSlot> FSlots;
+  TTableRowDstAbs* FRow = nullptr;
+  TTableDstAbs* FTable = nullptr;
+  std::vector<TKnownKey> FKnown;
+};
