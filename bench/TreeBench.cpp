@@ -20,6 +20,7 @@
 //   QTreeView, for profiling the model)
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QSortFilterProxyModel>
@@ -237,6 +238,13 @@ int KeepPathsPlain(const TPlainTree& tree, const std::vector<TShape>& shape, qin
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
+// Pages the process has touched for the first time so far (each cleared by the system first).
+long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 // Paints what the widget shows now, as a screen would.
 void Paint(QWidget* widget) { (void)widget->grab(); }
 
@@ -340,6 +348,8 @@ void TimeReference(const std::vector<TShape>& shape, TControlTimes& times) {
 
 struct TTreeTimes {
   std::vector<double> firstBuild, build, filter, search, plainBuild, plainSearch;
+  // Pages first touched during each build and each making of the reference's model.
+  std::vector<double> firstBuildFaults, buildFaults, itemFillFaults;
   // The reference at the model's level: made, filtered, searched.
   std::vector<double> itemFill, proxyFilter, proxySearch;
   // By the number of top-level groups: 20 and 5.
@@ -358,9 +368,11 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
   // serve the rest; the other first builds come after them, on rows read again.
   const auto timeFirstBuild = [&](const TLoaded& data) {
     auto model = PMake<TTreeModelDst>();
+    const long faults = PageFaults();
     timer.start();
     model->Build(data.grid.get(), data.idField, data.parentField);
     out.firstBuild.push_back(Millis(timer));
+    out.firstBuildFaults.push_back(double(PageFaults() - faults));
   };
   TLoaded loaded = Load(answer, definition);
   timeFirstBuild(loaded);
@@ -374,9 +386,11 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
   TGroupFilter filter;
   for (int run = 0; run < runs; ++run) {
     auto model = PMake<TTreeModelDst>();
+    long faults = PageFaults();
     timer.start();
     model->Build(grid, idField, parentField);
     out.build.push_back(Millis(timer));
+    out.buildFaults.push_back(double(PageFaults() - faults));
     nodes = model->GetFullTree()->NodeCount();
 
     timer.start();
@@ -391,9 +405,11 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
     searched = model->GetActiveTree()->NodeCount();
     model.reset();
 
+    faults = PageFaults();
     timer.start();
     std::unique_ptr<QStandardItemModel> items = MakeItemModel(shape);
     out.itemFill.push_back(Millis(timer));
+    out.itemFillFaults.push_back(double(PageFaults() - faults));
     {
       TGroupProxy proxy(true);
       proxy.setRecursiveFilteringEnabled(true);
@@ -456,6 +472,12 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
   std::printf("of the reference's time (medians): build %.2f, filter %.2f, search %.2f\n",
               build.median / fill.median, filterSpread.median / proxyFilter.median,
               searchSpread.median / proxySearch.median);
+  // A build that first touches pages pays for the system clearing them: where the sizes differ
+  // in that, their times do too.
+  std::printf(
+      "pages first touched (medians): first build %.0f, build %.0f, QStandardItemModel %.0f\n",
+      Spread(out.firstBuildFaults).median, Spread(out.buildFaults).median,
+      Spread(out.itemFillFaults).median);
   std::printf("nodes %d (structs %d); filtered %d (proxy %d); searched %d (proxy %d, structs %d)\n",
               nodes, plainNodes, filtered, proxyFiltered + 1, searched, proxySearched + 1,
               plainSearched);

@@ -2,8 +2,10 @@
 // (paths or whole subtrees), paths to rows, rows added and removed in every copy, and rows whose
 // parent chain never reaches the top (a missing parent, a circle) left out and freed.
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <tuple>
@@ -583,4 +585,130 @@ TEST_F(TreeModelTest, FiltersAndSearchesKeepWhatTheTreeWalkKeepsAskingTheSameRow
           EXPECT_EQ(Text(model.GetRoot()), Text((found ? found.get() : source)->GetRoot()));
           EXPECT_EQ(condition.Calls, walked.Calls);
         }
+}
+
+TEST_F(TreeModelTest, ManyRowsBuiltChangedAndBuiltAgainKeepTheTreeTheRowsDescribe) {
+  // 2,600 rows listed apart from the tree's order (a parent often after its children), with
+  // parents missing, a circle and a row under itself; rows of a second answer added later.
+  constexpr int kRows = 2600;
+  quint32 seed = 424242;
+  const auto next = [&seed](quint32 below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  std::vector<int> byRank(kRows);
+  for (int i = 0; i < kRows; ++i) byRank[size_t(i)] = i + 1;
+  for (int i = kRows - 1; i > 0; --i) std::swap(byRank[size_t(i)], byRank[next(quint32(i + 1))]);
+  std::vector<qint64> parents(kRows + 1, 0);
+  for (int rank = 1; rank < kRows; ++rank)
+    if (next(8) != 0) parents[size_t(byRank[size_t(rank)])] = byRank[next(quint32(rank))];
+  parents[size_t(byRank[2000])] = 99999;
+  parents[size_t(byRank[2100])] = byRank[2101];
+  parents[size_t(byRank[2101])] = byRank[2100];
+  parents[size_t(byRank[2200])] = byRank[2200];
+  // The grid data's order: every seventh rank on.
+  std::vector<std::pair<qint64, qint64>> listed;
+  for (int i = 0; i < kRows; ++i) {
+    const int id = byRank[size_t((i * 7) % kRows)];
+    listed.emplace_back(id, parents[size_t(id)]);
+  }
+  const auto answer = [](const std::vector<std::pair<qint64, qint64>>& rows) {
+    QString json = QStringLiteral("{");
+    for (const auto& [id, parent] : rows)
+      json += QStringLiteral(R"(%1"%2":{"id":%2,"nazwa":"Grupa %2","id_grupa":%3})")
+                  .arg(json.size() > 1 ? QStringLiteral(",") : QString())
+                  .arg(id)
+                  .arg(parent);
+    return json + QLatin1Char('}');
+  };
+  auto rows = PMake<TTableDst>();
+  rows->SetSysOption(FDataBase->GetSysOption(5000));
+  TJsonParser::Parse(answer(listed), rows.get());
+  ASSERT_EQ(rows->GetRowCount(), kRows);
+  const std::vector<std::pair<qint64, qint64>> extra = {
+      {5001, byRank[0]}, {5002, 5001}, {5003, 0}, {5004, byRank[1500]}, {5005, 77777}};
+  auto added = PMake<TTableDst>();
+  added->SetSysOption(FDataBase->GetSysOption(5000));
+  TJsonParser::Parse(answer(extra), added.get());
+
+  // The tree the rows describe, worked out apart from the model: children in the order given,
+  // the rows removed left out with all they hold.
+  const auto expected = [](const std::vector<std::pair<qint64, qint64>>& given,
+                           const std::vector<qint64>& removed) {
+    std::map<qint64, std::vector<qint64>> children;
+    for (const auto& [id, parent] : given)
+      if (std::find(removed.begin(), removed.end(), id) == removed.end())
+        children[parent].push_back(id);
+    QString text;
+    std::vector<std::pair<qint64, int>> pending;
+    for (auto it = children[0].rbegin(); it != children[0].rend(); ++it)
+      pending.emplace_back(*it, 0);
+    while (!pending.empty()) {
+      const auto [id, level] = pending.back();
+      pending.pop_back();
+      text += QString(level * 2, QLatin1Char(' ')) + QString::number(id) + QLatin1Char('\n');
+      const std::vector<qint64>& under = children[id];
+      for (auto it = under.rbegin(); it != under.rend(); ++it) pending.emplace_back(*it, level + 1);
+    }
+    return text;
+  };
+  const auto ids = [](TRowNode* root) {
+    QString text;
+    std::vector<std::pair<TRowNode*, int>> pending;
+    if (root)
+      for (int i = root->ChildCount() - 1; i >= 0; --i)
+        pending.emplace_back(root->GetRowChild(i), 0);
+    while (!pending.empty()) {
+      const auto [node, level] = pending.back();
+      pending.pop_back();
+      text += QString(level * 2, QLatin1Char(' ')) + QString::number(node->GetRowId()) +
+              QLatin1Char('\n');
+      for (int i = node->ChildCount() - 1; i >= 0; --i)
+        pending.emplace_back(node->GetRowChild(i), level + 1);
+    }
+    return text;
+  };
+
+  TGridData data;
+  for (int r = 0; r < kRows; ++r) data.AddRow(rows->GetRow(r));
+  TNamePrefix condition(QStringLiteral("Grupa 1"));
+  auto model = std::make_unique<TTreeModelDst>();
+  model->Build(&data, idField, parentField);
+  EXPECT_EQ(ids(model->GetRoot()), expected(listed, {}));
+  EXPECT_GT(model->GetFullTree()->NodeCount(), 2000);
+  model->SetFilter(&condition, true);
+  model->SetSearchText(QStringLiteral("5"));
+
+  // Rows added under rows of the build and under the root; rows removed with what they hold,
+  // among them a row added and a row holding one; each step seen in the full tree.
+  std::vector<std::pair<qint64, qint64>> now = listed;
+  std::vector<qint64> removed;
+  for (const auto& [id, parent] : extra) {
+    model->AddRow(added->FindRowById(id), parentField);
+    now.emplace_back(id, parent);
+  }
+  EXPECT_EQ(ids(model->GetFullTree()->GetRoot()), expected(now, removed));
+  for (qint64 id : {qint64(5002), qint64(byRank[1500]), qint64(byRank[3]), qint64(byRank[0])}) {
+    SCOPED_TRACE(id);
+    model->RemoveRow(id > 5000 ? added->FindRowById(id) : rows->FindRowById(id));
+    removed.push_back(id);
+    EXPECT_EQ(ids(model->GetFullTree()->GetRoot()), expected(now, removed));
+  }
+
+  // Built again over fewer rows while copies are in effect, then over none, then freed whole.
+  TGridData fewer;
+  std::vector<std::pair<qint64, qint64>> half;
+  for (int r = 0; r < kRows; r += 2) {
+    fewer.AddRow(rows->GetRow(r));
+    half.push_back(listed[size_t(r)]);
+  }
+  model->Build(&fewer, idField, parentField);
+  EXPECT_EQ(ids(model->GetFullTree()->GetRoot()), expected(half, {}));
+  model->Build(&data, idField, parentField);
+  EXPECT_EQ(ids(model->GetFullTree()->GetRoot()), expected(listed, {}));
+  TGridData none;
+  model->Build(&none, idField, parentField);
+  EXPECT_EQ(model->GetFullTree()->NodeCount(), 1);
+  model->Build(&data, idField, parentField);
+  model.reset();
 }
