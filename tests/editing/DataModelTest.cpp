@@ -513,11 +513,19 @@ TEST_F(OptionModelTest, ARebuildKeepsTheUsersColumnOrderAndSort) {
     ASSERT_FALSE(grid->IsAscending());
     model->SetActRow(table->FindRowById(2));
 
+    // The old grid data must be freed, not kept: only a new one shows what a rebuild keeps.
+    // (Its address tells nothing: the new one may take the same memory.)
+    struct TFreedWatch : TGridDataListener {
+      bool Freed = false;
+      void GridDataChanged(TGridDataAbs*) override {}
+      void GridDataDestroyed(TGridDataAbs*) override { Freed = true; }
+    } watch;
+    grid->RegisterListener(&watch);
     System()->ColumnsInvalid = c.columnsInvalid;
     model->Refresh();
     auto* rebuilt = dynamic_cast<TGridData*>(model->GetGridData());
     ASSERT_NE(rebuilt, nullptr);
-    ASSERT_NE(rebuilt, grid);
+    ASSERT_TRUE(watch.Freed);
     QStringList names;
     for (int i = 0; i < rebuilt->GetColumnList()->GetCount(); ++i)
       names.append(rebuilt->GetColumnList()->GetColumn(i)->Name);

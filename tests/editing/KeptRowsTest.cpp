@@ -90,6 +90,18 @@ protected:
     return grid;
   }
 
+  // Sorts the grid by the column the first way, then turned round, checking the rows' ids in
+  // order after each.
+  static void ExpectSortedBothWays(TGridData& grid, IGridColumn* column, bool first,
+                                   const QString& ascending, const QString& descending) {
+    for (const bool way : {first, !first}) {
+      grid.GetRows().Ascending = way;
+      grid.GetRows().Sort(column);
+      EXPECT_EQ(grid.GetRows().GetIdsText(), way ? ascending : descending)
+          << (way ? "ascending" : "descending") << (way == first ? ", first" : ", turned");
+    }
+  }
+
   // Each column's statistic measured over the kept rows is the one over the rows read at once.
   static void ExpectSameStatistics(TGridData& kept, TGridData& atOnce, const QStringList& names) {
     for (int i = 0; i < names.size(); ++i) {
@@ -904,12 +916,8 @@ TEST_F(KeptRowsTest, SortsOrderPolishTextsAndAmountsAsUsersSeeThem) {
           table.GetRow(i)->FindValue(QStringLiteral("nazwa"));
         std::unique_ptr<TGridData> grid = Grid(table, {"id", "nazwa", "netto"});
         IGridColumn* column = grid->GetColumnList()->FindByName(QLatin1String(c.column));
-        for (const bool way : {first, !first}) {
-          grid->GetRows().Ascending = way;
-          grid->GetRows().Sort(column);
-          EXPECT_EQ(grid->GetRows().GetIdsText(), QLatin1String(way ? c.ascending : c.descending))
-              << (way ? "ascending" : "descending") << (way == first ? ", first" : ", turned");
-        }
+        ExpectSortedBothWays(*grid, column, first, QString::fromLatin1(c.ascending),
+                             QString::fromLatin1(c.descending));
       }
     }
   }
@@ -1006,13 +1014,8 @@ TEST_F(KeptRowsTest, SortsKeepTheOrderOfEveryPolishLetterAndEveryKindOfAmount) {
         }
         std::unique_ptr<TGridData> grid = Grid(table, {"id", "nazwa", "netto"});
         IGridColumn* column = grid->GetColumnList()->FindByName(QLatin1String(c.column));
-        for (const bool way : {first, !first}) {
-          grid->GetRows().Ascending = way;
-          grid->GetRows().Sort(column);
-          EXPECT_EQ(grid->GetRows().GetIdsText(),
-                    way ? QString::fromLatin1(c.ascending) : descending.join(u','))
-              << (way ? "ascending" : "descending") << (way == first ? ", first" : ", turned");
-        }
+        ExpectSortedBothWays(*grid, column, first, QString::fromLatin1(c.ascending),
+                             descending.join(u','));
       }
     }
   }
@@ -1078,12 +1081,7 @@ TEST_F(KeptRowsTest, ManyRowsWithRecurringKeysSortByTheKeysThenById) {
           table.GetRow(i)->FindValue(QStringLiteral("nazwa"));
         std::unique_ptr<TGridData> grid = Grid(table, {"id", "nazwa", "netto"});
         IGridColumn* column = grid->GetColumnList()->FindByName(QLatin1String(c.column));
-        for (const bool way : {first, !first}) {
-          grid->GetRows().Ascending = way;
-          grid->GetRows().Sort(column);
-          EXPECT_EQ(grid->GetRows().GetIdsText(), (way ? ascending : descending).join(u','))
-              << (way ? "ascending" : "descending") << (way == first ? ", first" : ", turned");
-        }
+        ExpectSortedBothWays(*grid, column, first, ascending.join(u','), descending.join(u','));
       }
     }
   }
