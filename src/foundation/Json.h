@@ -228,9 +228,9 @@ public:
   virtual TJsonValue* GetParseTarget();
   // Whether the parser may keep this node's members as their text when they are all strings,
   // literals or compact arrays and objects, none with a key that starts with "_", and read them
-  // when they are first asked for (see ReadDeferredMembers). A node answers true only where reading them later has the
-  // same outcome as reading them now, and where each member read would be listed: the node
-  // becomes an object when the text holds any.
+  // when they are first asked for (see ReadDeferredMembers). A node answers true only where reading
+  // them later has the same outcome as reading them now, and where each member read would be
+  // listed: the node becomes an object when the text holds any.
   virtual bool CanDeferMembers() const;
   virtual void AssignValueTo(TJsonValue* target) const;
   // A new empty node of the same sort.
