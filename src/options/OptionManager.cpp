@@ -825,15 +825,12 @@ bool TOptionManager::HandleShortcut(Word key, TShiftState shift) {
     handled = true;
   }
   if (!handled && !ctrlOnly && !altOnly) {
-    QChar character;
-    if (key == 8 || key == 27 || key == 32)
-      character = QChar(key);
-    else if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
-      character = QChar(key).toLower();
-    if (!character.isNull()) {
-      TypeSearchKey(character);
-      handled = true;
-    }
+    // The key's character as typed (Polish letters and signs too), lower-cased.
+    const QString typed = key == 8 || key == 27 || key == 32
+                              ? QString(QChar(key))
+                              : VirtualKeyToText(key, shift).toLower();
+    for (const QChar character : typed) TypeSearchKey(character);
+    handled = !typed.isEmpty();
   }
   return handled;
 }

@@ -75,6 +75,46 @@ const std::unordered_map<int, Word>& KeyTable() {
   return table;
 }
 
+// The Polish letters come, as on the Polish (programmer's) layout, from AltGr on a letter's key:
+// that key is their virtual key, as the system the shortcuts were written for reports it.
+Word PolishLetterKey(int qtKey) {
+  switch (qtKey) {
+    case 0x104:  // Ą
+      return 'A';
+    case 0x106:  // Ć
+      return 'C';
+    case 0x118:  // Ę
+      return 'E';
+    case 0x141:  // Ł
+      return 'L';
+    case 0x143:  // Ń
+      return 'N';
+    case Qt::Key_Oacute:
+      return 'O';
+    case 0x15A:  // Ś
+      return 'S';
+    case 0x179:  // Ź
+      return 'X';
+    case 0x17B:  // Ż
+      return 'Z';
+    default:
+      return 0;
+  }
+}
+
+// The key press the application is handling (the last it saw) and what it typed: a listener
+// that hears only the virtual key learns the typed text from it, as from a keyboard state.
+struct TLastPress {
+  Word key = 0;
+  TShiftState shift = 0;
+  QString text;
+};
+
+TLastPress& LastPress() {
+  static TLastPress press;
+  return press;
+}
+
 }  // namespace
 
 Word QtKeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
@@ -99,6 +139,7 @@ Word QtKeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
   if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
     return static_cast<Word>(qtKey);
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return VK_F1 + (qtKey - Qt::Key_F1);
+  if (const Word letter = PolishLetterKey(qtKey)) return letter;
   const auto found = KeyTable().find(qtKey);
   return found == KeyTable().end() ? 0 : found->second;
 }
@@ -131,6 +172,8 @@ bool TKeyboardState::CapsLock() { return CapsLockState(); }
 void TKeyboardState::SetCapsLock(bool value) { CapsLockState() = value; }
 
 void TKeyboardState::Observe(const QKeyEvent& event) {
+  LastPress() = {QtKeyToVirtualKey(event.key(), event.modifiers()), ShiftStateOf(event.modifiers()),
+                 VirtualKeyToText(event)};
   const QString text = event.text();
   if (text.size() != 1 || !text[0].isLetter() || text[0].isUpper() == text[0].isLower()) return;
   const bool shift = event.modifiers() & Qt::ShiftModifier;
@@ -138,6 +181,10 @@ void TKeyboardState::Observe(const QKeyEvent& event) {
 }
 
 QString VirtualKeyToText(Word key, TShiftState shift) {
+  // The key being pressed types what its event typed: a Polish letter, a sign, a capital.
+  const TLastPress& press = LastPress();
+  if (key != 0 && press.key == key && press.shift == shift && !press.text.isEmpty())
+    return press.text;
   if (key >= 'A' && key <= 'Z') {
     const QChar letter(key);
     const bool capital = ((shift & ssShift) != 0) != TKeyboardState::CapsLock();

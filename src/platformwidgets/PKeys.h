@@ -50,9 +50,10 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers);
 // The character(s) the key event typed (so Caps Lock and the layout count); empty when the key
 // types nothing (a dead key, a control key).
 QString VirtualKeyToText(const QKeyEvent& event);
-// The character a letter, digit or space key types with the shift state, as the keyboard's Caps
-// Lock now stands (Alt and Ctrl change nothing); empty for other keys. A shortcut listener hears
-// only the virtual key, so this is how it learns what the user typed.
+// What the key types with the shift state: for the key press being handled, what its event
+// typed (a Polish letter, a sign); else for a letter, digit or space key its character, as the
+// keyboard's Caps Lock now stands (Alt and Ctrl change nothing); empty for other keys. A shortcut
+// listener hears only the virtual key, so this is how it learns what the user typed.
 QString VirtualKeyToText(Word key, TShiftState shift);
 
 // Caps Lock as the last letter typed showed it: a letter whose case disagrees with Shift means

@@ -3,7 +3,8 @@
 
   polish  admin's login typed and Enter in "Hasło" signs in; "Kartoteki > Kontrahenci" opened
           by Alt and arrows takes Insert at once (a new contractor's window, closed by
-          "Anuluj"); "Kartoteki > Kontrahenci": text
+          "Anuluj"); "lipą sp." typed over its grid searches as typed, Escape empties the
+          search; "Kartoteki > Kontrahenci": text
           typed into the search box, Ctrl+A selects all of it and what is typed next replaces
           it; "Supplies" searched leaves "Nordic Supplies AB", which renamed and saved asks
           whether to edit it again naming the search text ("szukany tekst: Supplies"), "Nie"
@@ -33,6 +34,8 @@ from road_actions import TEA, ActionsRoad  # noqa: E402
 from road_desktop import EXPLORER, DesktopRoad  # noqa: E402
 
 SEARCHED = "lip"
+# A contractor's name as a clerk types it over the grid.
+TYPED_OVER_GRID = "lipą sp."
 REPLACED = "zi"
 SQL = "SELECT id, customer, amount FROM orders WHERE amount > 3000"
 # 3180.5 in the archive, as the Polish locale writes an amount (a no-break space apart).
@@ -88,6 +91,25 @@ class PolishRoad(DesktopRoad, ActionsRoad):
         self.click(self.button(window, "Anuluj"), '"Anuluj" of the new contractor')
         self.s.wait_for(lambda: self.window_with_field("NIP") is None, OPEN,
                         "the new contractor's window closed by \"Anuluj\"")
+
+    def typing_over_the_grid_searches_as_typed(self):
+        """Keys typed over the contractors' grid reach the search box as typed, Polish letters
+        and signs too (the box read "lip sp" for "lipą sp."); Escape empties it."""
+        self.click(self.first_data_cell(self.tab_grid), "the contractors' first row")
+        self.s.type_text(TYPED_OVER_GRID)
+        box = self.search_box()
+        try:
+            self.s.wait_for(lambda: self.s.text(box) == TYPED_OVER_GRID, OPEN,
+                            f"the search box to read {TYPED_OVER_GRID!r}")
+        except StepFailure as failure:
+            raise StepFailure(f"{failure} (it reads {self.s.text(box)!r})") from None
+        wanted = self.contractors_named(TYPED_OVER_GRID)
+        if not wanted:
+            raise StepFailure(f"no contractor of the demo company holds {TYPED_OVER_GRID!r}")
+        self.s.wait_for(lambda: sorted(self.contractor_grid_names()) == sorted(wanted), OPEN,
+                        f"the grid to show the contractors named {wanted}")
+        self.s.key("Escape")
+        self.s.wait_for(lambda: not self.s.text(box), OPEN, "Escape to empty the search box")
 
     def open_contractors(self):
         self.open_from_menu("Kartoteki", "Kontrahenci", "Kontrahenci")
@@ -391,6 +413,8 @@ def polish(s):
         ("Zaloguj signs in where Enter did not", r.sign_in_by_button),
         ("Kartoteki > Kontrahenci opened by keys takes Insert at once",
          r.contractors_by_keys_take_insert),
+        ("letters and signs typed over the grid search as typed",
+         r.typing_over_the_grid_searches_as_typed),
         ("Kartoteki > Kontrahenci opens as a tab", r.open_contractors),
         ("Ctrl+A in the search box selects its text", r.ctrl_a_selects_the_search_text),
         ("a row renamed out of the search text is asked about, naming the text",

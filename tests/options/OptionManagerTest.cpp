@@ -155,6 +155,47 @@ TEST(OptionManagerKeys, KeysSelectActionCategoriesByTheirModifiers) {
         << c.key << " " << c.shift;
 }
 
+// What a key typed reaches the search text as typed: Polish letters (AltGr on a letter's key),
+// signs of an invoice's number or a name, a capital lower-cased, a shifted digit as its sign.
+TEST(OptionManagerKeys, TypedSignsAndPolishLettersReachTheSearchText) {
+  TTestManager manager;
+  const struct {
+    int qtKey;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;
+  } keys[] = {
+      {Qt::Key_F, Qt::ShiftModifier, "F"},
+      {Qt::Key_V, Qt::NoModifier, "v"},
+      {Qt::Key_Slash, Qt::NoModifier, "/"},
+      {Qt::Key_2, Qt::NoModifier, "2"},
+      {Qt::Key_Minus, Qt::NoModifier, "-"},
+      {Qt::Key_Space, Qt::NoModifier, " "},
+      {0x141, Qt::ShiftModifier, "Ł"},
+      {Qt::Key_Oacute, Qt::NoModifier, "ó"},
+      {0x104, Qt::NoModifier, "ą"},
+      {Qt::Key_Apostrophe, Qt::NoModifier, "'"},
+      {Qt::Key_Percent, Qt::ShiftModifier, "%"},
+      {Qt::Key_Period, Qt::NoModifier, "."},
+  };
+  for (const auto& key : keys) {
+    // The application sees the key press before the window's key preview hands it on.
+    QKeyEvent press(QEvent::KeyPress, key.qtKey, key.modifiers, QString::fromUtf8(key.text));
+    TKeyboardState::Observe(press);
+    EXPECT_TRUE(manager.HandleShortcut(QtKeyToVirtualKey(key.qtKey, key.modifiers),
+                                       ShiftStateOf(key.modifiers)))
+        << key.text;
+  }
+  EXPECT_EQ(manager.GetSearchText(), QStringLiteral("fv/2- łóą'%."));
+  // A key that types nothing adds nothing, a Backspace takes the last character back.
+  QKeyEvent arrow(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  TKeyboardState::Observe(arrow);
+  manager.HandleShortcut(37, 0);
+  QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+  TKeyboardState::Observe(back);
+  manager.HandleShortcut(8, 0);
+  EXPECT_EQ(manager.GetSearchText(), QStringLiteral("fv/2- łóą'%"));
+}
+
 TEST(OptionManagerKeys, TypedKeysEditTheSearchTextAndCtrlAltKeepOut) {
   TTestManager manager;
   TSearchRecorder listener;

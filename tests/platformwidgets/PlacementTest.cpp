@@ -114,7 +114,9 @@ TEST(Keys, TableAndShiftSet) {
                {Qt::Key_Left, Qt::NoModifier, 37},       {Qt::Key_Delete, Qt::NoModifier, 46},
                {Qt::Key_7, Qt::KeypadModifier, 103},     {Qt::Key_Plus, Qt::KeypadModifier, 107},
                {Qt::Key_QuoteLeft, Qt::NoModifier, 192}, {Qt::Key_Minus, Qt::NoModifier, 189},
-               {Qt::Key_unknown, Qt::NoModifier, 0}};
+               {0x104 /* Ą */, Qt::NoModifier, 'A'},     {0x141 /* Ł */, Qt::NoModifier, 'L'},
+               {Qt::Key_Oacute, Qt::NoModifier, 'O'},    {0x179 /* Ź */, Qt::NoModifier, 'X'},
+               {0x17B /* Ż */, Qt::ShiftModifier, 'Z'},  {Qt::Key_unknown, Qt::NoModifier, 0}};
   for (const auto& c : cases)
     EXPECT_EQ(QtKeyToVirtualKey(c.qt, c.modifiers), c.vk) << std::hex << c.qt;
   EXPECT_EQ(ShiftStateOf(Qt::ShiftModifier), ssShift);
