@@ -169,6 +169,17 @@ bool TCacheLayoutTable::AnyPending(TCacheLayoutTable* cache) {
   return descriptor && descriptor->GetGlobalRowCache()->HasPendingRows();
 }
 
+void TCacheLayoutTable::ReadInPasses(TCacheLayoutTable* cache, const QString& runaway,
+                                     const std::function<void()>& readRows) {
+  bool pending = true;
+  for (int pass = 1; pending && pass <= MaxFillPasses; ++pass) {
+    readRows();
+    pending = AnyPending(cache);
+    if (pending) FetchPending(cache);
+  }
+  if (pending) TellRunaway(runaway);
+}
+
 void TCacheLayoutTable::FetchPending(TCacheLayoutTable* cache) {
   if (cache) {
     cache->FetchPendingRows();
@@ -204,26 +215,21 @@ void TCacheLayoutTable::FillOutsideDataAsDisplayString(TGridDataAbs* gridData,
   if (!gridData) return;
   TCollectScope collecting;
   TGridColumnList* columns = gridData->GetColumnList();
-  int pass = 1;
-  bool pending = true;
   TReferenceColumns references(columns);
-  for (; pending && pass <= MaxFillPasses; ++pass) {
-    for (int r = 0; r < gridData->GetRowCount(); ++r) {
-      IGridRow* gridRow = gridData->GetRow(r);
-      for (int c = 0; c < columns->GetCount(); ++c) {
-        // Rows kept as text are not read for columns that cannot show a reference.
-        if (!references.MayRefer(gridRow->GetRow(), c)) continue;
-        TDataDstAbs* value = gridRow->GetValueForColumn(columns->GetColumn(c));
-        if (IsForeignKey(value)) value->GetDisplayText();
-      }
-    }
-    pending = AnyPending(cache);
-    if (pending) FetchPending(cache);
-  }
-  if (pending)
-    TellRunaway(
-        QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
-                       "(FillOutsideDataAsDisplayString)"));
+  ReadInPasses(cache,
+               QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
+                              "(FillOutsideDataAsDisplayString)"),
+               [&] {
+                 for (int r = 0; r < gridData->GetRowCount(); ++r) {
+                   IGridRow* gridRow = gridData->GetRow(r);
+                   for (int c = 0; c < columns->GetCount(); ++c) {
+                     // Rows kept as text are not read for columns that cannot show a reference.
+                     if (!references.MayRefer(gridRow->GetRow(), c)) continue;
+                     TDataDstAbs* value = gridRow->GetValueForColumn(columns->GetColumn(c));
+                     if (IsForeignKey(value)) value->GetDisplayText();
+                   }
+                 }
+               });
 }
 
 void TCacheLayoutTable::FetchReferencedRows(TGridDataAbs* gridData, const QStringList& fieldNames,
@@ -236,29 +242,26 @@ void TCacheLayoutTable::FetchReferencedRows(TGridDataAbs* gridData, const QStrin
   std::vector<QString> keys;
   for (const QString& name : fieldNames) keys.push_back(JsonLowerKey(name));
   TKeptRowValues kept(std::move(keys));
-  int pass = 1;
-  bool pending = true;
-  for (; pending && pass <= MaxFillPasses; ++pass) {
-    asked.clear();
-    for (int r = 0; r < gridData->GetRowCount(); ++r) {
-      IGridRow* line = gridData->GetRow(r);
-      TTableRowDstAbs* row = line ? line->GetRow() : nullptr;
-      if (!row) continue;
-      const bool fromText = kept.Take(row);
-      for (qsizetype f = 0; f < fieldNames.size(); ++f) {
-        TDataDstAbs* value = fromText ? kept.Value(size_t(f)) : row->FindValue(fieldNames.at(f));
-        if (!IsForeignKey(value) || value->IsNullOrEmpty()) continue;
-        if (asked.emplace(value->GetDefinition()->LookupOptionId, value->GetInt64()).second)
-          value->GetDisplayText();
-      }
-    }
-    pending = AnyPending(cache);
-    if (pending) FetchPending(cache);
-  }
-  if (pending)
-    TellRunaway(
-        QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
-                       "(FillOutsideDataAsDisplayString)"));
+  ReadInPasses(
+      cache,
+      QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
+                     "(FillOutsideDataAsDisplayString)"),
+      [&] {
+        asked.clear();
+        for (int r = 0; r < gridData->GetRowCount(); ++r) {
+          IGridRow* line = gridData->GetRow(r);
+          TTableRowDstAbs* row = line ? line->GetRow() : nullptr;
+          if (!row) continue;
+          const bool fromText = kept.Take(row);
+          for (qsizetype f = 0; f < fieldNames.size(); ++f) {
+            TDataDstAbs* value =
+                fromText ? kept.Value(size_t(f)) : row->FindValue(fieldNames.at(f));
+            if (!IsForeignKey(value) || value->IsNullOrEmpty()) continue;
+            if (asked.emplace(value->GetDefinition()->LookupOptionId, value->GetInt64()).second)
+              value->GetDisplayText();
+          }
+        }
+      });
 }
 
 void TCacheLayoutTable::FillRelatedGridDataFromColumns(TGridDataAbs* gridData, TTableDst* table,
@@ -266,22 +269,20 @@ void TCacheLayoutTable::FillRelatedGridDataFromColumns(TGridDataAbs* gridData, T
   if (!gridData || !table) return;
   TCollectScope collecting;
   TGridColumnList* columns = gridData->GetWorkColumns();
-  int pass = 1;
-  bool pending = true;
-  for (; pending && pass <= MaxFillPasses; ++pass) {
-    for (int c = 0; c < columns->GetCount(); ++c) {
-      IGridColumn* column = columns->GetColumn(c);
-      if (column->ColumnType != 1 && column->ColumnType != 7 && column->ColumnType != 8) continue;
-      for (int r = 0; r < table->GetRowCount(); ++r) table->GetRow(r)->GetValueByPath(column->Name);
-    }
-    pending = AnyPending(cache);
-    if (pending) FetchPending(cache);
-  }
   // The trailing blank is the message's own.
-  if (pending)
-    TellRunaway(
-        QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
-                       "(FillRelatedGridDataFromColumns) "));
+  ReadInPasses(
+      cache,
+      QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
+                     "(FillRelatedGridDataFromColumns) "),
+      [&] {
+        for (int c = 0; c < columns->GetCount(); ++c) {
+          IGridColumn* column = columns->GetColumn(c);
+          if (column->ColumnType != 1 && column->ColumnType != 7 && column->ColumnType != 8)
+            continue;
+          for (int r = 0; r < table->GetRowCount(); ++r)
+            table->GetRow(r)->GetValueByPath(column->Name);
+        }
+      });
 }
 
 void TCacheLayoutTable::RefreshRows(const QList<qint64>& ids, int changeType,

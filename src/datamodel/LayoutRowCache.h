@@ -7,6 +7,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,10 @@ private:
   static void CollectValues(TDataDstAbs* value, TCacheLayoutTable* cache);
   static bool AnyPending(TCacheLayoutTable* cache);
   static void FetchPending(TCacheLayoutTable* cache);
+  // Reads the rows in passes, fetching after each what they refer to, until nothing is left to
+  // fetch (rows fetched may refer to more) or MaxFillPasses end a loop, told to administrators.
+  static void ReadInPasses(TCacheLayoutTable* cache, const QString& runaway,
+                           const std::function<void()>& readRows);
 
   QList<ILayoutCacheManager*> FManagers;
   std::unique_ptr<TCacheRowTable> FRowCache;
