@@ -163,6 +163,10 @@ class Session:
         from gi.repository import Atspi
         self.Atspi = Atspi
         Atspi.init()
+        # A program busy painting or reading (under the sanitizers, on a loaded machine) answers
+        # the bus late; a call made outside a wait must wait for it, not fail at the library's
+        # default of under a second.
+        Atspi.set_timeout(int(limit(30) * 1000), int(limit(60) * 1000))
         self.desktop = Atspi.get_desktop(0)
 
     def _start_x(self):

@@ -533,7 +533,8 @@ TEST_F(PortSenderTest, AnAbsurdAnswerLengthEndsTheExchangeWithoutReadingIt) {
 
 // Servers that take the request and then fall silent, in the middle of a frame or before it:
 // after a while the user is asked whether to break the link; waiting on asks again later, and
-// breaking it signs in again and sends the select once more.
+// breaking it signs in again and sends the select once more. The test's patience is short, so a
+// slow machine may be asked again while signing in anew: waiting on then changes nothing.
 TEST_F(PortSenderTest, AServerThatFallsSilentIsLeftWhenTheUserSays) {
   const QString silent = QStringLiteral(
       "Serwer nie odpowiada. Czy chcesz zerwać połączenie i zalogować się ponownie?");
@@ -566,6 +567,7 @@ TEST_F(PortSenderTest, AServerThatFallsSilentIsLeftWhenTheUserSays) {
       ScriptedDialogs dialogs;
       dialogs.Expect(silent, TModalResult::No);
       dialogs.Expect(silent, TModalResult::Yes);
+      dialogs.Allow(silent, TModalResult::No);
       link->SendOrderAndWait(Select(), answer.get(), true);
       EXPECT_TRUE(dialogs.AllAnswered());
     }

@@ -21,9 +21,17 @@ void ScriptedDialogs::Expect(const QString& match, TModalResult result,
   FScript.append({match, result, std::move(act)});
 }
 
+void ScriptedDialogs::Allow(const QString& match, TModalResult result) {
+  FAllowed.append({match, result, nullptr});
+}
+
 TModalResult ScriptedDialogs::Answer(const TModalRequest& request) {
   FSeen.append(request);
   if (FScript.isEmpty()) {
+    for (const Step& allowed : FAllowed)
+      if (request.caption.contains(allowed.match) || request.kind.contains(allowed.match) ||
+          request.text.contains(allowed.match))
+        return allowed.result;
     ADD_FAILURE() << "unexpected modal window: " << request.kind.toStdString() << " \""
                   << request.caption.toStdString() << "\": " << request.text.toStdString();
     return TModalResult::Cancel;

@@ -24,6 +24,9 @@ public:
   // `act` may fill the window's controls first.
   void Expect(const QString& match, TModalResult result,
               std::function<void(const TModalRequest&)> act = nullptr);
+  // Once the script is done, windows matching `match` get `result`, however many come (none
+  // too): a question that only a slow machine asks.
+  void Allow(const QString& match, TModalResult result);
   bool AllAnswered() const { return FScript.isEmpty(); }
   const QList<TModalRequest>& Seen() const { return FSeen; }
 
@@ -35,5 +38,6 @@ private:
   };
   TModalResult Answer(const TModalRequest& request);
   QList<Step> FScript;
+  QList<Step> FAllowed;
   QList<TModalRequest> FSeen;
 };
