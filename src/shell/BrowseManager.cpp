@@ -48,7 +48,24 @@ void IBrowseWindows::OpenBrowseInNewWindow(TSysActionDst*) {}
 TDesktopProxy::TDesktopProxy(QWidget* panel) : TBrowseProxyAbs(true), FPanel(panel) {}
 
 void TDesktopProxy::Show() {
-  if (FPanel && FPanel->parentWidget() && FPanel->isHidden()) FPanel->setVisible(true);
+  if (!FPanel || !FPanel->parentWidget()) return;
+  if (FPanel->isHidden()) FPanel->setVisible(true);
+  // The window that was shown took the focus with it when it hid: a tile takes it, the one that
+  // had it last or the first, so that the keys work the desktop at once.
+  QWidget* focused = QApplication::focusWidget();
+  if (focused && FPanel->isAncestorOf(focused)) return;
+  QWidget* tile = FPanel->focusWidget();
+  if (!tile || !FPanel->isAncestorOf(tile) || !tile->isVisibleTo(FPanel)) {
+    tile = nullptr;
+    for (QWidget* next = FPanel->nextInFocusChain(); next && next != FPanel;
+         next = next->nextInFocusChain())
+      if (FPanel->isAncestorOf(next) && next->isVisibleTo(FPanel) && next->isEnabled() &&
+          (next->focusPolicy() & Qt::TabFocus)) {
+        tile = next;
+        break;
+      }
+  }
+  if (tile) tile->setFocus(Qt::TabFocusReason);
 }
 
 void TDesktopProxy::PlaceIn(QWidget* host) {

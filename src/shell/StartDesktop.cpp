@@ -1,8 +1,10 @@
 #include "shell/StartDesktop.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
+#include <cstdlib>
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
@@ -172,6 +174,40 @@ void TActionButton::ChooseImageList() {
   QFont changed = font();
   changed.setPointSize(GetFontSizeForIcons(chosen));
   setFont(changed);
+}
+
+void TActionButton::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier) {
+    TCustomButtonAbs::keyPressEvent(event);
+    return;
+  }
+  const bool across = key == Qt::Key_Left || key == Qt::Key_Right;
+  const int sign = key == Qt::Key_Right || key == Qt::Key_Down ? 1 : -1;
+  if (!across && key != Qt::Key_Up && key != Qt::Key_Down) {
+    TCustomButtonAbs::keyPressEvent(event);
+    return;
+  }
+  // The nearest tile that way: the nearest row (or column) first, then the nearest within it.
+  const QPoint here = geometry().center();
+  TActionButton* best = nullptr;
+  int bestAlong = 0, bestAcross = 0;
+  for (TActionButton* tile :
+       parentWidget()->findChildren<TActionButton*>(Qt::FindDirectChildrenOnly)) {
+    if (tile == this || !tile->isVisible() || !tile->isEnabled()) continue;
+    const QPoint there = tile->geometry().center();
+    const int along = sign * (across ? there.x() - here.x() : there.y() - here.y());
+    const int aside = std::abs(across ? there.y() - here.y() : there.x() - here.x());
+    // Only tiles beyond this one's cell that way, and for Left and Right in its row.
+    if (along <= 0 || (across && aside >= height() / 2)) continue;
+    if (!best || along < bestAlong || (along == bestAlong && aside < bestAcross)) {
+      best = tile;
+      bestAlong = along;
+      bestAcross = aside;
+    }
+  }
+  if (best) best->setFocus(Qt::TabFocusReason);
+  event->accept();
 }
 
 void TActionButton::resizeEvent(QResizeEvent* event) {

@@ -93,6 +93,8 @@ public:
 protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The arrows move to the neighbouring tile that way.
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   QString FIconKey;

@@ -4,7 +4,8 @@ accessibility tree.
 
   desktop  sign in as admin; the pack "Pracownik" shows its desktop as the first tab, the tiles
            in their cells of the 4 x 3 grid; a click on "Kontrahenci" opens the contractors'
-           tab; Alt+` shows the desktop again and a click on "Towary" opens the goods' tab;
+           tab; Alt+` shows the desktop again with a tile focused, the arrows move among the
+           tiles and Enter on "Towary" opens the goods' tab;
            Ctrl+G on a contractor's cell of the invoices opens their rows grouped by
            contractor in a tab of their own, the columns captioned and as wide as the
            invoices show them, one line per contractor with its count, and no select sent;
@@ -128,12 +129,27 @@ class DesktopRoad(Road):
         self.s.click_node(self.tile("Kontrahenci"))
         self.s.wait_for(lambda: self.tab("Kontrahenci"), OPEN, 'the tab "Kontrahenci"')
 
+    def focused_tile(self):
+        return next((t for t, _, _ in TILES
+                     if self.tile(t) is not None and self.s.has_state(self.tile(t), "FOCUSED")),
+                    None)
+
     def keys_open(self):
+        # The contractors' grid had the focus: back on the desktop a tile takes it, so that the
+        # keys go on at once; the arrows move in the tiles' grid, never past its edge.
         self.s.key("alt+grave")
-        towary = self.s.wait_for(lambda: self.tile("Towary") if self.s.extents(
-            self.tile("Towary"))[2] > 0 else None, OPEN, "the desktop shown again by Alt+`")
-        self.s.click_node(towary)
-        self.s.wait_for(lambda: self.tab("Towary"), OPEN, 'the tab "Towary" opened by a click')
+        self.s.wait_for(lambda: self.focused_tile() == "Kontrahenci", OPEN,
+                        'the desktop shown again by Alt+` with "Kontrahenci" focused')
+        for key, tile in [("Down", "Faktury niezapłacone"), ("Right", "Pracownicy"),
+                          ("Right", "Zestawienie faktur"), ("Right", "Zestawienie faktur"),
+                          ("Up", "Faktury sprzedaży"), ("Right", "Zadania"),
+                          ("Down", "Zestawienie faktur"), ("Left", "Pracownicy"),
+                          ("Up", "Towary")]:
+            self.s.key(key)
+            self.s.wait_for(lambda: self.focused_tile() == tile, OPEN,
+                            f'"{tile}" focused after {key} (focused: {self.focused_tile()})')
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.tab("Towary"), OPEN, 'the tab "Towary" opened by Enter')
 
     def header_cells(self, grid):
         """The grid's column headers as (caption, node), left to right."""
@@ -612,7 +628,7 @@ def desktop(s):
         ("Zaloguj signs in as admin and shows the main window", r.sign_in),
         ("the desktop comes first with its tiles in their cells", r.desktop_first),
         ("a click on a tile opens its window", r.click_opens),
-        ("Alt+` shows the desktop again and a tile opens the goods", r.keys_open),
+        ("Alt+` focuses a tile, the arrows reach Towary and Enter opens it", r.keys_open),
         ("Ctrl+G groups the invoices by contractor in the columns they show", r.group_browse),
         ("Zestawy menu > Standardowy shows the about tile in the third row", r.about_tile),
         ("Zestawy menu > Kierownik shows Narzędzia", r.manager_pack_chosen),
