@@ -399,7 +399,13 @@ void TSelectEditDst::ValueChanged() {
   if (!FEdit || !FDecorator || FOutside) return;
   const QString text = FEdit->text();
   if (!text.isEmpty() && text != FShownText) {
+    // Only this search takes a single match unasked: one typed after it, back in the field,
+    // would take the row its first letters leave and show its name before the later ones.
     FSearchOnExit = true;
+    struct TDone {
+      bool& flag;
+      ~TDone() { flag = false; }
+    } done{FSearchOnExit};
     // A search without a pick restores what was shown.
     if (!OpenSearch()) SetSelectedRow(FSelectedRow);
   } else if (text.isEmpty()) {

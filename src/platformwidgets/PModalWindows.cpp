@@ -69,6 +69,9 @@ public:
     if (!movedOn && focus && focus->window() == window && focus->isVisible() && focus->isEnabled())
       focus->setFocus(Qt::ActiveWindowFocusReason);
     if (QApplication::activeWindow() != window) window->activateWindow();
+    // The activation comes later: a modal window beginning before it (the message a save shows
+    // as its edit window closes) finds no active window and gives the keys back here.
+    if (IsWorkWindow(window)) LastWorkWindow() = window;
   }
 
 private:

@@ -275,6 +275,30 @@ TEST_F(SelectEditsTest, LeavingSearchesTakesASingleMatchAndACancelRestoresTheTex
   EXPECT_EQ(value->GetText(), QString());
 }
 
+// Only the search that leaving starts takes a single match unasked. Letters typed back in the
+// field after it took the row their first ones left and showed its name before the later ones.
+TEST_F(SelectEditsTest, AfterASearchOnLeavingTypedLettersOnlyListTheirMatches) {
+  TDataDefinition* definition = Reference(700);
+  TDataDstAbs* value = ValueOf(definition);
+  auto* lookup = Put(PNew<TSelectEditDst>(definition), value);
+  QList<int> listed;
+  log.pick = [&](const QList<TTableRowDstAbs*>& shown) {
+    listed << static_cast<int>(shown.size());
+    return nullptr;
+  };
+  Type(lookup->Edit(), QStringLiteral("ab"));
+  Leave(lookup->Edit());
+  ASSERT_TRUE(log.autoChoose) << "leaving searched";
+  EXPECT_EQ(lookup->Edit()->text(), QString()) << "two matches, none picked";
+
+  Type(lookup->Edit(), QStringLiteral("cdx"));
+  EXPECT_FALSE(log.autoChoose);
+  EXPECT_EQ(lookup->Edit()->text(), QStringLiteral("cdx"));
+  EXPECT_TRUE(value->IsEmpty()) << "nothing is taken before the user confirms";
+  ASSERT_FALSE(listed.isEmpty());
+  EXPECT_EQ(listed.last(), 1) << "the single match is listed";
+}
+
 TEST_F(SelectEditsTest, AResultFieldTakesTheRowTheChosenRowPointsTo) {
   SetAdmin(true);
   ScriptedDialogs dialogs;

@@ -147,4 +147,37 @@ TEST(ModalWindows, TheKeysGoBackToTheControlThatHadThemBeforeAModalWindow) {
   InstallUnexpectedDialogGuard();
 }
 
+// A message shown as soon as a modal window closed (a save's "Informacja" after the edit
+// window) begins before the activation asked back for the window under both has come; the keys
+// still go back there when the message closes.
+TEST(ModalWindows, AMessageRightAfterAModalWindowGivesTheKeysBackToTheWindowUnderBoth) {
+  TModal::SetResponder(nullptr);
+  TDialogExecutor::Install();
+  Workplace place;
+  ASSERT_TRUE(Settles([&place] { return QApplication::focusWidget() == place.second; }));
+  QDialog editor;
+  auto* field = new QLineEdit(&editor);
+  QDialog message;
+  auto* ok = new QPushButton(QStringLiteral("Ok"), &message);
+  // Each takes the keyboard as it shows and is closed by the user.
+  const auto closedByTheUser = [](QDialog& dialog, QWidget* control) {
+    QTimer::singleShot(0, &dialog, [&dialog, control] {
+      QApplication::setActiveWindow(&dialog);
+      control->setFocus();
+      dialog.done(ModalCode(TModalResult::Ok));
+    });
+  };
+  closedByTheUser(editor, field);
+  TModal::Execute(&editor, "QDialog", "Faktura");
+  closedByTheUser(message, ok);
+  TModal::Execute(&message, "QDialog", "Informacja");
+  EXPECT_TRUE(Settles([&] {
+    return QApplication::activeWindow() == &place.window &&
+           QApplication::focusWidget() == place.second;
+  })) << "active: "
+      << QApplication::activeWindow() << ", focused: " << QApplication::focusWidget();
+  TModal::SetExecutor(nullptr);
+  InstallUnexpectedDialogGuard();
+}
+
 }  // namespace

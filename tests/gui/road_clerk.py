@@ -1,0 +1,201 @@
+#!/usr/bin/python3
+"""A clerk working the invoices by the keyboard alone, driven through X input and read through the
+accessibility tree and the demo server's database.
+
+  clerk  sign in as demo; "Sprzedaż > Faktury sprzedaży": letters typed over the browse search
+         it and Escape shows every row again; typed again, Enter opens the invoice they leave
+         current; over its "Kontrahent" a few letters, Tab (leaving searches for them), then
+         "Kowalski i" typed as fast as keys come: the field reads what was typed, letter by
+         letter, and the list under it shows just that contractor, whom Enter takes; "Zapisz"
+         writes him into the invoice and its message "Informacja" closes on "Ok"; the browse
+         then takes the keyboard back by itself and Escape clears the search still typed over
+         it, every row shown again; the main window closes and the server hears LOGOUT
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from guilayer import StepFailure, main  # noqa: E402
+from road import OPEN, SAVE, Road  # noqa: E402
+
+SEARCHED = "ziel"
+LEFT = "Kowal"
+TYPED = "Kowalski i"
+KOWALSKI = "Kowalski i Synowie s.c."
+MESSAGE_TITLE = "Informacja"
+
+
+class ClerkRoad(Road):
+    """The steps of the clerk's keyboard."""
+
+    def __init__(self, s):
+        super().__init__(s)
+        self.editor = None
+        self.all_rows = None
+        self.invoice_id = None
+
+    # -- the browse's search ---------------------------------------------------------------
+
+    def search_text(self):
+        box = self.s.find(self.main, name="Szukaj", role=("text", "entry"))
+        return self.s.text(box) if box is not None else None
+
+    def search_typed(self):
+        """Letters typed over the grid search it: the box reads them, fewer rows are left."""
+        self.s.type_text(SEARCHED)
+        try:
+            self.s.wait_for(lambda: self.search_text() == SEARCHED and
+                            (self.shown_count() or self.all_rows) < self.all_rows, OPEN,
+                            f"{SEARCHED!r} typed over the grid to search it")
+        except StepFailure as failure:
+            raise StepFailure(f"{failure} (the box reads {self.search_text()!r}, "
+                              f"{self.shown_count()} rows)") from None
+
+    def escape_shows_every_row(self, after):
+        self.s.key("Escape")
+        try:
+            self.s.wait_for(lambda: self.search_text() == "" and
+                            self.shown_count() == self.all_rows, OPEN,
+                            f"Escape {after} to clear the search and show all "
+                            f"{self.all_rows} rows again")
+        except StepFailure as failure:
+            raise StepFailure(f"{failure} (the box reads {self.search_text()!r}, "
+                              f"{self.shown_count()} rows)") from None
+
+    def typed_search_cleared_by_escape(self):
+        self.open_invoices()
+        self.all_rows = self.s.wait_for(self.shown_count, OPEN, "the invoices' row count")
+        self.click(self.first_data_cell(self.tab_grid), "the grid's first row")
+        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                        "the clicked invoice to become the grid's current row")
+        self.search_typed()
+        self.escape_shows_every_row("typed over the grid")
+
+    def searched_invoice_opened(self):
+        self.search_typed()
+        row = self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                              "a current invoice among those the search left")
+        self.invoice_id = row.get("id")
+        self.s.key("Return")
+        self.editor = self.s.wait_for(self.invoice_window, OPEN,
+                                      "the current invoice's window after Enter")
+
+    # -- the contractor --------------------------------------------------------------------
+
+    def lists(self):
+        """The rows of the list under "Kontrahent": a window apart from the program's others;
+        None while none shows."""
+        for window in self.s.windows():
+            if window in (self.main, self.editor):
+                continue
+            grids = self.grids(window)
+            if grids:
+                # A row's first cell with a text: its name, past the selection column.
+                return [next((v for v in row.values() if v), "")
+                        for row in self.rows(grids[0])[0]]
+        return None
+
+    def contractor_typed_fast_after_a_search_on_leaving(self):
+        field = self.focus_field(self.editor, "Kontrahent")
+        shown = self.s.text(field)
+        self.s.key("ctrl+a")
+        self.s.type_text(LEFT)
+        self.s.wait_for(lambda: self.s.text(field) == LEFT and
+                        len(self.lists() or []) > 1, OPEN,
+                        f'the list under "Kontrahent" to show the contractors {LEFT!r} names')
+        # Leaving searches for the letters; of several matches it takes none and shows the
+        # contractor the field had.
+        self.s.key("Tab")
+        self.s.wait_for(lambda: self.lists() is None and self.s.text(field) == shown, OPEN,
+                        'Tab to search "Kontrahent" for the letters, take none of several, '
+                        f"show {shown!r} again and close the list")
+        field = self.focus_field(self.editor, "Kontrahent")
+        self.s.key("ctrl+a")
+        self.s.type_text(TYPED)
+
+        def as_typed():
+            text = self.s.text(field) or ""
+            if not TYPED.startswith(text):
+                raise StepFailure(f'"Kontrahent" reads {text!r} while {TYPED!r} was typed')
+            return text == TYPED and self.lists() == [KOWALSKI]
+
+        try:
+            self.s.wait_for(as_typed, OPEN, f'"Kontrahent" to read {TYPED!r} as typed and its '
+                            f"list to show just {KOWALSKI!r}")
+        except StepFailure as failure:
+            raise StepFailure(f"{failure} (the list shows {self.lists()})") from None
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.text(field) == KOWALSKI and self.lists() is None, OPEN,
+                        f'"Kontrahent" to read {KOWALSKI!r} and its list to close after Enter')
+
+    def list_closed(self):
+        """The way on after a failed typing: Escape closes the list, the field keeps its row."""
+        if self.lists() is not None:
+            self.s.key("Escape")
+        self.s.wait_for(lambda: self.lists() is None, OPEN, 'the list under "Kontrahent" to '
+                        "close on Escape")
+
+    # -- the save and the message ----------------------------------------------------------
+
+    def saved_with_its_message(self):
+        self.press(self.editor, "Zapisz", "z")
+        answered = []
+
+        def settled():
+            others = [w for w in self.s.windows() if w != self.main]
+            if not others:
+                return bool(answered)
+            for window in others:
+                if window == self.invoice_window():
+                    return False
+                button = self.button(window, "Ok") or self.button(window, "Tak")
+                if button is not None:
+                    answered.append(self.s.name(window))
+                    self.s.click_node(button)
+                    return False
+            return False
+
+        self.s.wait_for(settled, SAVE, "the invoice's window to close and its messages answered")
+        if MESSAGE_TITLE not in answered:
+            raise StepFailure(f'the save showed {answered}, no "{MESSAGE_TITLE}"')
+        if self.invoice_id:
+            held = self.company("SELECT c.name FROM invoice i JOIN contractor c "
+                                "ON c.id = i.id_contractor WHERE i.id = ?", int(self.invoice_id))
+            if [name for name, in held] != [KOWALSKI]:
+                raise StepFailure(f"the database names {held} the invoice's contractor, not "
+                                  f"{KOWALSKI!r}")
+
+    def escape_after_the_message(self):
+        # No click in between: the window the message stood over takes the keys by itself.
+        self.active(self.main, 'the main window once "Informacja" closed')
+        if self.search_text() != SEARCHED:
+            raise StepFailure(f"the search box reads {self.search_text()!r} after the save, "
+                              f"not {SEARCHED!r}")
+        self.escape_shows_every_row(f'after the save\'s "{MESSAGE_TITLE}"')
+
+
+def clerk(s):
+    r = ClerkRoad(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
+         r.type_demo_login),
+        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
+        ("letters typed over Faktury sprzedazy search it and Escape shows every row again",
+         r.typed_search_cleared_by_escape),
+        ("letters typed again, Enter opens the invoice they leave current",
+         r.searched_invoice_opened),
+        ("after Tab searched Kontrahent, letters typed fast read as typed and list their "
+         "contractor alone; Enter takes him", r.contractor_typed_fast_after_a_search_on_leaving,
+         r.list_closed),
+        ("Zapisz writes the contractor and Informacja closes on Ok", r.saved_with_its_message),
+        ("the browse takes the keyboard back and Escape clears the search",
+         r.escape_after_the_message),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+if __name__ == "__main__":
+    sys.exit(main({"clerk": clerk}))
