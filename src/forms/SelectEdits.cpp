@@ -1,5 +1,6 @@
 #include "forms/SelectEdits.h"
 
+#include <QtCore/QScopeGuard>
 #include <utility>
 
 #include "datamodel/AccessRight.h"
@@ -402,10 +403,7 @@ void TSelectEditDst::ValueChanged() {
     // Only this search takes a single match unasked: one typed after it, back in the field,
     // would take the row its first letters leave and show its name before the later ones.
     FSearchOnExit = true;
-    struct TDone {
-      bool& flag;
-      ~TDone() { flag = false; }
-    } done{FSearchOnExit};
+    auto done = qScopeGuard([this] { FSearchOnExit = false; });
     // A search without a pick restores what was shown.
     if (!OpenSearch()) SetSelectedRow(FSelectedRow);
   } else if (text.isEmpty()) {
