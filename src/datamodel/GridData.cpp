@@ -971,10 +971,15 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   TIdOrder tieOrder;
   if (tiesHold) memo.ties.resize(count);
   for (size_t visit = 0; visit < visits.size(); ++visit) {
+    if (visit + 2 * kAhead < visits.size() && visits[visit + 2 * kAhead].second < old.places.size())
+      __builtin_prefetch(&old.places[visits[visit + 2 * kAhead].second]);
     if (visit + kAhead < visits.size()) {
       const size_t ahead = visits[visit + kAhead].second;
       __builtin_prefetch(&rows[ahead], 1);
       __builtin_prefetch(&memo.entries[ahead], 1);
+      // The last sort's entry of the line, wherever that sort found it.
+      if (ahead < old.places.size() && old.places[ahead] < old.entries.size())
+        __builtin_prefetch(&old.entries[old.places[ahead]]);
     }
     const size_t i = visits[visit].second;
     TKeyed& keyed = rows[i];
