@@ -574,8 +574,9 @@ struct TRun {
   TFigures vectors;
 };
 
-// The runs at one number of rows, against a demo server of their own; empty on a failure.
-std::vector<TRun> MeasureAt(int rows, int runs, bool openOnly) {
+// The runs at one number of rows, against a demo server of their own; empty on a failure. With
+// `sortsOnly` each run measures the browse and the vector model's sorts alone.
+std::vector<TRun> MeasureAt(int rows, int runs, bool openOnly, bool sortsOnly = false) {
   TSession session;
   QString reason;
   const QByteArray rowsText = MakeRows(rows);
@@ -602,6 +603,11 @@ std::vector<TRun> MeasureAt(int rows, int runs, bool openOnly) {
           stderr, "the browse did not read the peer's rows (%d served, %d refused, %d shown)\n",
           session.Peer().SelectsServed(), session.Peer().SelectsRefused(), run.browse.rows);
       return {};
+    }
+    if (sortsOnly) {
+      run.vectors = MeasureVectorSorts(rowsText);
+      figures.push_back(run);
+      continue;
     }
     run.view = MeasureTable(rowsText);
     run.view.vectorOpen = MeasureVectors(rowsText, run.view.vectorBytesPerRow);
@@ -674,22 +680,59 @@ void Report(const std::vector<TRun>& runs) {
               served.median, served.max);
 }
 
+// The sorts alone beside the vector model's: the figures a profiler's run looks at.
+void ReportSorts(const std::vector<TRun>& runs) {
+  std::printf("%d rows, %zu runs (%s clock), load %.2f\n", runs.front().browse.rows, runs.size(),
+              bench::CpuClock() ? "CPU" : "wall", bench::LoadNow());
+  std::printf("%-40s %26s %26s %8s\n", "", "browse min/median/max", "vector model min/median/max",
+              "ratio");
+  auto line = [&](const char* figure, double TFigures::*field) {
+    const bench::TSpread ours = bench::SpreadOf(Of(runs, &TRun::browse, field));
+    const bench::TSpread vectors = bench::SpreadOf(Of(runs, &TRun::vectors, field));
+    std::printf("%-40s %8.1f/%8.1f/%8.1f ms %8.1f/%8.1f/%8.1f ms %8.2f\n", figure, ours.min,
+                ours.median, ours.max, vectors.min, vectors.median, vectors.max,
+                ours.median / vectors.median);
+  };
+  line("sort by a text column, cached keys", &TFigures::sortText);
+  line("sort by an amount column, cached keys", &TFigures::sortAmount);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   MapFontFamilies();
-  // bench_browse [rows [runs [open]]] [--factor=F] [--clock=cpu]  (100,000 rows, one run and a
-  // factor of 10 by default; "open" stops each run after the first open, for a profiler). The
+  // bench_browse [rows [runs [open|sorts]]] [--factor=F] [--clock=cpu]  (100,000 rows, one run
+  // and a factor of 10 by default; "open" stops each run after the first open, "sorts" measures
+  // the browse's sorts beside the vector model's alone, for a profiler). The
   // reference's model of a million rows is left to the process (its teardown takes minutes), so
   // a run at the large size holds some gigabytes until the process ends.
   const int factor = bench::TakeFactor(argc, argv);
   const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
   const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 1;
   const bool openOnly = argc > 3 && QByteArray(argv[3]) == "open";
-  const std::vector<TRun> base = MeasureAt(rows, runs, openOnly);
+  const bool sortsOnly = argc > 3 && QByteArray(argv[3]) == "sorts";
+  const std::vector<TRun> base = MeasureAt(rows, runs, openOnly, sortsOnly);
   if (base.empty()) return 1;
+  if (sortsOnly) {
+    ReportSorts(base);
+    if (factor <= 1) return 0;
+    const std::vector<TRun> large = MeasureAt(rows * factor, runs, false, true);
+    if (large.empty()) return 1;
+    ReportSorts(large);
+    bench::TGrowthTable table("rows", rows, factor);
+    auto add = [&](const char* figure, const char* reference, double TFigures::*field) {
+      table.Add({figure, bench::TIdeal::NLogN, bench::SpreadOf(Of(base, &TRun::browse, field)),
+                 bench::SpreadOf(Of(large, &TRun::browse, field)), reference,
+                 bench::SpreadOf(Of(base, &TRun::vectors, field)),
+                 bench::SpreadOf(Of(large, &TRun::vectors, field))});
+    };
+    add("sort by a text column", "vector model, QCollator", &TFigures::sortText);
+    add("sort by an amount column", "vector model, numbers", &TFigures::sortAmount);
+    table.Print();
+    return 0;
+  }
   if (openOnly) {
     for (const TRun& run : base)
       std::printf("open (action / fill to first screen) %.1f ms, %d rows\n", run.browse.open,

@@ -381,6 +381,10 @@ struct TSortMemo {
     bool isNumber = false;
     // Of a kept row's member keyed from its token: the size and hash are the token's.
     bool fromToken = false;
+    // Of a kept row's member keyed from its token (a text or a number): where the token lay in
+    // the row's kept text; the hash is the token's.
+    const char* token = nullptr;
+    qsizetype tokenSize = 0;
   };
   const void* list = nullptr;
   const void* column = nullptr;
@@ -395,10 +399,21 @@ struct TSortMemo {
   // The text keys, one after the other.
   std::string keys;
   // The lines in the order the sort left them; whether their keys, all numbers or all texts,
-  // told every two of them apart; which way round they went.
+  // told every two of them apart, else with the ids alone (`byIds`) after them; which way round
+  // they went.
   std::vector<IGridRow*> lines;
   bool distinct = false;
+  bool byIds = false;
   bool ascending = true;
+  // With `byIds`, per entry: whether the line's key was another's too, and then its id's code.
+  struct TTie {
+    quint64 id = 0;
+    bool tied = false;
+  };
+  std::vector<TTie> ties;
+  const TTie* TieAt(size_t place) const {
+    return place < places.size() && places[place] < ties.size() ? &ties[places[place]] : nullptr;
+  }
 
   static size_t HashOf(const QString& text) { return qHash(text, size_t(0x9e3779b97f4a7c15ull)); }
   static bool Serves(const TEntry& entry, const void* identity, bool kept, TDataDstAbs* value) {
@@ -783,8 +798,12 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   const bool oldUsable = old.list == this && old.column == column && old.locale == memo.locale;
   if (!oldUsable) old = TSortMemo();
   memo.entries.resize(count);
-  // Room for the keys at once: growing the buffer would copy them and touch fresh pages again.
-  memo.keys.reserve(std::max(old.keys.size(), count * 64));
+  // The last sort's keys stay where they lie, and a key that serves again is not copied: the
+  // keys made anew follow them. Room for the keys at once: growing the buffer would copy them
+  // and touch fresh pages again.
+  memo.keys = std::move(old.keys);
+  if (memo.keys.empty()) memo.keys.reserve(count * 64);
+  const size_t keptKeys = memo.keys.size();
   std::vector<TKeyed> rows(count);
   const TTextSortKeys textKeys;
   QString text;
@@ -798,10 +817,6 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     const TEntry* before = old.At(i);
     if (before && before->value && TSortMemo::Serves(*before, identity, kept, value)) {
       entry = *before;
-      if (entry.keyLength > 0) {
-        entry.keyAt = memo.keys.size();
-        memo.keys.append(old.keys, before->keyAt, entry.keyLength);
-      }
       keyed.kind = entry.isNumber ? TKeyed::kNumber : TKeyed::kText;
     } else if (value->GetSortNumber(entry.number)) {
       keyed.kind = TKeyed::kNumber;
@@ -877,10 +892,6 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
         *before->valueClass == *shownClass && before->definition == shownDefinition &&
         before->textSize == token.size() && before->textHash == hash) {
       entry = *before;
-      if (entry.keyLength > 0) {
-        entry.keyAt = memo.keys.size();
-        memo.keys.append(old.keys, before->keyAt, entry.keyLength);
-      }
     } else {
       const bool quoted = !token.isEmpty() && token.front() == '"';
       const QByteArrayView raw = quoted ? token.sliced(1, token.size() - 2) : token;
@@ -899,9 +910,51 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     entry.definition = shownDefinition;
     entry.textSize = token.size();
     entry.textHash = hash;
+    entry.token = token.data();
+    entry.tokenSize = token.size();
     keyed.kind = TKeyed::kText;
     keyed.present = true;
     keyed.kept = true;
+  };
+  // A kept row's number from its member's token.
+  auto keyNumber = [&](size_t i, QByteArrayView token) {
+    TEntry& entry = memo.entries[i];
+    if (!tokenNumbers->GetKeptSortNumber(token, entry.number)) return false;
+    entry.isNumber = true;
+    entry.token = token.data();
+    entry.tokenSize = token.size();
+    entry.textHash = qHash(token, size_t(0x9e3779b97f4a7c15ull));
+    TKeyed& keyed = rows[i];
+    keyed.kind = TKeyed::kNumber;
+    keyed.present = true;
+    keyed.kept = true;
+    return true;
+  };
+  // The table of the kept rows the column reader reads (the first one's).
+  const TTableDstAbs* keptTable = nullptr;
+  // The token the line's member had in the last sort: there still while the line's row keeps
+  // the same text and lists no member beside it but its id value, as the reader then finds it.
+  // The members are stepped through only up to it.
+  auto tokenAgain = [&](IGridRow* line, const TEntry& before, QByteArrayView& token) {
+    if (typeid(*line) != typeid(TGridRow)) return false;
+    TTableRowDstAbs* row = line->GetRow();
+    if (!row || !row->HasDeferredMembers() || row->GetTable() != keptTable) return false;
+    const TJsonObject* listed = TJsonParser::ListedMembers(row);
+    const int listedCount = listed ? listed->Count() : 0;
+    if (listedCount > 1 ||
+        (listedCount == 1 && (!row->GetIdValue() || listed->GetItem(0) != row->GetIdValue())))
+      return false;
+    TJsonParser::TKeptMembers members(row);
+    TJsonParser::TKeptMember member;
+    const auto at = reinterpret_cast<quintptr>(before.token);
+    while (members.Next(member)) {
+      const auto place = reinterpret_cast<quintptr>(member.value.data());
+      if (place < at) continue;
+      if (place != at || member.value.size() != before.tokenSize) return false;
+      token = member.value;
+      return qHash(token, size_t(0x9e3779b97f4a7c15ull)) == before.textHash;
+    }
+    return false;
   };
   // The lines are read in the order they lie in memory, which after another sort is far from
   // their order in the list: read in the list's order nearly every line would miss the caches.
@@ -912,18 +965,51 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   // The places visited lie far apart in `rows` and the entries: a few visits ahead are
   // fetched while this one reads its row.
   constexpr size_t kAhead = 6;
+  // Lines the last sort told apart by their ids alone after their keys stay in order only while
+  // those ids stand: the tied lines' ids are read beside their keys, while the rows are at hand.
+  bool tiesHold = old.distinct && old.byIds && idsAlone && old.lines.size() == count;
+  TIdOrder tieOrder;
+  if (tiesHold) memo.ties.resize(count);
   for (size_t visit = 0; visit < visits.size(); ++visit) {
+    if (visit + 2 * kAhead < visits.size() && visits[visit + 2 * kAhead].second < old.places.size())
+      __builtin_prefetch(&old.places[visits[visit + 2 * kAhead].second]);
     if (visit + kAhead < visits.size()) {
       const size_t ahead = visits[visit + kAhead].second;
       __builtin_prefetch(&rows[ahead], 1);
       __builtin_prefetch(&memo.entries[ahead], 1);
+      // The last sort's entry of the line, wherever that sort found it.
+      if (ahead < old.places.size() && old.places[ahead] < old.entries.size())
+        __builtin_prefetch(&old.entries[old.places[ahead]]);
     }
     const size_t i = visits[visit].second;
     TKeyed& keyed = rows[i];
+    if (tiesHold) {
+      const TSortMemo::TTie* tie = old.TieAt(i);
+      if (tie && tie->tied) {
+        quint64 id = 0;
+        tiesHold = tieOrder.Read(keyed.PlainId(idColumn), id) && id == tie->id;
+        memo.ties[i] = {id, true};
+      }
+    }
+    // A kept row whose text is the one the last sort read gives its member's token from where
+    // that sort found it, without stepping through the row's members again.
+    if (const TEntry* before = old.At(i);
+        before && before->token &&
+        (before->fromToken ? shownSorts == TKnown::kYes : before->isNumber && tokenNumbers)) {
+      QByteArrayView token;
+      if (tokenAgain(keyed.row, *before, token)) {
+        if (before->fromToken) {
+          keyShownText(i, token);
+          continue;
+        }
+        if (keyNumber(i, token)) continue;
+      }
+    }
     reader.Take(keyed.row);
     if (reader.TookKeptText()) {
       TColumnValueReader* from = &reader;
       QByteArrayView token;
+      if (!keptTable) keptTable = keyed.row->GetRow()->GetTable();
       if (reader.ShownTokenOf(0, token)) {
         if (shownSorts == TKnown::kUnknown)
           shownSorts = shownTextSorts(keyed.row, token) ? TKnown::kYes : TKnown::kNo;
@@ -937,12 +1023,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
         from = &checkReader;
         checkReader.Take(keyed.row);
       }
-      if (tokenNumbers && from->UnreadTokenOf(0, token) &&
-          tokenNumbers->GetKeptSortNumber(token, memo.entries[i].number)) {
-        memo.entries[i].isNumber = true;
-        keyed.kind = TKeyed::kNumber;
-        keyed.present = true;
-        keyed.kept = true;
+      if (tokenNumbers && from->UnreadTokenOf(0, token) && keyNumber(i, token)) {
         from->Recycle();
         continue;
       }
@@ -978,17 +1059,35 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   // Lines whose keys told them all apart last time, still where that sort left them and with the
   // same keys, are in order already: turned round, or as they are the same way round. Ties
   // aside, the tie-breaks had no say.
-  bool inOrder = old.distinct && (allNumbers || allTexts) && old.lines.size() == count;
+  bool inOrder = old.distinct && (allNumbers || allTexts) && old.lines.size() == count &&
+                 (!old.byIds || tiesHold);
   for (size_t i = 0; inOrder && i < count; ++i) {
     const TEntry* before = old.At(i);
     const TEntry& now = memo.entries[i];
     inOrder = rows[i].row == old.lines[i] && before && before->isNumber == now.isNumber &&
               (now.isNumber ? before->number == now.number
                             : before->keyLength == now.keyLength &&
-                                  std::memcmp(old.keys.data() + before->keyAt,
-                                              memo.keys.data() + now.keyAt, now.keyLength) == 0);
+                                  (before->keyAt == now.keyAt ||
+                                   std::memcmp(memo.keys.data() + before->keyAt,
+                                               memo.keys.data() + now.keyAt, now.keyLength) == 0));
+  }
+  // Keys no line holds any more are dropped once they take as much room as the others (they
+  // grow only by keys made anew).
+  size_t heldBytes = 0;
+  if (memo.keys.size() != keptKeys)
+    for (const TEntry& entry : memo.entries) heldBytes += entry.keyLength;
+  if (memo.keys.size() != keptKeys && memo.keys.size() > 2 * heldBytes + 4096) {
+    std::string held;
+    held.reserve(std::max(heldBytes, count * 64));
+    for (TEntry& entry : memo.entries) {
+      if (entry.keyLength == 0) continue;
+      held.append(memo.keys, entry.keyAt, entry.keyLength);
+      entry.keyAt = held.size() - entry.keyLength;
+    }
+    memo.keys.swap(held);
   }
   const bool turned = old.ascending != Ascending;
+  const bool tiedBefore = old.byIds;
   old = TSortMemo();
   const std::vector<TEntry>& entries = memo.entries;
   auto textKey = [&](const TEntry& entry) {
@@ -1024,6 +1123,8 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   TSortUtils::TSortSession session;
   std::vector<quint32> order(count);
   bool distinct = false;
+  // Equal keys were told apart by the ids alone (memo.ties holds them).
+  bool tiedByIds = false;
   // Lines keyed alone sort by their keys first, equal keys keeping their order; each run of
   // equal keys is then ordered by the tie-breaks: the order one comparison of both gives, with
   // the tie-breaks' look-ups among the few lines that need them. With the ids alone, the tied
@@ -1077,11 +1178,24 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
           return (Ascending ? result : -result) < 0;
         });
     }
+    if (byIds) {
+      // Kept for the next sort, which reads only these lines' ids to know the order stands; the
+      // lines are all told apart unless two of a run have one id.
+      tiedByIds = true;
+      memo.ties.assign(count, {});
+      distinct = true;
+      for (const auto& [from, to] : runs)
+        for (size_t k = from; k < to; ++k) {
+          memo.ties[keys[k].index] = {keys[k].id, true};
+          distinct = distinct && (k == from || keys[k].id != keys[k - 1].id);
+        }
+    }
     for (size_t i = 0; i < count; ++i) order[i] = keys[i].index;
   };
   if (inOrder) {
     for (size_t i = 0; i < count; ++i) order[i] = quint32(turned ? count - 1 - i : i);
     distinct = true;
+    tiedByIds = tiedBefore;
   } else if (allNumbers) {
     // Numbers alone (amounts): 24 bytes a line.
     struct TNumberKey {
@@ -1168,6 +1282,8 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   // The kept keys follow their lines to their new places.
   memo.places = std::move(order);
   memo.distinct = distinct && (allNumbers || allTexts);
+  memo.byIds = memo.distinct && tiedByIds;
+  if (!memo.byIds) memo.ties = {};
   memo.ascending = Ascending;
   memo.lines = std::move(sorted);
   sortMemo = std::move(memo);

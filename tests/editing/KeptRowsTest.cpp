@@ -1167,3 +1167,170 @@ TEST_F(KeptRowsTest, ASortAgainFollowsWhatChangedSinceTheLastOne) {
     }
   }
 }
+
+// Lines whose keys recur, told apart by their ids, sorted again after what became of them since
+// the last sort of the column: nothing, a tied line's id changed, two tied lines exchanged, a line
+// taken out, a member changed to another line's key, two tied lines given one id (those then keep
+// the order they stood in, whichever way round); the same way round again and turned round; kept
+// rows and rows read at once.
+TEST_F(KeptRowsTest, ASortAgainFollowsWhatChangedAmongTiedLines) {
+  struct TKeys {
+    QString name;
+    int cents = 0;
+    qint64 sortId = 0;
+  };
+  const char* const names[] = {"Łąka", "łąka", "Żuk", "zuk", "Ćma", "Zażółć gęślą jaźń"};
+  constexpr int kRows = 240;
+  QByteArray answer = "{";
+  for (int i = 0; i < kRows; ++i) {
+    const qint64 id = 1 + (qint64(i) * 101) % kRows;
+    const int cents = (i * 37) % 9 * 125 - 500;
+    const int whole = std::abs(cents);
+    const QByteArray amount = (cents < 0 ? "-" : "") + QByteArray::number(whole / 100) + '.' +
+                              QByteArray::number(whole % 100).rightJustified(2, '0');
+    answer += (i > 0 ? ",\"" : "\"") + QByteArray::number(id) + R"(":{"id":)" +
+              QByteArray::number(id) + R"(,"nazwa":")" + names[i % 6] + R"(","netto":")" + amount +
+              "\"}";
+  }
+  answer += '}';
+  // The keys each line's row holds now, by the line's id.
+  auto keysOf = [](TGridData& grid) {
+    std::map<qint64, TKeys> keys;
+    for (int i = 0; i < grid.GetRowCount(); ++i) {
+      TTableRowDstAbs* row = grid.GetRows().GetRow(i)->GetRow();
+      TKeys& key = keys[grid.GetRows().GetRow(i)->GetRowId()];
+      key.name = row->FindValue(QStringLiteral("nazwa"))->GetText();
+      key.cents =
+          int(std::lround(row->FindValue(QStringLiteral("netto"))->GetText().toDouble() * 100));
+      key.sortId = row->GetIdValue()->GetText().toLongLong();
+    }
+    return keys;
+  };
+  // The rows of the line at that place and of the next one, whose keys (either column's) are
+  // the same after the first sort.
+  auto tiedPair = [](TGridData& grid, int place) {
+    return std::make_pair(grid.GetRows().GetRow(place)->GetRow(),
+                          grid.GetRows().GetRow(place + 1)->GetRow());
+  };
+  using TChange = std::function<void(TGridData&)>;
+  const struct {
+    const char* name;
+    TChange apply;
+  } changes[] = {
+      {"nothing", [](TGridData&) {}},
+      {"a tied line's id changed",
+       [&](TGridData& grid) { tiedPair(grid, 40).first->GetIdValue()->SetInt64(100000); }},
+      {"tied lines exchanged", [](TGridData& grid) { grid.GetRows().Exchange(60, 61); }},
+      {"a line taken out", [](TGridData& grid) { grid.GetRows().Delete(10); }},
+      {"a member changed to another line's key",
+       [](TGridData& grid) {
+         TTableRowDstAbs* row = grid.GetRows().GetRow(5)->GetRow();
+         TTableRowDstAbs* other = grid.GetRows().GetRow(200)->GetRow();
+         for (const QString& name : {QStringLiteral("nazwa"), QStringLiteral("netto")})
+           row->FindValue(name)->SetText(other->FindValue(name)->GetText());
+       }},
+      {"tied lines given one id",
+       [&](TGridData& grid) {
+         const auto [row, other] = tiedPair(grid, 90);
+         row->GetIdValue()->SetText(other->GetIdValue()->GetText());
+       }},
+  };
+  for (const char* column : {"nazwa", "netto"}) {
+    const bool byName = QLatin1String(column) == QLatin1String("nazwa");
+    for (const auto& change : changes) {
+      for (const bool readAtOnce : {false, true}) {
+        for (const bool turned : {false, true}) {
+          SCOPED_TRACE(std::string(column) + ", " + change.name +
+                       (readAtOnce ? ", read at once" : "") +
+                       (turned ? ", turned" : ", the same way"));
+          // The grid sorted once and changed: made twice alike, the first time to read the keys
+          // as they then stand (which makes the rows' values), the second time to sort again.
+          TTableDst& table = readAtOnce ? atOnce : kept;
+          std::unique_ptr<TGridData> grid;
+          IGridColumn* by = nullptr;
+          auto prepare = [&] {
+            grid.reset();
+            kept.ClearRows();
+            atOnce.ClearRows();
+            Read(answer);
+            grid = Grid(table, {"id", "nazwa", "netto"});
+            by = grid->GetColumnList()->FindByName(QLatin1String(column));
+            grid->GetRows().Ascending = true;
+            grid->GetRows().Sort(by);
+            change.apply(*grid);
+          };
+          prepare();
+          std::map<qint64, TKeys> keys = keysOf(*grid);
+          // The lines' order before the next sort.
+          std::vector<qint64> before;
+          for (int i = 0; i < grid->GetRowCount(); ++i)
+            before.push_back(grid->GetRows().GetRow(i)->GetRowId());
+          const QString order = grid->GetRows().GetIdsText();
+          prepare();
+          ASSERT_EQ(grid->GetRows().GetIdsText(), order);
+          grid->GetRows().Ascending = !turned;
+          grid->GetRows().Sort(by);
+          std::stable_sort(before.begin(), before.end(), [&](qint64 a, qint64 b) {
+            const TKeys& x = keys[a];
+            const TKeys& y = keys[b];
+            int result = byName ? CompareTextLocale(x.name, y.name) : x.cents - y.cents;
+            if (result == 0) result = x.sortId < y.sortId ? -1 : (x.sortId > y.sortId ? 1 : 0);
+            return (turned ? -result : result) < 0;
+          });
+          QStringList ids;
+          for (const qint64 id : before) ids.append(QString::number(id));
+          EXPECT_EQ(grid->GetRows().GetIdsText(), ids.join(u','));
+        }
+      }
+    }
+  }
+}
+
+// Every line's name changed between some of the sorts, time after time, the column turned round
+// or sorted the same way again between them: each sort orders the lines by the names as they then
+// stand, kept rows first, then rows whose values were made by the change.
+TEST_F(KeptRowsTest, SortsAfterEveryNameChangedTimeAfterTimeFollowTheNames) {
+  constexpr int kRows = 300;
+  QByteArray answer = "{";
+  for (int i = 0; i < kRows; ++i) {
+    const QByteArray id = QByteArray::number(1 + (qint64(i) * 101) % kRows);
+    answer += (i > 0 ? ",\"" : "\"") + id + R"(":{"id":)" + id + R"(,"nazwa":"Łąka zielona )" +
+              QByteArray::number(i) + "\"}";
+  }
+  answer += '}';
+  Read(answer);
+  std::unique_ptr<TGridData> grid = Grid(kept, {"id", "nazwa"});
+  IGridColumn* by = grid->GetColumnList()->FindByName(QStringLiteral("nazwa"));
+  const struct {
+    bool change;
+    bool ascending;
+  } rounds[] = {{false, true}, {true, false},  {true, false}, {false, true},
+                {true, true},  {false, false}, {true, true},  {false, true}};
+  for (size_t round = 0; round < std::size(rounds); ++round) {
+    SCOPED_TRACE(round);
+    if (rounds[round].change)
+      for (int r = 0; r < kept.GetRowCount(); ++r)
+        kept.GetRow(r)
+            ->FindValue(QStringLiteral("nazwa"))
+            ->SetText(QStringLiteral("Łąka zielona %1 %2")
+                          .arg((r * 7 + int(round) * 13) % kRows)
+                          .arg(round));
+    grid->GetRows().Ascending = rounds[round].ascending;
+    grid->GetRows().Sort(by);
+    std::vector<std::pair<QString, qint64>> expected;
+    for (int r = 0; r < kept.GetRowCount(); ++r) {
+      TTableRowDstAbs* row = kept.GetRow(r);
+      // Reading the kept rows' names would make their values: the first round's are known.
+      expected.push_back({round < 1 ? QStringLiteral("Łąka zielona %1").arg(r)
+                                    : row->FindValue(QStringLiteral("nazwa"))->GetText(),
+                          row->GetRowId()});
+    }
+    std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+      const int result = CompareTextLocale(a.first, b.first);
+      return rounds[round].ascending ? result < 0 : result > 0;
+    });
+    QStringList ids;
+    for (const auto& entry : expected) ids.append(QString::number(entry.second));
+    EXPECT_EQ(grid->GetRows().GetIdsText(), ids.join(u','));
+  }
+}
