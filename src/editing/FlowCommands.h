@@ -133,6 +133,7 @@ private:
 class TJsonRowElement {
 public:
   explicit TJsonRowElement(TJsonValue* item = nullptr) : FItem(item) {}
+  TJsonValue* Json() const { return FItem; }
   // Only an object names a line; any other item is passed over.
   bool IsObject() const;
   qint64 RowNum() const;

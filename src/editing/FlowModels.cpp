@@ -46,6 +46,26 @@ TDataDstAbs* NewValue(TDomainDstAbs* domain, TDataDefinition* definition) {
   return value;
 }
 
+// The "row_num" and "row_value" members of an object item of "row_values", as FindChild finds
+// them (the parser lower-cases keys), read in one pass over its few members.
+struct TElementMembers {
+  TJsonValue* rowNum = nullptr;
+  TJsonValue* rowValue = nullptr;
+};
+TElementMembers MembersOf(TJsonValue* item) {
+  TElementMembers found;
+  const TJsonObject* members = item->FindObject();
+  for (int i = 0; members && i < members->Count(); ++i) {
+    TJsonValue* member = members->GetItem(i);
+    const QString& key = member->GetKey();
+    if (!found.rowNum && key == QLatin1String("row_num"))
+      found.rowNum = member;
+    else if (!found.rowValue && key == QLatin1String("row_value"))
+      found.rowValue = member;
+  }
+  return found;
+}
+
 }  // namespace
 
 // Values of the answer read but not yet made, line by line.
@@ -608,11 +628,12 @@ void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry, TWaitingVal
   for (int i = 0; i < values.Count(); ++i) {
     const TJsonRowElement element = values.Item(i);
     if (!element.IsObject()) continue;
-    const qint64 key = element.RowNum();
+    const TElementMembers members = MembersOf(element.Json());
+    const qint64 key = ::GetInteger(members.rowNum);
     const int line = key >= 0 && key < static_cast<qint64>(waiting.lineOfKey.size())
                          ? waiting.lineOfKey[static_cast<size_t>(key)]
                          : FRows.FindIndex(key);
-    if (line >= 0) waiting.values.push_back({line, index, element.RowValue()});
+    if (line >= 0) waiting.values.push_back({line, index, members.rowValue});
   }
   if (!defaults) return;
   JoinWaitingValues(waiting);
