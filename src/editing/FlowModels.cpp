@@ -96,14 +96,28 @@ struct TFlowModelAbs::TWaitingLines {
     if (value) value->SetText(raw ? raw->GetString() : QString());
     return value;
   }
+  // Made for a sum: its key is set when it joins its line (most such lines are never shown).
+  static std::unique_ptr<TDataDstAbs> MakeUnkeyed(const TColumn& column, TJsonValue* raw) {
+    TDomainDstAbs* domain = column.domain ? column.domain : column.definition->Domain;
+    std::unique_ptr<TDataDstAbs> value(domain ? domain->CreateData(column.definition) : nullptr);
+    if (!value) return nullptr;
+    value->SetDefinition(column.definition);
+    value->SetText(raw ? raw->GetString() : QString());
+    return value;
+  }
   // The line's entries made (those made already taken) and joining the buffer in order.
   void Join(int line, TDataEditManager* buffer) {
     const bool placed = buffer->GetValues()->GetPlaces() == places;
     for (int i = starts[size_t(line)]; i < starts[size_t(line) + 1]; ++i) {
       TEntry& entry = entries[size_t(i)];
       const TColumn& column = columns[size_t(entry.column)];
-      std::unique_ptr<TDataDstAbs> value =
-          entry.made ? std::move(entry.made) : Make(column, entry.raw);
+      std::unique_ptr<TDataDstAbs> value;
+      if (entry.made) {
+        value = std::move(entry.made);
+        value->SetKey(column.definition->Name);
+      } else {
+        value = Make(column, entry.raw);
+      }
       if (!value) continue;
       if (placed && column.place >= 0)
         buffer->AttachValueAt(column.place, value.release());
@@ -220,7 +234,7 @@ TDataDstAbs* TFlowModelAbs::WaitingValueAt(int place) {
     TWaitingLines::TEntry& entry = FWaiting->entries[size_t(i)];
     const TWaitingLines::TColumn& column = FWaiting->columns[size_t(entry.column)];
     if (column.place != place) continue;
-    if (!entry.made) entry.made = TWaitingLines::Make(column, entry.raw);
+    if (!entry.made) entry.made = TWaitingLines::MakeUnkeyed(column, entry.raw);
     if (entry.made) return entry.made.get();
   }
   return FLineValues[size_t(place)];
