@@ -260,8 +260,9 @@ void TFlowModelAbs::ReadLine(int line) {
   if (const TNamePlaces* places = values->GetPlaces();
       places && places == FPlaces.get() &&
       places->Count() == static_cast<int>(FLineValues.size())) {
-    // At the name's place, which is that column.
-    for (int place = 0; place < places->Count(); ++place)
+    // At the name's place, which is that column (a line whose values all wait holds none).
+    const int held = values->Count() > 0 ? places->Count() : 0;
+    for (int place = 0; place < held; ++place)
       if (places->FirstOf(place) == place)
         FLineValues[static_cast<size_t>(place)] = values->GetValueAt(place);
     if (!FLineWaits) return;
