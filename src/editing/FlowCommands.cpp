@@ -107,6 +107,7 @@ TJsonFlowCol TJsonFlowColArray::Item(int index) const {
   return TJsonFlowCol(FArray ? FArray->GetItem(index) : nullptr);
 }
 
+bool TJsonRowElement::IsObject() const { return FItem && FItem->GetKind() == TJsonKind::jkObject; }
 qint64 TJsonRowElement::RowNum() const {
   return FItem ? FItem->GetChildInteger(QStringLiteral("row_num")) : 0;
 }

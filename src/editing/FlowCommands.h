@@ -133,6 +133,9 @@ private:
 class TJsonRowElement {
 public:
   explicit TJsonRowElement(TJsonValue* item = nullptr) : FItem(item) {}
+  TJsonValue* Json() const { return FItem; }
+  // Only an object names a line; any other item is passed over.
+  bool IsObject() const;
   qint64 RowNum() const;
   // "row_value" read as an integer (a row id); 0 when absent.
   qint64 RowValueInteger() const;

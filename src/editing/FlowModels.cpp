@@ -46,7 +46,86 @@ TDataDstAbs* NewValue(TDomainDstAbs* domain, TDataDefinition* definition) {
   return value;
 }
 
+// The "row_num" and "row_value" members of an object item of "row_values", as FindChild finds
+// them (the parser lower-cases keys), read in one pass over its few members.
+struct TElementMembers {
+  TJsonValue* rowNum = nullptr;
+  TJsonValue* rowValue = nullptr;
+};
+TElementMembers MembersOf(TJsonValue* item) {
+  TElementMembers found;
+  const TJsonObject* members = item->FindObject();
+  for (int i = 0; members && i < members->Count(); ++i) {
+    TJsonValue* member = members->GetItem(i);
+    const QString& key = member->GetKey();
+    if (!found.rowNum && key == QLatin1String("row_num"))
+      found.rowNum = member;
+    else if (!found.rowValue && key == QLatin1String("row_value"))
+      found.rowValue = member;
+  }
+  return found;
+}
+
 }  // namespace
+
+// Values of the answer read but not yet made, line by line.
+struct TFlowModelAbs::TWaitingLines {
+  struct TColumn {
+    TDomainDstAbs* domain = nullptr;
+    TDataDefinition* definition = nullptr;
+    int place = -1;
+  };
+  struct TEntry {
+    int column = 0;
+    TJsonValue* raw = nullptr;
+    // Made before its line for a sum; joins the line with the others.
+    std::unique_ptr<TDataDstAbs> made;
+  };
+  std::vector<TColumn> columns;
+  // By line, each line's in the order read.
+  std::vector<TEntry> entries;
+  // The line's first entry; one more than the lines.
+  std::vector<int> starts;
+  std::vector<char> waits;
+  int waitingLines = 0;
+  // The places the columns' places are of.
+  const TNamePlaces* places = nullptr;
+
+  static std::unique_ptr<TDataDstAbs> Make(const TColumn& column, TJsonValue* raw) {
+    std::unique_ptr<TDataDstAbs> value(NewValue(column.domain, column.definition));
+    if (value) value->SetText(raw ? raw->GetString() : QString());
+    return value;
+  }
+  // Made for a sum: its key is set when it joins its line (most such lines are never shown).
+  static std::unique_ptr<TDataDstAbs> MakeUnkeyed(const TColumn& column, TJsonValue* raw) {
+    TDomainDstAbs* domain = column.domain ? column.domain : column.definition->Domain;
+    std::unique_ptr<TDataDstAbs> value(domain ? domain->CreateData(column.definition) : nullptr);
+    if (!value) return nullptr;
+    value->SetDefinition(column.definition);
+    value->SetText(raw ? raw->GetString() : QString());
+    return value;
+  }
+  // The line's entries made (those made already taken) and joining the buffer in order.
+  void Join(int line, TDataEditManager* buffer) {
+    const bool placed = buffer->GetValues()->GetPlaces() == places;
+    for (int i = starts[size_t(line)]; i < starts[size_t(line) + 1]; ++i) {
+      TEntry& entry = entries[size_t(i)];
+      const TColumn& column = columns[size_t(entry.column)];
+      std::unique_ptr<TDataDstAbs> value;
+      if (entry.made) {
+        value = std::move(entry.made);
+        value->SetKey(column.definition->Name);
+      } else {
+        value = Make(column, entry.raw);
+      }
+      if (!value) continue;
+      if (placed && column.place >= 0)
+        buffer->AttachValueAt(column.place, value.release());
+      else
+        buffer->AttachValue(value.release());
+    }
+  }
+};
 
 // ===== TFlowModelAbs ============================================================================
 
@@ -82,7 +161,7 @@ void TFlowModelAbs::PrepareRows() {
     if (!definition->ParamDomain.isEmpty()) eager = true;
   ShareNamePlaces();
   for (int i = 0; i < GetRowCount(); ++i) {
-    TDataEditManager* buffer = GetRow(i);
+    TDataEditManager* buffer = eager ? GetRow(i) : GetLineBuffer(i);
     buffer->Definitions = all;
     if (eager) buffer->InitValues(false, false);
   }
@@ -93,7 +172,7 @@ void TFlowModelAbs::ShareNamePlaces() {
   for (TDataDefinition* definition : *GetAllDefinitions()) names.append(definition->Name);
   if (!FPlaces || !FPlaces->Fits(names)) FPlaces = std::make_shared<TNamePlaces>(names);
   for (int i = 0; i < GetRowCount(); ++i)
-    if (TDataEditManager* buffer = GetRow(i)) buffer->SharePlaces(FPlaces);
+    if (TDataEditManager* buffer = GetLineBuffer(i)) buffer->SharePlaces(FPlaces);
 }
 
 void TFlowModelAbs::ForgetColumns() {
@@ -131,10 +210,49 @@ TFlowModelAbs::TSummed TFlowModelAbs::Summed(TDataDefinition* definition) {
   return {definition, found != FColumns.end() && found->second.lines ? &found->second : nullptr};
 }
 
+void TFlowModelAbs::MakeWaitingValues(int line) {
+  if (!IsLineWaiting(line, false)) return;
+  FWaiting->waits[size_t(line)] = 0;
+  if (line == FLine) FLine = -1;
+  if (TDataEditManager* buffer = GetLineBuffer(line)) FWaiting->Join(line, buffer);
+  if (--FWaiting->waitingLines == 0) FWaiting.reset();
+}
+
+bool TFlowModelAbs::IsLineWaiting(int line, bool placed) const {
+  if (!FWaiting || line < 0 || line >= static_cast<int>(FWaiting->waits.size()) ||
+      !FWaiting->waits[size_t(line)])
+    return false;
+  return !placed || FWaiting->places == FPlaces.get();
+}
+
+TDataDstAbs* TFlowModelAbs::WaitingValueAt(int place) {
+  if (place < 0 || place >= static_cast<int>(FLineValues.size())) return nullptr;
+  // The last of the line's waiting values of the place will stand there, unless none can be
+  // made: then what stands there now stays.
+  const int first = FWaiting->starts[size_t(FLine)];
+  for (int i = FLineWaiting[size_t(place)]; i >= first; --i) {
+    TWaitingLines::TEntry& entry = FWaiting->entries[size_t(i)];
+    const TWaitingLines::TColumn& column = FWaiting->columns[size_t(entry.column)];
+    if (column.place != place) continue;
+    if (!entry.made) entry.made = TWaitingLines::MakeUnkeyed(column, entry.raw);
+    if (entry.made) return entry.made.get();
+  }
+  return FLineValues[size_t(place)];
+}
+
+void TFlowModelAbs::ForgetWaitingValues() {
+  FWaiting.reset();
+  FLine = -1;
+}
+
 void TFlowModelAbs::ReadLine(int line) {
-  TDataEditManager* buffer = GetRow(line);
+  const size_t count = static_cast<size_t>(GetAllDefinitions()->Count());
+  // A line whose values wait is read as it would be made: each place holds what it holds now
+  // unless the place's last waiting value is made (FLineWaiting).
+  FLineWaits = IsLineWaiting(line, true);
+  TDataEditManager* buffer = FLineWaits ? GetLineBuffer(line) : GetRow(line);
   FLine = line;
-  FLineValues.assign(static_cast<size_t>(GetAllDefinitions()->Count()), nullptr);
+  FLineValues.assign(count, nullptr);
   FLineRead = buffer && buffer->Definitions == FAll.get();
   if (!FLineRead) return;
   // Each value the line made stands under its definition's name: in the first column of it.
@@ -142,10 +260,26 @@ void TFlowModelAbs::ReadLine(int line) {
   if (const TNamePlaces* places = values->GetPlaces();
       places && places == FPlaces.get() &&
       places->Count() == static_cast<int>(FLineValues.size())) {
-    // At the name's place, which is that column.
-    for (int place = 0; place < places->Count(); ++place)
+    // At the name's place, which is that column (a line whose values all wait holds none).
+    const int held = values->Count() > 0 ? places->Count() : 0;
+    for (int place = 0; place < held; ++place)
       if (places->FirstOf(place) == place)
         FLineValues[static_cast<size_t>(place)] = values->GetValueAt(place);
+    if (!FLineWaits) return;
+    FLineWaiting.assign(count, -1);
+    bool placed = true;
+    for (int i = FWaiting->starts[size_t(line)]; placed && i < FWaiting->starts[size_t(line) + 1];
+         ++i) {
+      const int place = FWaiting->columns[size_t(FWaiting->entries[size_t(i)].column)].place;
+      placed = place >= 0 && place < static_cast<int>(count);
+      if (placed) FLineWaiting[size_t(place)] = i;
+    }
+    if (placed) return;
+  }
+  if (FLineWaits) {
+    // Not all at their places: the line is made and read as made.
+    MakeWaitingValues(line);
+    ReadLine(line);
     return;
   }
   for (int i = 0; i < values->Count(); ++i) {
@@ -169,7 +303,8 @@ TDataDstAbs* TFlowModelAbs::Summand(int line, const TSummed& summed, bool& blank
   if (summed.column) {
     if (line != FLine) ReadLine(line);
     if (FLineRead) {
-      value = FLineValues[static_cast<size_t>(summed.column->named)];
+      value = FLineWaits ? WaitingValueAt(summed.column->named)
+                         : FLineValues[static_cast<size_t>(summed.column->named)];
       // The line would make an empty value of the definition's domain: one stands in for them
       // all, and adding nothing again leaves a sum as the first time did.
       if (!value) {
@@ -264,6 +399,7 @@ void TFlowModelAbs::RowSum(int line, TDataDstAbs* sum) {
 TRemoteDataModelAbs::TRemoteDataModelAbs() : FRowCache(PMake<TCacheRowTable>()) {}
 TRemoteDataModelAbs::~TRemoteDataModelAbs() {
   // Buffers hold values that refer to definitions of the lists.
+  ForgetWaitingValues();
   FRows.Clear();
 }
 
@@ -281,6 +417,7 @@ bool TRemoteDataModelAbs::HoldsData(TDataDstAbs* value) {
 }
 
 void TRemoteDataModelAbs::LoadDefinition(std::unique_ptr<TRequestFlowEditDefinitionAnswer> answer) {
+  ForgetWaitingValues();
   FRows.Clear();
   FAnswer = std::move(answer);
   FLineCount = FAnswer ? FAnswer->GetRowCount() : 0;
@@ -315,7 +452,8 @@ void TRemoteDataModelAbs::LoadDefinition(std::unique_ptr<TRequestFlowEditDefinit
   if (TJsonValue* rows = FAnswer->GetRows()) ReadRows(rows);
   const TJsonRowElementsArray sums = FAnswer->ValidRowSums();
   for (int i = 0; i < sums.Count(); ++i)
-    FValidRowSums.insert(sums.Item(i).RowNum(), sums.Item(i).RowValue());
+    if (sums.Item(i).IsObject())
+      FValidRowSums.insert(sums.Item(i).RowNum(), sums.Item(i).RowValue());
 }
 
 void TRemoteDataModelAbs::ReadColumn(const TJsonFlowCol& column) {
@@ -387,6 +525,7 @@ void TRemoteDataModelAbs::CreateRowBuffers(TJsonValue* rows) {
     const TJsonRowElementsArray values = entry.RowValues();
     for (int i = 0; table && i < values.Count(); ++i) {
       const TJsonRowElement element = values.Item(i);
+      if (!element.IsObject()) continue;
       TTableRowDstAbs* row = table->FindRowById(element.RowValueInteger());
       if (row && Service<IAccessRights>().GetAccess(row, nullptr)) AddBuffer(element.RowNum());
     }
@@ -398,11 +537,7 @@ void TRemoteDataModelAbs::CreateRowBuffers(TJsonValue* rows) {
 // would reach into another line's buffer, and thousands of lines' buffers do not stay in the
 // cache. The values wait, a few bytes each, and are made line by line.
 struct TRemoteDataModelAbs::TWaitingValues {
-  struct TColumn {
-    TDomainDstAbs* domain = nullptr;
-    TDataDefinition* definition = nullptr;
-    int place = -1;
-  };
+  using TColumn = TWaitingLines::TColumn;
   struct TValue {
     int line = 0;
     int column = 0;
@@ -444,32 +579,41 @@ void TRemoteDataModelAbs::ReadRows(TJsonValue* rows) {
       ReadReferences(entry);
     }
   }
-  JoinWaitingValues(waiting);
+  // The symbols' defaults look into every line.
+  JoinWaitingValues(waiting, FSymbolColumn.IsNull() && FPlaces);
   if (!FSymbolColumn.IsNull()) ApplySymbolDefaults();
 }
 
-void TRemoteDataModelAbs::JoinWaitingValues(TWaitingValues& waiting) {
+void TRemoteDataModelAbs::JoinWaitingValues(TWaitingValues& waiting, bool later) {
   if (waiting.values.empty()) return;
   // By line, and within a line in the order read.
   const int count = FRows.GetCount();
-  std::vector<int> starts(static_cast<size_t>(count) + 1, 0);
+  auto lines = std::make_unique<TWaitingLines>();
+  lines->columns = waiting.columns;
+  lines->places = FPlaces.get();
+  std::vector<int>& starts = lines->starts;
+  starts.assign(static_cast<size_t>(count) + 1, 0);
   for (const TWaitingValues::TValue& value : waiting.values) ++starts[size_t(value.line) + 1];
   for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
-  std::vector<TWaitingValues::TValue> byLine(waiting.values.size());
-  for (const TWaitingValues::TValue& value : waiting.values)
-    byLine[static_cast<size_t>(starts[static_cast<size_t>(value.line)]++)] = value;
-  waiting.values.clear();
-  for (const TWaitingValues::TValue& waited : byLine) {
-    const TWaitingValues::TColumn& column = waiting.columns[static_cast<size_t>(waited.column)];
-    TDataEditManager* buffer = FRows.GetItem(waited.line);
-    std::unique_ptr<TDataDstAbs> value(NewValue(column.domain, column.definition));
-    if (!value) continue;
-    value->SetText(waited.raw ? waited.raw->GetString() : QString());
-    if (column.place >= 0)
-      buffer->AttachValueAt(column.place, value.release());
-    else
-      buffer->AttachValue(value.release());
+  lines->entries.resize(waiting.values.size());
+  std::vector<int> next(starts.begin(), starts.end() - 1);
+  for (const TWaitingValues::TValue& value : waiting.values) {
+    TWaitingLines::TEntry& entry = lines->entries[size_t(next[size_t(value.line)]++)];
+    entry.column = value.column;
+    entry.raw = value.raw;
   }
+  waiting.values.clear();
+  lines->waits.assign(static_cast<size_t>(count), 0);
+  for (int line = 0; line < count; ++line)
+    if (starts[size_t(line)] != starts[size_t(line) + 1]) {
+      if (later) {
+        lines->waits[size_t(line)] = 1;
+        ++lines->waitingLines;
+      } else {
+        lines->Join(line, FRows.GetItem(line));
+      }
+    }
+  if (later && lines->waitingLines > 0) FWaiting = std::move(lines);
 }
 
 TJsonFlowCol TRemoteDataModelAbs::ColumnNamed(const QString& name) const {
@@ -498,11 +642,13 @@ void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry, TWaitingVal
   const TJsonRowElementsArray values = entry.RowValues();
   for (int i = 0; i < values.Count(); ++i) {
     const TJsonRowElement element = values.Item(i);
-    const qint64 key = element.RowNum();
+    if (!element.IsObject()) continue;
+    const TElementMembers members = MembersOf(element.Json());
+    const qint64 key = ::GetInteger(members.rowNum);
     const int line = key >= 0 && key < static_cast<qint64>(waiting.lineOfKey.size())
                          ? waiting.lineOfKey[static_cast<size_t>(key)]
                          : FRows.FindIndex(key);
-    if (line >= 0) waiting.values.push_back({line, index, element.RowValue()});
+    if (line >= 0) waiting.values.push_back({line, index, members.rowValue});
   }
   if (!defaults) return;
   JoinWaitingValues(waiting);
@@ -538,14 +684,15 @@ void TRemoteDataModelAbs::FillReferences(const TJsonRowElementsArray& values,
   if (values.IsNull()) return;
   for (int i = 0; i < values.Count(); ++i) {
     const TJsonRowElement element = values.Item(i);
-    if (FRows.Find(element.RowNum())) FRowCache->RequestRow(element.RowValueInteger(), optionId);
+    if (element.IsObject() && FRows.Find(element.RowNum()))
+      FRowCache->RequestRow(element.RowValueInteger(), optionId);
   }
   FRowCache->FetchPendingRows();
   TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
   TFieldDst* field = descriptor ? descriptor->GetSysField(column.DataFieldId()) : nullptr;
   for (int i = 0; i < values.Count(); ++i) {
     const TJsonRowElement element = values.Item(i);
-    TDataEditManager* buffer = FRows.Find(element.RowNum());
+    TDataEditManager* buffer = element.IsObject() ? FRows.Find(element.RowNum()) : nullptr;
     if (!buffer) continue;
     TTableRowDstAbs* row = FRowCache->FindRow(element.RowValueInteger(), optionId);
     if (!row || !Service<IAccessRights>().GetAccess(row, nullptr)) continue;
@@ -620,7 +767,7 @@ QList<TDataDefinition*> TRemoteDataModelAbs::GetExtensionDefinitionsByName(const
 TDataEditManagerMap TRemoteDataModelAbs::CreateMapByRow() {
   TDataEditManagerMap map;
   for (int i = 0; i < FRows.GetCount(); ++i) {
-    TDataEditManager* buffer = FRows.GetItem(i);
+    TDataEditManager* buffer = GetRow(i);
     TDataDstAbs* id = buffer->GetValues()->FindByName(QStringLiteral("id"));
     map.append({id ? id->GetInt64() : 0, buffer});
   }

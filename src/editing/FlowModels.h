@@ -86,8 +86,22 @@ protected:
   TSummed Summed(TDataDefinition* definition);
   // What a row sum of the domain's class adds.
   std::vector<TSummed> RowSummed(TDomainDstAbs* domain);
-  // The values the line made, by the first column of their names, into FLineValues.
+  // The values the line made, by the first column of their names, into FLineValues; of a line
+  // whose values still wait, where each waits, into FLineWaiting.
   void ReadLine(int line);
+  // The line's buffer as it stands: values still waiting are not made.
+  virtual TDataEditManager* GetLineBuffer(int line) { return GetRow(line); }
+  // The answer's values of a line wait, read but not made, until the line is first asked for: a
+  // day of thousands of lines shows a screenful, and its hidden columns are seldom read.
+  struct TWaitingLines;
+  // The line's waiting values are made and join it in the order read; GetRow does it first.
+  void MakeWaitingValues(int line);
+  // Placed: the values wait at the places the lines share now.
+  bool IsLineWaiting(int line, bool placed) const;
+  // The value of the line read last (FLineWaits) at the place, made now and joining its line
+  // with the others; nil for none.
+  TDataDstAbs* WaitingValueAt(int place);
+  void ForgetWaitingValues();
   void ForgetColumns();
   // The names of GetAllDefinitions at their places, made again when the names changed, shared by
   // every line.
@@ -109,10 +123,14 @@ protected:
   };
   std::unordered_map<const TDataDefinition*, TColumn> FColumns;
   QHash<QString, int> FFirstColumnOfName;
-  // The line last read, whether it could be, and its values.
+  // The line last read, whether it could be, and its values (or, while it waits, its entries).
   int FLine = -1;
   bool FLineRead = false;
+  bool FLineWaits = false;
   std::vector<TDataDstAbs*> FLineValues;
+  std::vector<int> FLineWaiting;
+  // Freed before the definitions its values refer to.
+  std::unique_ptr<TWaitingLines> FWaiting;
 };
 
 // The most lines a flow's answer may give ("row_count"): far beyond a month's days or a company's
@@ -126,7 +144,10 @@ public:
 
   // Takes the answer over and rebuilds everything from it.
   void LoadDefinition(std::unique_ptr<TRequestFlowEditDefinitionAnswer> answer);
-  TDataEditManager* GetRow(int line) override { return FRows.GetItem(line); }
+  TDataEditManager* GetRow(int line) override {
+    if (FWaiting) MakeWaitingValues(line);
+    return FRows.GetItem(line);
+  }
   qint64 GetLineKey(int line) override { return FRows.GetKey(line); }
   int GetRowCount() override { return FRows.GetCount(); }
   QList<TDataDefinition*> GetExtensionDefinitionsByName(const QString& name) override;
@@ -146,6 +167,7 @@ public:
   TRequestFlowEditDefinitionAnswer* GetLastFailure() const { return FLastFailure.get(); }
 
 protected:
+  TDataEditManager* GetLineBuffer(int line) override { return FRows.GetItem(line); }
   virtual void ReadRows(TJsonValue* rows);
   virtual void CreateRowBuffers(TJsonValue* rows);
   // Sends the definition request and loads its answer; false on a failed answer.
@@ -172,8 +194,9 @@ private:
   // The column's values join their lines; a column with a default gives it to the lines left
   // without a value.
   void ReadPlainValues(const TJsonFlowRow& entry, TWaitingValues& waiting);
-  // The waiting values are made and join their lines, each line's in the order they were read.
-  void JoinWaitingValues(TWaitingValues& waiting);
+  // The waiting values are made and join their lines, each line's in the order they were read;
+  // later: each line's when the line is first asked for.
+  void JoinWaitingValues(TWaitingValues& waiting, bool later = false);
   void ReadReferences(const TJsonFlowRow& entry);
   void FillReferences(const TJsonRowElementsArray& values, const TJsonFlowCol& column,
                       TDataDefinition* definition, qint64 optionId);

@@ -64,12 +64,23 @@ int ScrollBarExtent(const QWidget* widget) {
   return widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget);
 }
 
+// An empty text draws nothing: most cells of a day are empty, and each text drawn sets up and
+// restores the painter.
+class TFlowValueCanvas final : public TValueCanvas {
+public:
+  using TValueCanvas::TValueCanvas;
+  void TextRect(const QRect& rect, int x, int y, const QString& text) override {
+    if (!text.isEmpty()) return TValueCanvas::TextRect(rect, x, y, text);
+    Canvas()->GetBrush().Style = TBrushStyle::bsClear;
+  }
+};
+
 }  // namespace
 
 // ===== TFlowGridAbs =============================================================================
 
 TFlowGridAbs::TFlowGridAbs(TPComponent* owner)
-    : TPCustomDrawGrid(owner), FValueCanvas(std::make_unique<TValueCanvas>(&Canvas())) {
+    : TPCustomDrawGrid(owner), FValueCanvas(std::make_unique<TFlowValueCanvas>(&Canvas())) {
   SetOptions(kFlowOptions);
   PaintDefaults = false;
   SetDefaultColWidth(70);
@@ -296,12 +307,12 @@ void TRowSumflowGrid::BuildSumValues() {
   FSums.clear();
   FSummed.clear();
   FDefinitions.clear();
-  const int count = FModel ? FModel->GetRowCount() : 0;
-  for (int i = 0; i < count; ++i) {
-    FDefinitions.push_back(SumDefinition(QStringLiteral("suma") + QString::number(i), FDomain));
-    FSums.push_back(SumValue(FDefinitions.back().get()));
-  }
-  FSummed.assign(FSums.size(), 0);
+  // Each line's sum is made when first shown or read: thousands of lines show a screenful.
+  const size_t count = static_cast<size_t>(FModel ? FModel->GetRowCount() : 0);
+  FSumDomain = FDomain;
+  FDefinitions.resize(count);
+  FSums.resize(count);
+  FSummed.assign(count, 0);
 }
 
 void TRowSumflowGrid::RecomputeSums() {
@@ -313,6 +324,11 @@ void TRowSumflowGrid::RecomputeSums() {
 TDataDstAbs* TRowSumflowGrid::GetCellValue(int, int row) {
   const int line = row - FixedRows();
   if (FHidden || line < 0 || line >= static_cast<int>(FSums.size())) return nullptr;
+  if (!FDefinitions[static_cast<size_t>(line)]) {
+    FDefinitions[static_cast<size_t>(line)] =
+        SumDefinition(QStringLiteral("suma") + QString::number(line), FSumDomain);
+    FSums[static_cast<size_t>(line)] = SumValue(FDefinitions[static_cast<size_t>(line)].get());
+  }
   TDataDstAbs* sum = FSums[static_cast<size_t>(line)].get();
   if (sum && FModel && static_cast<size_t>(line) < FSummed.size() &&
       !FSummed[static_cast<size_t>(line)]) {
@@ -350,7 +366,9 @@ void TRowSumflowGrid::DrawCellValue(int, int row, TDataDstAbs* value, TGridDrawS
   TPCanvas& canvas = Canvas();
   if (!IsRowSumValid(row)) canvas.GetFont().Color = kRed;
   const TRect inner = Shrunk(rect, 2);
-  canvas.TextRect(inner, inner.Left + Theme()->GetCellTextMargin(), inner.Top + 2, SumText(row));
+  const QString text = SumText(row);
+  if (!text.isEmpty())
+    canvas.TextRect(inner, inner.Left + Theme()->GetCellTextMargin(), inner.Top + 2, text);
 }
 
 void TRowSumflowGrid::FitToContent() {

@@ -212,11 +212,14 @@ public:
   QString SumText(int row);
 
 private:
+  // A line's sum and its definition, made when the line's sum is first shown or read.
   std::vector<std::unique_ptr<TDataDefinition>> FDefinitions;
   std::vector<std::unique_ptr<TDataDstAbs>> FSums;
   // Whether the line's sum was made since the lines last changed.
   std::vector<char> FSummed;
   TDomainDstAbs* FDomain = nullptr;
+  // The domain of the sums since they were last built.
+  TDomainDstAbs* FSumDomain = nullptr;
   std::unique_ptr<TChildGridListener> FListener;
   bool FHidden = false;
 };

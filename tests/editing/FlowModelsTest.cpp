@@ -551,12 +551,12 @@ TEST_F(FlowModelsTest, EveryLineHoldsAndShowsWhatItsAnswerGaveIt) {
        {-1, -1, 28800000, -1}},
       {"loose items",
        LooseDayAnswer,
-       {R"(worker=Anna Kowalczyk,id=14101,7001=,7002=null)",
+       {R"(worker=Anna Kowalczyk,id=14101,7002=null)",
         R"(worker=Marek Wiśniewski,id=14102,7001=3600000,7002=900000,_ext_point_7001=4)",
         R"(worker=Ewa Lis,id=14103,7001=)"},
        {R"(Anna Kowalczyk||null|14101|)", R"(Marek Wiśniewski|3600000|900000|14102|4)",
         R"(Ewa Lis|||14103|)"},
-       {R"(worker=Anna Kowalczyk,id=14101,7001=,7002=null,_ext_point_7001=)",
+       {R"(worker=Anna Kowalczyk,id=14101,7002=null,7001=,_ext_point_7001=)",
         R"(worker=Marek Wiśniewski,id=14102,7001=3600000,7002=900000,_ext_point_7001=4)",
         R"(worker=Ewa Lis,id=14103,7001=,7002=,_ext_point_7001=)"},
        {0, 4500000, 0},
@@ -570,37 +570,53 @@ TEST_F(FlowModelsTest, EveryLineHoldsAndShowsWhatItsAnswerGaveIt) {
   Answer(workers);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Answer(workers);
-    Answer(tasks);
-    auto model = Model<TRemoteFlowDataModel>(c.answer);
-    QStringList before, cells, after;
-    for (int line = 0; line < model->GetRowCount(); ++line) before.append(lineText(*model, line));
-    for (int line = 0; line < model->GetRowCount(); ++line) cells.append(cellsText(*model, line));
-    for (int line = 0; line < model->GetRowCount(); ++line) after.append(lineText(*model, line));
-    auto definition = SumDefinition();
-    std::unique_ptr<TDataDstAbs> sum(definition->CreateBoundValue());
-    QList<qint64> rowSums, columnSums;
-    for (int line = 0; line < model->GetRowCount(); ++line) {
-      model->RowSum(line, sum.get());
-      rowSums.append(sum->GetInt64());
+    // The same whether the sums come once every cell was shown, before the lines are read, after
+    // or between.
+    for (const int summedAfter : {-1, 3, 0, 1}) {
+      SCOPED_TRACE(summedAfter);
+      Answer(workers);
+      Answer(tasks);
+      auto model = Model<TRemoteFlowDataModel>(c.answer);
+      auto definition = SumDefinition();
+      QList<qint64> rowSums, columnSums;
+      auto sum = [&] {
+        std::unique_ptr<TDataDstAbs> lineSum(definition->CreateBoundValue());
+        for (int line = 0; line < model->GetRowCount(); ++line) {
+          model->RowSum(line, lineSum.get());
+          rowSums.append(lineSum->GetInt64());
+        }
+        TDataDefinitionList* all = model->GetAllDefinitions();
+        std::vector<std::unique_ptr<TDataDstAbs>> columns;
+        std::vector<std::pair<TDataDefinition*, TDataDstAbs*>> pairs;
+        for (int i = 0; i < all->Count(); ++i) {
+          columns.emplace_back(all->GetDefinition(i)->Domain &&
+                                       all->GetDefinition(i)->Domain->IsSummable()
+                                   ? definition->CreateBoundValue()
+                                   : nullptr);
+          pairs.emplace_back(all->GetDefinition(i), columns.back().get());
+        }
+        model->ColumnSums(pairs);
+        for (const auto& column : columns) columnSums.append(column ? column->GetInt64() : -1);
+      };
+      QStringList before, cells, after;
+      for (int line = 0; line < model->GetRowCount(); ++line) {
+        if (line == summedAfter) sum();
+        before.append(lineText(*model, line));
+      }
+      if (summedAfter >= model->GetRowCount()) sum();
+      for (int line = 0; line < model->GetRowCount(); ++line) cells.append(cellsText(*model, line));
+      for (int line = 0; line < model->GetRowCount(); ++line) after.append(lineText(*model, line));
+      if (summedAfter < 0) sum();
+      // A sum makes the values of a column that is not the lines' own of its name: a line
+      // listed after the sums holds them.
+      const int listedFirst = summedAfter < 0 ? 3 : summedAfter;
+      EXPECT_EQ(before.mid(0, listedFirst), c.before.mid(0, listedFirst))
+          << before.join(u'\n').toStdString();
+      EXPECT_EQ(cells, c.cells) << cells.join(u'\n').toStdString();
+      EXPECT_EQ(after, c.after) << after.join(u'\n').toStdString();
+      EXPECT_EQ(rowSums, c.rowSums);
+      EXPECT_EQ(columnSums, c.columnSums);
     }
-    TDataDefinitionList* all = model->GetAllDefinitions();
-    std::vector<std::unique_ptr<TDataDstAbs>> columns;
-    std::vector<std::pair<TDataDefinition*, TDataDstAbs*>> pairs;
-    for (int i = 0; i < all->Count(); ++i) {
-      columns.emplace_back(all->GetDefinition(i)->Domain &&
-                                   all->GetDefinition(i)->Domain->IsSummable()
-                               ? definition->CreateBoundValue()
-                               : nullptr);
-      pairs.emplace_back(all->GetDefinition(i), columns.back().get());
-    }
-    model->ColumnSums(pairs);
-    for (const auto& column : columns) columnSums.append(column ? column->GetInt64() : -1);
-    EXPECT_EQ(before, c.before) << before.join(u'\n').toStdString();
-    EXPECT_EQ(cells, c.cells) << cells.join(u'\n').toStdString();
-    EXPECT_EQ(after, c.after) << after.join(u'\n').toStdString();
-    EXPECT_EQ(rowSums, c.rowSums);
-    EXPECT_EQ(columnSums, c.columnSums);
   }
 }
 
@@ -692,6 +708,32 @@ TEST_F(FlowModelsTest, TheLineCountIsBoundedBeforeLinesAreMade) {
     EXPECT_EQ(model->GetRowCount(), c.lines) << c.count;
     if (c.lines == 0) continue;
     EXPECT_EQ(Text(*model, 2, "worker"), "Ewa Lis") << c.count;
+  }
+}
+
+// An item of a column's values or of the valid sums that is no object names no line: it is
+// passed over and leaves line 0 (the line a missing "row_num" reads as) as it was.
+TEST_F(FlowModelsTest, ItemsThatAreNoObjectsLeaveLineZeroAlone) {
+  const char* const items[] = {"5", R"("x")", "[0,1800000]", "null", "true", "[]"};
+  for (const char* item : items) {
+    SCOPED_TRACE(item);
+    QString answer = QString::fromUtf8(DayAnswer);
+    answer.replace(QStringLiteral(R"({"row_num":2,"row_value":1800000}]})"),
+                   QStringLiteral(R"({"row_num":2,"row_value":1800000},%1]})").arg(item));
+    answer.replace(QStringLiteral(R"({"row_num":0,"row_value":"Anna Kowalczyk"},)"),
+                   QStringLiteral(R"({"row_num":0,"row_value":"Anna Kowalczyk"},%1,)").arg(item));
+    answer.replace(QStringLiteral(R"("row_value":28800000}])"),
+                   QStringLiteral(R"("row_value":28800000},%1])").arg(item));
+    ASSERT_NE(answer, QString::fromUtf8(DayAnswer));
+    auto model = Model<TRemoteFlowDataModel>(answer.toUtf8().constData());
+    ASSERT_EQ(model->GetRowCount(), 3);
+    EXPECT_EQ(Text(*model, 0, "worker"), "Anna Kowalczyk");
+    EXPECT_EQ(Text(*model, 0, "7001"), "3600000");
+    EXPECT_EQ(Text(*model, 2, "7001"), "1800000");
+    ASSERT_TRUE(model->GetValidRowSum(0));
+    EXPECT_EQ(model->GetValidRowSum(0)->GetInt64(), 5400000);
+    ASSERT_TRUE(model->GetValidRowSum(1));
+    EXPECT_EQ(model->GetValidRowSum(1)->GetInt64(), 28800000);
   }
 }
 
