@@ -67,6 +67,13 @@ int TKeptRowValues::SlotOf(QByteArrayView key, bool rowHasId) {
   return rowHasId && made.isId ? -1 : made.slot;
 }
 
+QByteArrayView TKeptRowValues::Token(size_t index) const {
+  const TSlot& slot = FSlots[index];
+  if (!FRow || !slot.found) return {};
+  if (slot.key == QLatin1String("id") && FRow->GetIdValue()) return {};
+  return slot.token;
+}
+
 TDataDstAbs* TKeptRowValues::Value(size_t index) {
   TSlot& slot = FSlots[index];
   if (!FRow) return nullptr;

@@ -28,6 +28,9 @@ public:
   // The value of the key at that index in the row taken last, as the row's FindValue would
   // give it once made; nullptr where its text holds none. It stays until the next Take.
   TDataDstAbs* Value(size_t index);
+  // The text of that key's value in the row taken last (empty where Value reads none from the
+  // text): values read from equal texts are equal.
+  QByteArrayView Token(size_t index) const;
 
 private:
   struct TSlot {

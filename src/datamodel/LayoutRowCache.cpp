@@ -1,5 +1,6 @@
 #include "datamodel/LayoutRowCache.h"
 
+#include <QtCore/QSet>
 #include <set>
 #include <utility>
 #include <vector>
@@ -242,26 +243,50 @@ void TCacheLayoutTable::FetchReferencedRows(TGridDataAbs* gridData, const QStrin
   std::vector<QString> keys;
   for (const QString& name : fieldNames) keys.push_back(JsonLowerKey(name));
   TKeptRowValues kept(std::move(keys));
-  ReadInPasses(
-      cache,
-      QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
-                     "(FillOutsideDataAsDisplayString)"),
-      [&] {
-        asked.clear();
-        for (int r = 0; r < gridData->GetRowCount(); ++r) {
-          IGridRow* line = gridData->GetRow(r);
-          TTableRowDstAbs* row = line ? line->GetRow() : nullptr;
-          if (!row) continue;
-          const bool fromText = kept.Take(row);
-          for (qsizetype f = 0; f < fieldNames.size(); ++f) {
-            TDataDstAbs* value =
-                fromText ? kept.Value(size_t(f)) : row->FindValue(fieldNames.at(f));
-            if (!IsForeignKey(value) || value->IsNullOrEmpty()) continue;
-            if (asked.emplace(value->GetDefinition()->LookupOptionId, value->GetInt64()).second)
-              value->GetDisplayText();
-          }
+  // A later pass asks what the first pass asked, of the same rows: only the rows that asked are
+  // read again (the rows fetched meanwhile may refer to more).
+  std::vector<int> asking;
+  bool first = true;
+  // The texts of each name's members met in this pass.
+  std::vector<QSet<QByteArray>> seen(size_t(fieldNames.size()));
+  const auto visit = [&](int r) {
+    IGridRow* line = gridData->GetRow(r);
+    TTableRowDstAbs* row = line ? line->GetRow() : nullptr;
+    if (!row) return;
+    const bool fromText = kept.Take(row);
+    bool asks = false;
+    for (qsizetype f = 0; f < fieldNames.size(); ++f) {
+      // A text met before reads as the value that asked then, or as one that asks nothing.
+      if (fromText) {
+        const QByteArrayView text = kept.Token(size_t(f));
+        if (!text.isEmpty()) {
+          QSet<QByteArray>& texts = seen[size_t(f)];
+          if (texts.contains(QByteArray::fromRawData(text.data(), text.size()))) continue;
+          texts.insert(text.toByteArray());
         }
-      });
+      }
+      TDataDstAbs* value = fromText ? kept.Value(size_t(f)) : row->FindValue(fieldNames.at(f));
+      if (!IsForeignKey(value) || value->IsNullOrEmpty()) continue;
+      if (asked.emplace(value->GetDefinition()->LookupOptionId, value->GetInt64()).second) {
+        value->GetDisplayText();
+        asks = true;
+      }
+    }
+    if (asks && first) asking.push_back(r);
+  };
+  ReadInPasses(cache,
+               QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
+                              "(FillOutsideDataAsDisplayString)"),
+               [&] {
+                 asked.clear();
+                 for (QSet<QByteArray>& texts : seen) texts.clear();
+                 if (first) {
+                   for (int r = 0; r < gridData->GetRowCount(); ++r) visit(r);
+                   first = false;
+                 } else {
+                   for (int r : asking) visit(r);
+                 }
+               });
 }
 
 void TCacheLayoutTable::FillRelatedGridDataFromColumns(TGridDataAbs* gridData, TTableDst* table,

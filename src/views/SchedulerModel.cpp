@@ -1,6 +1,7 @@
 #include "views/SchedulerModel.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QHash>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -307,58 +308,96 @@ quint8 TSchedulerModel::KindOf(TDataDstAbs* prototypeValue) {
   return kind;
 }
 
+// A period's rows repeat a few resources, dates, prototypes and groups: what a member's text
+// reads as is kept by the text, read through the value the first time.
+template <class T>
+class TReadsByText {
+public:
+  template <class Read>
+  T Get(QByteArrayView text, Read read) {
+    if (text.isEmpty()) return read();
+    const auto found = FReads.constFind(QByteArray::fromRawData(text.data(), text.size()));
+    if (found != FReads.constEnd()) return *found;
+    const T result = read();
+    FReads.insert(text.toByteArray(), result);
+    return result;
+  }
+
+private:
+  QHash<QByteArray, T> FReads;
+};
+
+struct TSchedulerModel::TTextReads {
+  // The resource of the calendar's definition (found, its id).
+  TReadsByText<std::pair<bool, qint64>> Resources;
+  TReadsByText<quint8> Kinds;
+  TReadsByText<qint64> Groups;
+  TReadsByText<double> Dates;
+};
+
 void TSchedulerModel::BuildTaskLists() {
   FTaskLists.clear();
   // The reader's values are bound to the rows and fields of the tasks read now.
   FKeptTasks.reset();
+  FTextReads = std::make_unique<TTextReads>();
   FKinds.clear();
   FGroupsOfDays.clear();
   if (FTaskGridData)
     for (int i = 0; i < FTaskGridData->GetRowCount(); ++i)
       if (IGridRow* line = FTaskGridData->GetRow(i)) AddTask(line->GetRow());
   FGroupsOfDays.clear();
+  FTextReads.reset();
 }
 
 void TSchedulerModel::AddTask(TTableRowDstAbs* row) {
   if (!row) return;
   // A row kept as text stays so: the members read are those the row would make.
   if (!FKeptTasks) FKeptTasks = std::make_unique<TKeptRowValues>(TaskMemberKeys());
+  if (!FTextReads) FTextReads = std::make_unique<TTextReads>();
   const bool kept = FKeptTasks->Take(row);
   static const std::vector<QString> keys = TaskMemberKeys();
   const auto value = [&](TTaskMember member) {
     return kept ? FKeptTasks->Value(member) : ValueOf(row, keys[member]);
   };
-  // The assignments: the rows of a table value, or the items of its JSON as a select gives them.
-  TDataDstAbs* resources = value(tmResources);
-  if (!resources) return;
+  const auto text = [&](TTaskMember member) {
+    return kept ? FKeptTasks->Token(member) : QByteArrayView();
+  };
   const qint64 definition = FHierarchicalModel ? FHierarchicalModel->GetResourceDefinitionId() : 0;
-  qint64 resourceId = 0;
-  bool found = false;
-  for (int i = 0; i < resources->Count() && !found; ++i) {
-    TJsonValue* assignment = resources->GetItem(i);
-    if (!assignment ||
-        assignment->GetChildInteger(QStringLiteral("id_resource_definition")) != definition)
-      continue;
-    resourceId = assignment->GetChildInteger(QStringLiteral("resource"));
-    found = true;
-  }
+  // The assignments: the rows of a table value, or the items of its JSON as a select gives them.
+  const auto [found, resourceId] =
+      FTextReads->Resources.Get(text(tmResources), [&]() -> std::pair<bool, qint64> {
+        TDataDstAbs* resources = value(tmResources);
+        for (int i = 0; resources && i < resources->Count(); ++i) {
+          TJsonValue* assignment = resources->GetItem(i);
+          if (assignment &&
+              assignment->GetChildInteger(QStringLiteral("id_resource_definition")) == definition)
+            return {true, assignment->GetChildInteger(QStringLiteral("resource"))};
+        }
+        return {false, 0};
+      });
   if (!found) return;
   std::unique_ptr<TScheduleTaskList>& list = FTaskLists[resourceId];
   if (!list) list = std::make_unique<TScheduleTaskList>();
-  auto task = std::make_unique<TScheduleTaskData>(row, resourceId, KindOf(value(tmPrototype)));
+  const quint8 kind =
+      FTextReads->Kinds.Get(text(tmPrototype), [&] { return KindOf(value(tmPrototype)); });
+  auto task = std::make_unique<TScheduleTaskData>(row, resourceId, kind);
   if (kept) {
-    task->KeepRead(DateOfValue(value(tmFrom)), DateOfValue(value(tmTo)), FKeptTasks.get());
+    const auto date = [&](TTaskMember member) {
+      return FTextReads->Dates.Get(text(member), [&] { return DateOfValue(value(member)); });
+    };
+    task->KeepRead(date(tmFrom), date(tmTo), FKeptTasks.get());
   }
-  TDataDstAbs* groupValue = value(tmGroup);
-  const qint64 groupId = IntOfValue(groupValue);
+  const qint64 groupId =
+      FTextReads->Groups.Get(text(tmGroup), [&] { return IntOfValue(value(tmGroup)); });
   if (groupId != 0) {
     // The list's group of that id on the task's day (its tasks all start on the day of the
     // first): the one made for it before in this build.
     const auto key = std::make_tuple(list.get(), groupId, qint64(std::floor(task->GetDateFrom())));
-    auto found = FGroupsOfDays.find(key);
-    TScheduleTaskGroup* group = found != FGroupsOfDays.end() ? found->second : nullptr;
+    auto made = FGroupsOfDays.find(key);
+    TScheduleTaskGroup* group = made != FGroupsOfDays.end() ? made->second : nullptr;
     if (!group) {
-      TTableRowDstAbs* groupRow = groupValue->GetRelatedRow();
+      TDataDstAbs* groupValue = value(tmGroup);
+      TTableRowDstAbs* groupRow = groupValue ? groupValue->GetRelatedRow() : nullptr;
       if (!groupRow) {
         // A group row that cannot be read leaves the task on its own.
         list->Add(TScheduleTaskGroup::CreateSingle(std::move(task)));

@@ -217,6 +217,9 @@ private:
   std::map<qint64, quint8> FKinds;
   // The members a build reads of task rows kept as text, which stay so.
   std::unique_ptr<TKeptRowValues> FKeptTasks;
+  // What the members of kept rows read as, by their text, while a build reads them.
+  struct TTextReads;
+  std::unique_ptr<TTextReads> FTextReads;
   // The groups of group rows made by a build, by their list, group id and day: a task finds
   // its group without walking every group of its resource.
   std::map<std::tuple<TScheduleTaskList*, qint64, qint64>, TScheduleTaskGroup*> FGroupsOfDays;

@@ -16,6 +16,7 @@
 #include "datamodel/TableRow.h"
 #include "editing/DataModel.h"
 #include "filters/ConditionFilters.h"
+#include "foundation/JsonParser.h"
 #include "foundation/libNumber.h"
 #include "serverlink/Answers.h"
 #include "ui/UITheme.h"
@@ -395,6 +396,188 @@ TEST(FreeSlotTest, TheSlotStartsPastWhatHoldsTheCursorAndEndsAtTheNextStart) {
     EXPECT_EQ(slot.Start, c.start) << c.what;
     EXPECT_EQ(slot.End, c.end) << c.what;
   }
+}
+
+namespace {
+
+// The task lists of a model, one line a group: its resource and row, the group row's id and
+// name or its kind, then each task's row id, dates, duration and name.
+QString Describe(const TSchedulerModel& model) {
+  QStringList lines;
+  for (const auto& [resource, list] : model.TaskLists())
+    for (int g = 0; g < list->Count(); ++g) {
+      TScheduleTaskGroup* group = list->Group(g);
+      QString line = QString::number(resource) + u' ';
+      line += group->HasGroupRow()
+                  ? QStringLiteral("group %1 \"%2\"").arg(group->GetGroupId()).arg(group->GetName())
+              : group->IsChained() ? QStringLiteral("chained")
+                                   : QStringLiteral("single");
+      line += QStringLiteral(" %1..%2")
+                  .arg(group->GetDateFrom(), 0, 'f', 6)
+                  .arg(group->GetDateTo(), 0, 'f', 6);
+      std::vector<TScheduleTaskData*> tasks;
+      if (group->ChainedTask()) tasks.push_back(group->ChainedTask());
+      for (int t = 0; t < group->Count(); ++t) tasks.push_back(group->Task(t));
+      for (TScheduleTaskData* task : tasks)
+        line += QStringLiteral(" | %1 k%2 %3..%4 %5 \"%6\"")
+                    .arg(task->GetRow()->GetRowId())
+                    .arg(task->GetTaskKind())
+                    .arg(task->GetDateFrom(), 0, 'f', 6)
+                    .arg(task->GetDateTo(), 0, 'f', 6)
+                    .arg(task->GetDuration())
+                    .arg(task->GetName());
+      lines << line;
+    }
+  return lines.join(u'\n');
+}
+
+}  // namespace
+
+// The tasks of a period placed from rows the select answer keeps as text are those placed from
+// the same rows read at once, and what they show, on awkward rows: escapes and Polish letters,
+// keys in capitals or twice, null, empty and absent members, huge ids, the resource of the
+// calendar's definition among others, groups by day and chained tasks.
+TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
+  TTestDataBase* db = MakeDataBase();
+  const QString rel = QStringLiteral(R"("id_sys_option-rel":%1)");
+  db->LoadDictionary(
+      QStringLiteral(R"({"6000":{"id":6000},"6100":{"id":6100},"6200":{"id":6200},)"
+                     R"("6300":{"id":6300}})"),
+      JsonObjectOf({FieldRowJson(200, 6000, QStringLiteral("name"), QStringLiteral("1")),
+                    FieldRowJson(201, 6000, QStringLiteral("date_from"), QStringLiteral("1")),
+                    FieldRowJson(202, 6000, QStringLiteral("date_to"), QStringLiteral("1")),
+                    FieldRowJson(203, 6000, QStringLiteral("duration"), QStringLiteral("1")),
+                    FieldRowJson(204, 6000, QStringLiteral("resources"), QStringLiteral("1")),
+                    FieldRowJson(205, 6000, QStringLiteral("id_task_group"), QStringLiteral("10"),
+                                 rel.arg(6100)),
+                    FieldRowJson(206, 6000, QStringLiteral("id_task_prototype"),
+                                 QStringLiteral("10"), rel.arg(6200)),
+                    FieldRowJson(210, 6100, QStringLiteral("name"), QStringLiteral("1")),
+                    FieldRowJson(220, 6200, QStringLiteral("id_task_definition"),
+                                 QStringLiteral("10"), rel.arg(6300)),
+                    FieldRowJson(230, 6300, QStringLiteral("id_sys_const_list-task_type"),
+                                 QStringLiteral("1"))}));
+  db->AddTable(6100, QStringLiteral(R"({"1":{"id":1,"name":"Spotkanie \"Zespołu\""},)"
+                                    R"("2":{"id":2,"name":"Narada"}})"));
+  db->AddTable(6200, QStringLiteral(R"({"5":{"id":5,"id_task_definition":7},)"
+                                    R"("6":{"id":6,"id_task_definition":8}})"));
+  db->AddTable(6300,
+               QStringLiteral(R"({"7":{"id":7,"id_sys_const_list-task_type":"433791696905"},)"
+                              R"("8":{"id":8,"id_sys_const_list-task_type":"433791696897"}})"));
+  const QByteArray on = R"("resources":[{"resource":1,"id_resource_definition":1}])";
+  const QByteArray answer =
+      "{"
+      // escapes and Polish letters in the name
+      R"("1":{"id":1,"name":"Zażółć \"gęślą\" jaźń\\\n\u0141\u00f3d\u017a","date_from":"2011-11-03 09:00:00","date_to":"2011-11-03 11:30:00","duration":"9000000",)" +
+      on +
+      "},"
+      // the calendar's resource after another definition's, and a member beside it
+      R"("2":{"id":2,"name":"Druga","date_from":"2011-11-04 13:15:00","date_to":"2011-11-04 14:00:00","resources":[{"resource":7,"id_resource_definition":2},{"id_resource_definition":1,"hours":"2","resource":2},{"resource":3,"id_resource_definition":1}]},)"
+      // keys in capitals
+      R"("3":{"ID":3,"NAME":"Wielkie","Date_From":"2011-11-05 08:00:00","DATE_TO":"2011-11-05 09:00:00","RESOURCES":[{"RESOURCE":2,"ID_RESOURCE_DEFINITION":1}]},)"
+      // keys twice: the row's last value counts
+      R"("4":{"id":4,"name":"Pierwsza","date_from":"2011-11-06 08:00:00","date_to":"2011-11-06 09:00:00",)" +
+      on +
+      R"(,"name":"Ostatnia","date_from":"2011-11-07 10:00:00"},)"
+      // null, empty and absent members
+      R"("5":{"id":5,"name":"","date_from":"2011-11-08 08:00:00","date_to":null,"duration":null,)" +
+      on +
+      "},"
+      R"("6":{"id":6,"date_from":"2011-11-08",)" +
+      on +
+      "},"
+      R"("7":{"id":7,"name":"Bez dat",)" +
+      on +
+      "},"
+      // no resource of the calendar's definition, an empty list, a null one, none
+      R"("8":{"id":8,"name":"Obcy","date_from":"2011-11-09 08:00:00","resources":[{"resource":1,"id_resource_definition":2}]},)"
+      R"("9":{"id":9,"name":"Pusty","date_from":"2011-11-09 08:00:00","resources":[]},)"
+      R"("10":{"id":10,"name":"Null","date_from":"2011-11-09 08:00:00","resources":null},)"
+      R"("11":{"id":11,"name":"Brak","date_from":"2011-11-09 08:00:00"},)"
+      // a huge resource id
+      R"("12":{"id":12,"name":"Daleki","date_from":"2011-11-10 08:00:00","date_to":"2011-11-10 09:00:00","resources":[{"resource":8589936592123,"id_resource_definition":1}]},)"
+      // groups: two of one group on a day, one of it on another, another group, a missing one
+      R"("13":{"id":13,"name":"A","date_from":"2011-11-14 12:00:00","date_to":"2011-11-14 12:30:00","id_task_group":1,)" +
+      on +
+      "},"
+      R"("14":{"id":14,"name":"B","date_from":"2011-11-14 09:00:00","date_to":"2011-11-14 10:30:00","id_task_group":"1",)" +
+      on +
+      "},"
+      R"("15":{"id":15,"name":"C","date_from":"2011-11-15 09:00:00","date_to":"2011-11-15 10:00:00","id_task_group":1,)" +
+      on +
+      "},"
+      R"("16":{"id":16,"name":"D","date_from":"2011-11-14 09:00:00","date_to":"2011-11-14 10:00:00","id_task_group":2,)" +
+      on +
+      "},"
+      R"("17":{"id":17,"name":"E","date_from":"2011-11-14 15:00:00","date_to":"2011-11-14 16:00:00","id_task_group":99,)" +
+      on +
+      "},"
+      // a chained task, a task of a prototype of another kind, a prototype not found
+      R"("18":{"id":18,"name":"Łańcuch","date_from":"2011-11-16 00:00:00","date_to":"2011-11-16 10:00:00","duration":"36000000","id_task_prototype":5,)" +
+      on +
+      "},"
+      R"("19":{"id":19,"name":"Zwykły","date_from":"2011-11-16 08:00:00","date_to":"2011-11-16 09:00:00","id_task_prototype":6,)" +
+      on +
+      "},"
+      R"("20":{"id":20,"name":"Nieznany","date_from":"2011-11-16 11:00:00","date_to":"2011-11-16 12:00:00","id_task_prototype":77,)" +
+      on + "}}";
+
+  standIns.Install<IModelFilterFactory>(&filters);
+  THierarchicalModel resources;
+  resources.SetResourceDefinitionId(1);
+  TOwner keptOwner, atOnceOwner;
+  QString described[2];
+  std::unique_ptr<TTableDst> tables[2];
+  for (int kept = 0; kept < 2; ++kept) {
+    SCOPED_TRACE(kept ? "kept" : "at once");
+    tables[kept] = PMake<TTableDst>();
+    tables[kept]->SetSysOption(db->GetSysOption(6000));
+    if (kept)
+      ASSERT_TRUE(TJsonParser::ParseUtf8(answer, tables[kept].get()));
+    else
+      ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), tables[kept].get()));
+    ASSERT_EQ(tables[kept]->GetRowCount(), 20);
+    EXPECT_EQ(tables[kept]->GetRow(0)->HasDeferredMembers(), kept == 1);
+    auto tasks = PMake<TDataBaseModelDst>(kept ? &keptOwner : &atOnceOwner);
+    tasks->SetTable(tables[kept].get(), false, false);
+    TSchedulerModel model;
+    model.SetHierarchicalModel(&resources);
+    model.SetTaskModel(tasks.get());
+    model.SetPeriod(Day(2011, 10, 1), Day(2011, 12, 15));
+    described[kept] = Describe(model);
+    // Read again, the same.
+    model.BuildTaskLists();
+    EXPECT_EQ(Describe(model), described[kept]);
+    tasks.reset();
+  }
+  EXPECT_EQ(described[1].toStdString(), described[0].toStdString());
+  // Resource, group and span; each task's id, kind, dates (days since 1899-12-30), duration and
+  // name.
+  const char* const expected[] = {
+      "1 single 40850.375000..40850.479167 | 1 k0 40850.375000..40850.479167 9000000 "
+      "\"Zażółć \"gęślą\" jaźń\\\r\nŁódź\"",
+      R"(1 single 40854.416667..40853.375000 | 4 k0 40854.416667..40853.375000 0 "Ostatnia")",
+      R"(1 single 40855.333333..0.000000 | 5 k0 40855.333333..0.000000 0 "")",
+      R"(1 single 40855.000000..0.000000 | 6 k0 40855.000000..0.000000 0 "")",
+      R"(1 single 0.000000..0.000000 | 7 k0 0.000000..0.000000 0 "Bez dat")",
+      R"(1 group 1 "Spotkanie "Zespołu"" 40861.375000..40861.520833 | )"
+      R"(13 k0 40861.500000..40861.520833 0 "A" | 14 k0 40861.375000..40861.437500 0 "B")",
+      R"(1 group 1 "Spotkanie "Zespołu"" 40862.375000..40862.416667 | )"
+      R"(15 k0 40862.375000..40862.416667 0 "C")",
+      R"(1 group 2 "Narada" 40861.375000..40861.416667 | 16 k0 40861.375000..40861.416667 0 "D")",
+      R"(1 single 40861.625000..40861.666667 | 17 k0 40861.625000..40861.666667 0 "E")",
+      R"(1 chained 40863.000000..40863.416667 | )"
+      R"(18 k4 40863.000000..40863.416667 36000000 "Łańcuch")",
+      R"(1 single 40863.333333..40863.375000 | 19 k0 40863.333333..40863.375000 0 "Zwykły")",
+      R"(1 single 40863.458333..40863.500000 | 20 k0 40863.458333..40863.500000 0 "Nieznany")",
+      R"(2 single 40851.552083..40851.583333 | 2 k0 40851.552083..40851.583333 0 "Druga")",
+      R"(2 single 40852.333333..40852.375000 | 3 k0 40852.333333..40852.375000 0 "Wielkie")",
+      R"(8589936592123 single 40857.333333..40857.375000 | )"
+      R"(12 k0 40857.333333..40857.375000 0 "Daleki")",
+  };
+  QStringList lines;
+  for (const char* line : expected) lines << QString::fromUtf8(line);
+  EXPECT_EQ(described[1].toStdString(), lines.join(u'\n').toStdString());
 }
 
 TEST_F(CalendarTest, DragHandlersMarkTheCellAndRefuseBands) {
