@@ -26,6 +26,7 @@
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "datamodel/Utf8Widths.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
 #include "foundation/libGlobalType.h"
@@ -129,7 +130,10 @@ class TColumnMeasure {
 public:
   TColumnMeasure(TGridColumnAbs* column, IValueCanvas* canvas, TDataTextType textType,
                  qsizetype rowCount, const QString& caption)
-      : FCanvas(canvas), FTextType(textType), FStatistic(std::make_unique<TColStatistic>()) {
+      : FCanvas(canvas),
+        FUtf8Widths(dynamic_cast<IUtf8Widths*>(canvas)),
+        FTextType(textType),
+        FStatistic(std::make_unique<TColStatistic>()) {
     FStatistic->StringType = textType;
     const QString title = caption.isEmpty() ? column->GetCaption() : caption;
     // A distinctive column's caption is shown in bold.
@@ -183,6 +187,19 @@ public:
   void Measure(TDataDstAbs* value, const QByteArrayView* token = nullptr) {
     if (!value) return;
     if (FSum) FAdded.append(value);
+    // A display text the value writes as bytes, the canvas measures as they are.
+    if (FUtf8Widths && FTextType == TDataTextType::dttDisplay)
+      if (auto* writes = dynamic_cast<IDisplayTextBytes*>(value)) {
+        char bytes[IDisplayTextBytes::kRoom];
+        qsizetype size = 0;
+        TWidths widths;
+        if (writes->WriteDisplayText(bytes, size) &&
+            FUtf8Widths->MeasureUtf8(QByteArrayView(bytes, size), widths.word, widths.width)) {
+          widths.line = widths.width;
+          Widen(widths, token);
+          return;
+        }
+      }
     // The text is made once for both of its widths.
     const QString text = value->GetTextByType(FTextType);
     FWordOnly->MaxWidthWord = 0;
@@ -194,6 +211,21 @@ public:
   // The text a value shows as it is, measured as that value would be.
   void MeasureShownText(const QString& text, const QByteArrayView* token = nullptr) {
     Widen(WidthsOf(FCanvas->GetMaxWordWidth(text), text), token);
+  }
+
+  // The same from the text's value token, where the canvas measures its bytes as they are (a
+  // literal, or a string without escapes); false when the text must be made.
+  bool MeasureShownToken(QByteArrayView shown, const QByteArrayView* token = nullptr) {
+    if (!FUtf8Widths || shown.isEmpty()) return false;
+    const bool quoted = shown.front() == '"';
+    const QByteArrayView raw = quoted ? shown.sliced(1, shown.size() - 2) : shown;
+    if (quoted && raw.contains('\\')) return false;
+    TWidths widths;
+    if (!FUtf8Widths->MeasureUtf8(raw, widths.word, widths.width)) return false;
+    // Bytes it measures hold no line break.
+    widths.line = widths.width;
+    Widen(widths, token);
+    return true;
   }
 
   // Adds the values measured since the last time to the sum: a value read into a stand-in must
@@ -261,6 +293,7 @@ private:
   }
 
   IValueCanvas* FCanvas;
+  IUtf8Widths* FUtf8Widths;
   TDataTextType FTextType;
   std::unique_ptr<TColStatistic> FStatistic;
   qsizetype FCount = 0;
@@ -282,6 +315,10 @@ void MeasureTaken(TColumnMeasure& measure, TColumnValueReader& reader, size_t co
   QByteArrayView token;
   const bool unread = measure.KeepsTokenWidths() && reader.UnreadTokenOf(column, token);
   if (unread && measure.MeasureKept(token)) return;
+  QByteArrayView shown;
+  if (reader.ShownTokenOf(column, shown) &&
+      measure.MeasureShownToken(shown, unread ? &token : nullptr))
+    return;
   if (reader.ShownTextOf(column, text))
     measure.MeasureShownText(text, unread ? &token : nullptr);
   else

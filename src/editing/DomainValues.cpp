@@ -647,43 +647,105 @@ bool TCurrencyData::GetSummandState(TSummandState& state) {
   return true;
 }
 
-QString TCurrencyData::FormatAmountByKind(int kind) const {
+bool TCurrencyData::OwnDecimals(int& decimals) const {
   // Kind 0 shows the amount's own decimals (2 to 4): those of its text, which is the same
   // digits in the plain fixed form, found there instead of formatting the amount twice.
-  if (kind != 0 || FText.contains(QLatin1Char('E')) ||
-      (FAmount != 0 && std::fabs(FAmount) < 0.0001))
-    return FormatNumberByKind(kind, FAmount);
+  if (FText.contains(QLatin1Char('E')) || (FAmount != 0 && std::fabs(FAmount) < 0.0001))
+    return false;
   const qsizetype point = FText.indexOf(QLatin1Char('.'));
   const qsizetype own = point < 0 ? 0 : FText.size() - point - 1;
-  const int decimals = own < 2 ? 2 : (own <= 4 ? int(own) : 4);
-  if (!(std::fabs(FAmount) < 9e14)) return FormatFixed(decimals, FAmount);
-  // FormatFixed's own steps for up to 4 decimals (a fixed-point amount of 4 decimals rounded
-  // to those asked for, grouped), with the locale's signs read once.
-  const TNumberSigns& signs = LocaleNumberSigns();
-  const QString decimalPoint = signs.decimalPoint;
-  const QString group = signs.group;
-  const qint64 amount = std::llround(FAmount * 10000.0);
-  qint64 scale = 1;
-  for (int i = decimals; i < 4; ++i) scale *= 10;
-  const qint64 magnitude = ((amount < 0 ? -amount : amount) + scale / 2) / scale;
-  qint64 unit = 1;
-  for (int i = 0; i < decimals; ++i) unit *= 10;
-  char digits[24];
-  const int count =
-      int(std::to_chars(digits, digits + sizeof digits, magnitude / unit).ptr - digits);
-  QString result;
-  result.reserve(count + count / 3 * group.size() + decimals + 2);
-  if (amount < 0 && magnitude != 0) result += QLatin1Char('-');
-  for (int i = 0; i < count; ++i) {
-    if (i > 0 && (count - i) % 3 == 0) result += group;
-    result += QLatin1Char(digits[i]);
+  decimals = own < 2 ? 2 : (own <= 4 ? int(own) : 4);
+  return true;
+}
+
+// FormatFixed's own steps for up to 4 decimals below 9e14 (a fixed-point amount of 4 decimals
+// rounded to those asked for, grouped), with the locale's signs read once: the number as its
+// sign, its whole part's digits and its decimals' digits.
+namespace {
+struct TFixedDigits {
+  TFixedDigits(double amount, int decimals) : decimals(decimals) {
+    const qint64 tenThousandths = std::llround(amount * 10000.0);
+    qint64 scale = 1;
+    for (int i = decimals; i < 4; ++i) scale *= 10;
+    const qint64 magnitude =
+        ((tenThousandths < 0 ? -tenThousandths : tenThousandths) + scale / 2) / scale;
+    qint64 unit = 1;
+    for (int i = 0; i < decimals; ++i) unit *= 10;
+    negative = tenThousandths < 0 && magnitude != 0;
+    count = int(std::to_chars(whole, whole + sizeof whole, magnitude / unit).ptr - whole);
+    written =
+        int(std::to_chars(fraction, fraction + sizeof fraction, magnitude % unit).ptr - fraction);
   }
-  result += decimalPoint.isEmpty() ? QChar(u',') : decimalPoint.at(0);
+  int decimals;
+  bool negative = false;
+  char whole[24];
+  int count = 0;
+  // The decimals without the zeros before them (decimals - written of them).
   char fraction[8];
-  const int written =
-      int(std::to_chars(fraction, fraction + sizeof fraction, magnitude % unit).ptr - fraction);
-  for (int i = written; i < decimals; ++i) result += QLatin1Char('0');
-  result += QLatin1String(fraction, written);
+  int written = 0;
+};
+}  // namespace
+
+bool TCurrencyData::WriteDisplayText(char* text, qsizetype& size) {
+  // A class made from this one may show more of its own.
+  if (typeid(*this) != typeid(TCurrencyData) || IsCorrectedQuantity()) return false;
+  int decimals = 0;
+  if ((GetDefinition() && GetDefinition()->Precision != 0) || !OwnDecimals(decimals) ||
+      !(std::fabs(FAmount) < 9e14))
+    return false;
+  const TNumberSigns& signs = LocaleNumberSigns();
+  const QChar point = signs.decimalPoint.isEmpty() ? QChar(u',') : signs.decimalPoint.at(0);
+  char* out = text;
+  char* const end = text + kRoom;
+  // Characters of the basic plane as UTF-8; false where one would not fit.
+  const auto put = [&out, end](QChar c) {
+    const char16_t u = c.unicode();
+    const int bytes = u < 0x80 ? 1 : (u < 0x800 ? 2 : 3);
+    if (end - out < bytes || QChar::isSurrogate(u)) return false;
+    if (bytes == 1) {
+      *out++ = char(u);
+    } else if (bytes == 2) {
+      *out++ = char(0xC0 | (u >> 6));
+      *out++ = char(0x80 | (u & 0x3F));
+    } else {
+      *out++ = char(0xE0 | (u >> 12));
+      *out++ = char(0x80 | ((u >> 6) & 0x3F));
+      *out++ = char(0x80 | (u & 0x3F));
+    }
+    return true;
+  };
+  const TFixedDigits digits(FAmount, decimals);
+  bool fits = !digits.negative || put(QLatin1Char('-'));
+  for (int i = 0; fits && i < digits.count; ++i) {
+    if (i > 0 && (digits.count - i) % 3 == 0)
+      for (const QChar c : signs.group) fits = fits && put(c);
+    fits = fits && put(QLatin1Char(digits.whole[i]));
+  }
+  fits = fits && put(point);
+  for (int i = digits.written; fits && i < decimals; ++i) fits = put(QLatin1Char('0'));
+  for (int i = 0; fits && i < digits.written; ++i) fits = put(QLatin1Char(digits.fraction[i]));
+  if (!fits) return false;
+  size = out - text;
+  return true;
+}
+
+QString TCurrencyData::FormatAmountByKind(int kind) const {
+  int decimals = 0;
+  if (kind != 0 || !OwnDecimals(decimals)) return FormatNumberByKind(kind, FAmount);
+  if (!(std::fabs(FAmount) < 9e14)) return FormatFixed(decimals, FAmount);
+  const TNumberSigns& signs = LocaleNumberSigns();
+  const QString& group = signs.group;
+  const TFixedDigits digits(FAmount, decimals);
+  QString result;
+  result.reserve(digits.count + digits.count / 3 * group.size() + decimals + 2);
+  if (digits.negative) result += QLatin1Char('-');
+  for (int i = 0; i < digits.count; ++i) {
+    if (i > 0 && (digits.count - i) % 3 == 0) result += group;
+    result += QLatin1Char(digits.whole[i]);
+  }
+  result += signs.decimalPoint.isEmpty() ? QChar(u',') : signs.decimalPoint.at(0);
+  for (int i = digits.written; i < decimals; ++i) result += QLatin1Char('0');
+  result += QLatin1String(digits.fraction, digits.written);
   return result;
 }
 

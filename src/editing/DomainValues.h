@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "datamodel/DataValue.h"
+#include "datamodel/Utf8Widths.h"
 #include "editing/TextValues.h"
 
 class TFieldDst;
@@ -160,7 +161,7 @@ void SetFreeRowUnresolved(bool unresolved);
 
 // An amount: written as a JSON string with "." (0 as the empty string), shown with the
 // precision of its definition. A two-currency grid may pair it with a second amount.
-class TCurrencyData : public TForcableData {
+class TCurrencyData : public TForcableData, public IDisplayTextBytes {
 public:
   TCurrencyData() { FKind = TJsonKind::jkString; }
   void Changed() override;
@@ -190,6 +191,8 @@ public:
   bool GetSortNumber(double& number) override;
   // A token of the canonical form, or that form with zeros closing its decimals.
   bool GetKeptSortNumber(QByteArrayView token, double& number) override;
+  // Amounts shown with their own decimals.
+  bool WriteDisplayText(char* text, qsizetype& size) override;
   void PaintCell(const QRect& rect, IValueCanvas* canvas) override;
   TJsonValue* CreateLike() const override;
 
@@ -209,6 +212,8 @@ private:
   static bool AmountToAdd(TDataDstAbs* other, bool plainAmounts, double& amount);
   // FormatNumberByKind of the amount.
   QString FormatAmountByKind(int kind) const;
+  // Kind 0 of an amount of at most 4 decimals below 9e14: how many decimals show.
+  bool OwnDecimals(int& decimals) const;
   // The end of a sum of several values: the text of the amount, which stays as given.
   void Settle(double amount);
   double FAmount = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "datamodel/DataValue.h"
 #include "datamodel/GridRow.h"
@@ -140,8 +141,68 @@ public:
     return true;
   }
 
+  // The same for a text given as UTF-8 bytes (the content of a kept member), with its widest
+  // word, blanks parting words: every character, letters too, from its own advance, where it is
+  // one of the first few hundred (Latin-1 and Latin Extended-A) and every neighbouring pair adds
+  // up as shaped. Anything else is left to the caller, which makes the text.
+  bool MeasureUtf8(QByteArrayView text, int& word, int& width) {
+    if (FOff || FUtf8Off) return false;
+    if (FUtf8Pairs.empty()) {
+      FUtf8Pairs.assign(size_t(kTableChars) * kTableChars, 0);
+      FUtf8Units.fill(-1);
+    }
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = s + text.size();
+    qint64 total = 0, inWord = 0, widest = 0;
+    int previous = -1;
+    qsizetype count = 0;
+    while (s != end) {
+      char16_t c = *s++;
+      if (c >= 0x80) {
+        // Two bytes of a character below U+0800, nothing else.
+        if (c < 0xC2 || c > 0xDF || s == end || (*s & 0xC0) != 0x80) return false;
+        c = char16_t(((c & 0x1F) << 6) | (*s++ & 0x3F));
+      }
+      if (c < 0x20 || c >= 0x20 + kTableChars) return false;
+      const int index = c - 0x20;
+      qint64& units = FUtf8Units[size_t(index)];
+      if (units < 0) {
+        if (SlotOf(c) < 0 && !ShapesAlone(c)) return false;
+        units = CharacterUnits(c);
+      }
+      if (previous >= 0) {
+        quint8& known = FUtf8Pairs[size_t(previous) * kTableChars + size_t(index)];
+        if (known == 0) known = Additive(char16_t(previous + 0x20), c) ? 1 : 2;
+        if (known != 1) return false;
+      }
+      total += units;
+      if (c == u' ') {
+        widest = std::max(widest, inWord);
+        inWord = 0;
+      } else {
+        inWord += units;
+      }
+      previous = index;
+      ++count;
+    }
+    widest = std::max(widest, inWord);
+    // The first texts are shaped whole too.
+    if (FUtf8Checked < kChecks && count > 1) {
+      ++FUtf8Checked;
+      if (Units(QString::fromUtf8(text)) != total) {
+        FUtf8Off = true;
+        return false;
+      }
+    }
+    word = static_cast<int>(std::lround(double(widest) / 64.0));
+    width = static_cast<int>(std::lround(double(total) / 64.0));
+    return true;
+  }
+
 private:
   static constexpr char16_t kSigns[] = u"0123456789 .,-:/+%()\u00a0\u202f";
+  // Characters U+0020 to U+017F measured from UTF-8 by their place in flat tables.
+  static constexpr int kTableChars = 0x180 - 0x20;
   static constexpr int kSignCount = int(std::size(kSigns)) - 1;
   static constexpr int kChecks = 64;
 
@@ -218,6 +279,11 @@ private:
   std::unordered_map<std::u16string, qint64, TWordHash, std::equal_to<>> FWords;
   int FChecked = 0;
   bool FOff = false;
+  // The UTF-8 road's advances (-1 until measured) and pairs (0 unknown, 1 adding up, 2 not).
+  std::array<qint64, kTableChars> FUtf8Units;
+  std::vector<quint8> FUtf8Pairs;
+  int FUtf8Checked = 0;
+  bool FUtf8Off = false;
 };
 
 TValueCanvas::TWidthCacheScope::TWidthCacheScope(TValueCanvas& canvas) : FValueCanvas(canvas) {
@@ -286,6 +352,16 @@ int TValueCanvas::PartWidth(QStringView part) {
 }
 
 int TValueCanvas::GetTextWidth(const QString& text) { return Width(text); }
+
+bool TValueCanvas::MeasureUtf8(QByteArrayView text, int& word, int& width) {
+  if (!FCaching) return false;
+  const int weight = IsBold() ? 1 : 0;
+  QFontMetricsF* metrics = Metrics(weight);
+  if (!metrics) return false;
+  if (!FCharacterWidths[weight])
+    FCharacterWidths[weight] = std::make_unique<TCharacterWidths>(*metrics);
+  return FCharacterWidths[weight]->MeasureUtf8(text, word, width);
+}
 
 int TValueCanvas::GetMaxLineWidth(const QString& text) {
   int widest = 0;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "datamodel/DataModelServices.h"
+#include "datamodel/Utf8Widths.h"
 #include "drawing/CanvasAbstract.h"
 #include "foundation/libGlobalType.h"
 
@@ -45,7 +46,7 @@ TColor RowLookBackground(TJsonValue* look, IGridRow* row, TColor stripe, bool us
 void ApplyRowLookFont(TJsonValue* look, TPCanvasAbstract* canvas);
 
 // The drawing surface as the values paint and measure themselves on it.
-class TValueCanvas : public IValueCanvas {
+class TValueCanvas : public IValueCanvas, public IUtf8Widths {
 public:
   explicit TValueCanvas(TPCanvasAbstract* canvas);
   ~TValueCanvas() override;
@@ -53,6 +54,8 @@ public:
   int GetTextWidth(const QString& text) override;
   int GetMaxLineWidth(const QString& text) override;
   int GetMaxWordWidth(const QString& text) override;
+  // Only while caching, from the widths of the characters.
+  bool MeasureUtf8(QByteArrayView text, int& word, int& width) override;
   bool IsBold() override;
   void SetBold(bool bold) override;
   void DrawRichTextUnits(const TUnitRect& rect, const QString& text, IValueCanvas* measuring,

@@ -48,6 +48,17 @@ protected:
   TClassDomain<TMemoData> memos;
 };
 
+// The display text a value writes as bytes, where it writes one, is the one it shows; true when
+// it wrote one.
+bool WritesItsDisplayText(TCurrencyData& value) {
+  char bytes[IDisplayTextBytes::kRoom];
+  qsizetype size = -1;
+  if (!value.WriteDisplayText(bytes, size)) return false;
+  EXPECT_EQ(QString::fromUtf8(bytes, size), value.GetDisplayTextPlain())
+      << value.GetText().toStdString();
+  return true;
+}
+
 struct ValueCase {
   const char* name;
   TMaker make;
@@ -398,6 +409,7 @@ TEST_F(DomainValuesTest, AnAmountReadsAndShowsItsTextAsTheNumberRoutinesDo) {
     if (point > 0 && point < digits && (seed & 2))
       texts << text + QString(int((seed >> 8) % 3) + 1, u'0');
   }
+  qsizetype written = 0;
   for (const QString& text : texts) {
     auto amount = PMake<TCurrencyData>();
     amount->SetText(text);
@@ -412,7 +424,10 @@ TEST_F(DomainValuesTest, AnAmountReadsAndShowsItsTextAsTheNumberRoutinesDo) {
               std::bit_cast<quint64>(TextToNumber(amount->GetText())))
         << text.toStdString();
     EXPECT_EQ(amount->GetDisplayText(), FormatNumberByKind(0, expected)) << text.toStdString();
+    written += WritesItsDisplayText(*amount);
   }
+  // Most texts are written as bytes too.
+  EXPECT_GT(written, texts.size() / 2);
   // Every precision kind of the definition.
   TDataDefinition definition;
   for (int kind = 0; kind <= 10; ++kind) {
@@ -424,6 +439,7 @@ TEST_F(DomainValuesTest, AnAmountReadsAndShowsItsTextAsTheNumberRoutinesDo) {
       EXPECT_EQ(amount->GetDisplayText(),
                 FormatNumberByKind(kind, TextToNumber(QLatin1String(text))))
           << kind << ' ' << text;
+      WritesItsDisplayText(*amount);
     }
   }
 }
@@ -454,6 +470,7 @@ TEST_F(DomainValuesTest, AnAmountShowsTheLocalesSignsInAndOutOfAMeasure) {
         }
         const TNumberSignsScope measuring;
         EXPECT_EQ(amount->GetDisplayText(), outside);
+        WritesItsDisplayText(*amount);
       }
     }
   }

@@ -14,6 +14,7 @@
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/KeptRowValues.h"
+#include "datamodel/Utf8Widths.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 
@@ -46,6 +47,20 @@ public:
   void DrawRichTextUnits(const TUnitRect&, const QString&, IValueCanvas*, THorizontalAlign,
                          TVerticalAlign) override {}
   bool Bold = false;
+};
+
+// The same widths, also told from a text's UTF-8 bytes as they stand (escapes, quotes and all):
+// a member handed over other than as the bytes of its text measures otherwise.
+class TUtf8LetterCanvas : public TLetterCanvas, public IUtf8Widths {
+public:
+  bool MeasureUtf8(QByteArrayView text, int& word, int& width) override {
+    ++Measured;
+    const QString decoded = QString::fromUtf8(text);
+    word = GetMaxWordWidth(decoded);
+    width = GetTextWidth(decoded);
+    return true;
+  }
+  int Measured = 0;
 };
 
 class KeptRowsTest : public DataModelTest {
@@ -265,9 +280,12 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceAndStayKept) {
 // escapes, line breaks (LF, CR LF, escaped as \u), a number or null where a text is due, a key
 // given twice in a row (the last one counts), tokens that come back row after row and tokens that
 // never do (more rows than a column tries before it stops looking them up), amounts that are
-// summed.
+// summed; a key given again in capitals, a number too long for any number type where a text is
+// due. Alike on a canvas that measures texts from their bytes.
 TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
   const char* const names[] = {R"("Krótka")",
+                               "123456789012345678901234567890",
+                               R"("Żółw ffi AV\/x")",
                                R"("Zażółć \"gęślą\" jaźń")",
                                R"("A\nB")",
                                R"("Wiersz\r\nDrugi wiersz")",
@@ -280,10 +298,11 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
   QByteArray answer = "{";
   for (int i = 1; i <= 3000; ++i) {
     const QByteArray id = QByteArray::number(i);
-    QByteArray name = names[i % 10] ? QByteArray(names[i % 10])
+    QByteArray name = names[i % 12] ? QByteArray(names[i % 12])
                                     : R"("Nazwa )" + QByteArray::number(i * 31) + " długa\"";
     if (i % 7 == 0) name = R"("Pierwsza wersja", "nazwa":"Druga\nwersja")";
     if (i % 11 == 0) name = R"("X\nY", "nazwa":"Ostatnia wersja")";
+    if (i % 13 == 0) name = R"("mała", "NAZWA":"WIELKA Ł")";
     answer += (i > 1 ? ",\"" : "\"") + id + R"(":{"id":)" + id + R"(,"nazwa":)" + name +
               R"(,"code":"KOD-)" + QByteArray::number(i * 7) + R"(","numer":)" +
               QByteArray::number(i % 50) + R"(,"data":"2026-0)" + QByteArray::number(1 + i % 9) +
@@ -294,11 +313,16 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
   Read(answer + "}");
   const QStringList columns = {"id", "nazwa", "code", "numer", "data", "aktywny", "opis", "netto"};
   TLetterCanvas canvas;
-  std::unique_ptr<TGridData> keptGrid = Grid(kept, columns);
-  std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
-  keptGrid->MeasureColumns(&canvas, 20);
-  atOnceGrid->MeasureColumns(&canvas, 20);
-  ExpectSameStatistics(*keptGrid, *atOnceGrid, columns);
+  TUtf8LetterCanvas bytesCanvas;
+  for (TLetterCanvas* measuring : {&canvas, static_cast<TLetterCanvas*>(&bytesCanvas)}) {
+    SCOPED_TRACE(measuring == &canvas ? "texts" : "bytes");
+    std::unique_ptr<TGridData> keptGrid = Grid(kept, columns);
+    std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
+    keptGrid->MeasureColumns(measuring, 20);
+    atOnceGrid->MeasureColumns(&canvas, 20);
+    ExpectSameStatistics(*keptGrid, *atOnceGrid, columns);
+  }
+  EXPECT_GT(bytesCanvas.Measured, 0);
 }
 
 // A column whose value shows another row reads only the rows that hold that member; the others,

@@ -193,6 +193,75 @@ TEST_F(GridLookTest, CachedWidthsAreTheWidthsOfTheWholeTexts) {
   }
 }
 
+// Texts measured from their UTF-8 bytes, as the columns measure members kept as text, measure
+// as the texts themselves or not at all: bytes that do not read as UTF-8 (each of which would be
+// a replacement character), characters beyond the table, controls and pairs that shape together.
+TEST_F(GridLookTest, TextsMeasuredFromTheirBytesMeasureAsTheTextsOrNotAtAll) {
+  TPCanvas surface;
+  TValueCanvas canvas(&surface);
+  QList<QByteArray> texts = {"",
+                             " ",
+                             "0",
+                             "  ",
+                             "FV/4995/08",
+                             "2018-01-05 12:34:56",
+                             "Zażółć gęślą jaźń 12345",
+                             "Łódzka Spółdzielnia 7",
+                             "  dwa  słowa  ",
+                             "PHU „Żuraw” 3",
+                             "AV 1.0",
+                             "Te 12",
+                             "ff 1 fi 2 ffi 3",
+                             "fi",
+                             "12\xc2\xa0"
+                             "345,00 zł",
+                             "1\xe2\x80\xaf"
+                             "000",
+                             "Ωmega 12",
+                             "x\xcc\x81 1",
+                             "a\tb 12",
+                             "Uwaga: \"pilne\" \\ sprawdzić",
+                             "WAT",
+                             "Tak",
+                             "123456789012345678901234567890",
+                             "null"};
+  const QList<QByteArray> unreadable = {"\xc3",     "a\xc3", "\xc0\xaf", "\xff z",
+                                        "\xc3\xc3", "a\nb",  "a\rb"};
+  quint64 seed = 11;
+  const char* words[] = {"Kraków", "WAT", "faktura", "Łódź", "nr", "AVE", "To", "ł", "fi"};
+  for (int i = 0; i < 300; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int n = int(seed >> 40);
+    texts << QByteArray(words[n % 9]) + ' ' + QByteArray::number(n % 977) + '/' +
+                 QByteArray::number(n % 13) + ' ' + words[(n / 9) % 9];
+  }
+  for (bool bold : {false, true}) {
+    SCOPED_TRACE(bold ? "bold" : "plain");
+    canvas.SetBold(bold);
+    QList<int> whole, widest;
+    for (const QByteArray& text : texts) {
+      whole << canvas.GetTextWidth(QString::fromUtf8(text));
+      widest << canvas.GetMaxWordWidth(QString::fromUtf8(text));
+    }
+    int word = 0, width = 0;
+    // Without the cache the surface measures every text itself.
+    EXPECT_FALSE(canvas.MeasureUtf8("FV/4995/08", word, width));
+    TValueCanvas::TWidthCacheScope scope(canvas);
+    int measured = 0;
+    for (int round = 0; round < 2; ++round) {
+      for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (!canvas.MeasureUtf8(texts.at(i), word, width)) continue;
+        ++measured;
+        EXPECT_EQ(word, widest.at(i)) << texts.at(i).toStdString();
+        EXPECT_EQ(width, whole.at(i)) << texts.at(i).toStdString();
+      }
+      for (const QByteArray& text : unreadable)
+        EXPECT_FALSE(canvas.MeasureUtf8(text, word, width)) << text.toHex().toStdString();
+    }
+    EXPECT_GT(measured, texts.size());
+  }
+}
+
 TEST_F(GridPaintTest, StripesMarksAndTheCurrentRowArePaintedInTheirColours) {
   std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4});
   ShowPanel(gridData.get());
