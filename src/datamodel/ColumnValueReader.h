@@ -13,6 +13,70 @@
 
 #include "datamodel/DataValue.h"
 #include "foundation/Json.h"
+#include "foundation/JsonParser.h"
+
+// The members a node keeps as text, in their order, as TJsonParser::TKeptMembers steps through
+// them, without a call per member: a filter looks at every member of row after row. The parse
+// checked the kept text, so that each step, as the parse's own, ends at a character it checked
+// there (a key's closing quote, a text's, a literal's end, the closing brace).
+class TKeptMemberSteps {
+public:
+  explicit TKeptMemberSteps(const TJsonValue* node) {
+    TJsonParser::TKeptMembers members(node);
+    TJsonParser::TKeptMember first;
+    // The first member's key begins just after a quote within the text.
+    if (members.Next(first)) FAt = first.key.data() - 1;
+  }
+  bool Next(TJsonParser::TKeptMember& member) {
+    const char* s = FAt;
+    if (!s || *s == '}') return false;
+    while (*s != '"') ++s;
+    const char* const key = ++s;
+    while (*s != '"') ++s;
+    member.key = QByteArrayView(key, s - key);
+    // The quote and the colon.
+    s += 2;
+    const char* const start = s;
+    if (*s == '"') {
+      s = PastText(s);
+    } else if (*s == '[' || *s == '{') {
+      // An array or an object holds no bracket outside its texts but those of its own tokens.
+      int open = 0;
+      do {
+        const char c = *s;
+        if (c == '"') {
+          s = PastText(s);
+          continue;
+        }
+        if (c == '[' || c == '{')
+          ++open;
+        else if (c == ']' || c == '}')
+          --open;
+        ++s;
+      } while (open > 0);
+    } else {
+      while (*s != ',' && *s != ']' && *s != '}') ++s;
+    }
+    member.value = QByteArrayView(start, s - start);
+    FAt = *s == ',' ? s + 1 : s;
+    return true;
+  }
+
+private:
+  // Past the text whose opening quote is at `s`: its closing quote is the first one after an
+  // even run of backslashes.
+  static const char* PastText(const char* s) {
+    for (;;) {
+      const auto* quote = static_cast<const char*>(rawmemchr(s + 1, '"'));
+      const char* run = quote;
+      while (run[-1] == '\\') --run;
+      s = quote;
+      if ((quote - run) % 2 == 0) return quote + 1;
+    }
+  }
+
+  const char* FAt = nullptr;
+};
 
 // The slot each member place of kept rows leads to. A select's rows hold their members in the
 // same order row after row, so a place whose key is the one seen there last keeps its slot
@@ -211,6 +275,8 @@ private:
   bool RowMayHoldSearch();
   // Whether a member's token holds an escape or a carriage return (RowMayHoldSearch first).
   bool HasOddBytes(QByteArrayView token) const;
+  // Whether it may hold an escape of a code ("\u..."), which reads as any character.
+  static bool HasCodeEscape(QByteArrayView token);
   struct TMadeMember;
   // Whether a made value matches, as value->MatchesSearchText(text) answers.
   bool MadeMatches(TDataDstAbs* value, const TMadeMember& known, const QString& text);
@@ -241,6 +307,9 @@ private:
   // The search text last asked for, and whether it holds a letter.
   QString FSearch;
   bool FSearchHasLetter = false;
+  // It holds nothing an escape (but of a code) or a line break's shown form reads as: no
+  // quote, backslash, slash, blank or control character, folded.
+  bool FSearchBreakFree = false;
   TFoldedSearch FFolded;
   // Room for a member's text.
   QString FText;

@@ -474,6 +474,7 @@ protected:
          kShownAnswer, 5);
   }
 
+  // Texts beside a line break are found, texts across one are not.
   void CheckSearches(bool made) {
     const struct {
       const char* text;
@@ -486,7 +487,8 @@ protected:
         {"1234567.5", "1"},      {",05", "2"},        {"-0,05", "2"},        {"99 999 999,99", ""},
         {"2018", "1,4"},         {"01.04", ""},       {"2018-04-01", "1,4"}, {"12:30", "1"},
         {"23:59", "2"},          {"29.02", ""},       {"-7", "2"},           {"526", "1,3"},
-        {"5260001246", "1,3"},   {"tak", "1,3"},      {"1", "1,2,3,4,5"},
+        {"5260001246", "1,3"},   {"tak", "1,3"},      {"1", "1,2,3,4,5"},    {"druga", "3"},
+        {"linia2", "1"},         {"adru", ""},        {"a1l", ""},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.text) + (made ? " (values made)" : " (rows kept as text)"));
@@ -500,7 +502,9 @@ protected:
 // Texts whose bytes differ from what they read as or show: letters that fold to ASCII ones (the
 // Kelvin sign to "k", the long s to "s") written as they are and as escapes, a text written
 // wholly in escapes, a quote, a line break, a member named as another member's text holds, and
-// members empty, null or absent; beside them dates, amounts, whole numbers and flags.
+// members empty, null or absent (a null text holds the literal's text, as the protocol reads it;
+// null dates, amounts and flags show none of it); beside them dates, amounts, whole numbers and
+// flags.
 const char* const kFoldedAnswer =
     "{"
     R"("1":{"id":1,"nazwa":")"
@@ -925,7 +929,7 @@ TEST_F(FoldedSearchTest, TheSearchFindsWhatTheRowsShowWhateverTheirBytes) {
       {"12", "1,3,5"},     {"-12", "3,5"},    {"tak", "1,5"},
       {"2018-04", "1,6"},  {"0,05", "5"},     {"ó", "1,2,5"},
       {"óW", "1,2,5"},     {"id", ""},        {"ków k", ""},
-      {"raków", "1,2,5"},  {"k", "1,2,5"},
+      {"raków", "1,2,5"},  {"k", "1,2,5"},    {"null", "3"},
   };
   for (bool made : {false, true}) {
     if (made) MakeValues();
