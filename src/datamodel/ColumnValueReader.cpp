@@ -424,17 +424,22 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
   FRowBytes = {};
   FRowScan = 0;
   const char* rowEnd = nullptr;
-  for (size_t position = 0; members.Next(member); ++position) {
+  for (size_t position = 0;; ++position) {
+    bool same = false;
+    if (!members.Next(member, FPlaces.KnownAt(position), &same)) break;
     if (!FRowBytes.data()) FRowBytes = member.key;
     rowEnd = member.value.data() + member.value.size();
-    const int found = FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
-                                     [this](const QString& lower) { return SlotFor(lower); });
+    const int found = same
+                          ? FPlaces.KnownSlotAt(position)
+                          : FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
+                                           [this](const QString& lower) { return SlotFor(lower); });
     if (found < 0) continue;
     TSlot& slot = FSlots[size_t(found)];
     if (!slot.searchKey && !slot.shown) continue;
     // A member the search looks at cannot stand in (nor can an array or an object): the row is
     // searched as before.
-    if (!slot.usable || TJsonParser::IsNestedValue(member.value)) return false;
+    const char first = member.value.isEmpty() ? 0 : member.value.front();
+    if (!slot.usable || first == '[' || first == '{') return false;
     // A key repeated in the row sets its one value again: the last text counts.
     if (slot.readAt != FSerial) {
       slot.readAt = FSerial;

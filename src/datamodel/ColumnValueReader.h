@@ -23,16 +23,32 @@ class TKeptMemberSteps {
 public:
   explicit TKeptMemberSteps(const TJsonValue* node) {
     TJsonParser::TKeptMembers members(node);
-    TJsonParser::TKeptMember first;
-    // The first member's key begins just after a quote within the text.
-    if (members.Next(first)) FAt = first.key.data() - 1;
+    // The first member as the parse's steps give it; the next begin after it.
+    if (members.Next(FFirst)) FAt = Past(FFirst.value.data() + FFirst.value.size());
   }
-  bool Next(TJsonParser::TKeptMember& member) {
+  // The next member. A select's rows hold the same keys at the same places: `known`, the raw key
+  // met at this place before, is compared as the key's bytes are stepped over, and `same` tells
+  // whether it was the key.
+  bool Next(TJsonParser::TKeptMember& member, QByteArrayView known = {}, bool* same = nullptr) {
+    if (FFirst.key.data()) {
+      member = FFirst;
+      FFirst = {};
+      if (same) *same = !known.isEmpty() && member.key == known;
+      return true;
+    }
     const char* s = FAt;
     if (!s || *s == '}') return false;
     while (*s != '"') ++s;
     const char* const key = ++s;
-    while (*s != '"') ++s;
+    // A known key holds no quote: the bytes compared end at the key's closing quote at the
+    // latest.
+    qsizetype i = 0;
+    while (i < known.size() && s[i] == known[i]) ++i;
+    const bool knownHere = i == known.size() && i > 0 && s[i] == '"';
+    s += i;
+    if (!knownHere)
+      while (*s != '"') ++s;
+    if (same) *same = knownHere;
     member.key = QByteArrayView(key, s - key);
     // The quote and the colon.
     s += 2;
@@ -58,7 +74,7 @@ public:
       while (*s != ',' && *s != ']' && *s != '}') ++s;
     }
     member.value = QByteArrayView(start, s - start);
-    FAt = *s == ',' ? s + 1 : s;
+    FAt = Past(s);
     return true;
   }
 
@@ -75,6 +91,10 @@ private:
     }
   }
 
+  // Past the comma after a value.
+  static const char* Past(const char* s) { return *s == ',' ? s + 1 : s; }
+
+  TJsonParser::TKeptMember FFirst;
   const char* FAt = nullptr;
 };
 
@@ -100,6 +120,11 @@ public:
     FPlaces[position] = {key.toByteArray(), found};
     return found;
   }
+  // The raw key met at that place last (empty for none), and its slot.
+  QByteArrayView KnownAt(size_t position) const {
+    return position < FPlaces.size() ? QByteArrayView(FPlaces[position].first) : QByteArrayView();
+  }
+  int KnownSlotAt(size_t position) const { return FPlaces[position].second; }
   void Clear() { FPlaces.clear(); }
 
 private:

@@ -234,13 +234,14 @@ TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
   TKeptMemberSteps members(row);
   TJsonParser::TKeptMember member;
   bool found = false, nested = false;
-  for (size_t place = 0; members.Next(member); ++place) {
+  for (size_t place = 0;; ++place) {
     if (place >= FPlaces.size()) FPlaces.resize(place + 1);
     auto& [raw, isKey] = FPlaces[place];
     // A select's rows hold their members in the same order: the key at a place is mostly the
     // one met there before.
-    if (raw.size() != member.key.size() ||
-        std::memcmp(raw.constData(), member.key.data(), size_t(member.key.size())) != 0) {
+    bool same = false;
+    if (!members.Next(member, raw, &same)) break;
+    if (!same) {
       raw = member.key.toByteArray();
       isKey = JsonLowerKey(QString::fromUtf8(member.key)) == FKey;
     }
