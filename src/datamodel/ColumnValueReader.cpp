@@ -339,7 +339,12 @@ bool TKeptRowSearch::MemberMatches(TSlot& slot, const QString& text, bool cheapO
       if (FFolded.IsSet() && TSearchMode(slot.mode) == TSearchMode::smContains) {
         // The member's bytes lie among the row's: where they read as they stand, the look at
         // the row's bytes decided.
-        if (!RowMayHoldSearch() && !HasOddBytes(slot.token)) return false;
+        // Escapes and line breaks make only characters such a search does not hold, so that
+        // its match lies among the bytes as they stand: the look decided too, but for an
+        // escape of a code.
+        if (!RowMayHoldSearch() &&
+            (!HasOddBytes(slot.token) || (FSearchBreakFree && !HasCodeEscape(slot.token))))
+          return false;
         const bool quoted = !slot.token.isEmpty() && slot.token.front() == '"';
         const QByteArrayView raw =
             quoted ? slot.token.sliced(1, slot.token.size() - 2) : slot.token;
@@ -352,6 +357,16 @@ bool TKeptRowSearch::MemberMatches(TSlot& slot, const QString& text, bool cheapO
       // A line break shows as the class shows it.
       if (!FText.contains(QLatin1Char('\r')))
         return TDataDstAbs::SearchMatches(FText, text, TSearchMode(slot.mode));
+      // Shown as a blank or as itself, it takes no part in a match of a search without blanks
+      // and breaks: a blank stands for it.
+      if (FSearchBreakFree && FFolded.IsSet() &&
+          TSearchMode(slot.mode) == TSearchMode::smContains) {
+        char16_t* units = reinterpret_cast<char16_t*>(FText.data());
+        for (qsizetype i = 0; i < FText.size(); ++i)
+          if (units[i] == u'\r' || units[i] == u'\n') units[i] = u' ';
+        const int found = FFolded.FindInUtf16(FText);
+        if (found >= 0) return found == 1;
+      }
       slot.valueDecidesAt = FSerial;
       break;
     }
@@ -404,22 +419,27 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
   ++FSerial;
   FRow = row;
   FRead.clear();
-  TJsonParser::TKeptMembers members(row);
+  TKeptMemberSteps members(row);
   TJsonParser::TKeptMember member;
   FRowBytes = {};
   FRowScan = 0;
   const char* rowEnd = nullptr;
-  for (size_t position = 0; members.Next(member); ++position) {
+  for (size_t position = 0;; ++position) {
+    bool same = false;
+    if (!members.Next(member, FPlaces.KnownAt(position), &same)) break;
     if (!FRowBytes.data()) FRowBytes = member.key;
     rowEnd = member.value.data() + member.value.size();
-    const int found = FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
-                                     [this](const QString& lower) { return SlotFor(lower); });
+    const int found = same
+                          ? FPlaces.KnownSlotAt(position)
+                          : FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
+                                           [this](const QString& lower) { return SlotFor(lower); });
     if (found < 0) continue;
     TSlot& slot = FSlots[size_t(found)];
     if (!slot.searchKey && !slot.shown) continue;
     // A member the search looks at cannot stand in (nor can an array or an object): the row is
     // searched as before.
-    if (!slot.usable || TJsonParser::IsNestedValue(member.value)) return false;
+    const char first = member.value.isEmpty() ? 0 : member.value.front();
+    if (!slot.usable || first == '[' || first == '{') return false;
     // A key repeated in the row sets its one value again: the last text counts.
     if (slot.readAt != FSerial) {
       slot.readAt = FSerial;
@@ -499,6 +519,13 @@ bool TKeptRowSearch::RowMayHoldSearch() {
   return FRowScan == 1;
 }
 
+bool TKeptRowSearch::HasCodeEscape(QByteArrayView token) {
+  // An escaped backslash before a "u" is counted too.
+  for (qsizetype i = 0; i + 1 < token.size(); ++i)
+    if (token[i] == '\\' && token[i + 1] == 'u') return true;
+  return false;
+}
+
 bool TKeptRowSearch::HasOddBytes(QByteArrayView token) const {
   const char* end = token.data() + token.size();
   if (end <= FRowOdd) return false;
@@ -511,6 +538,10 @@ void TKeptRowSearch::TakeSearch(const QString& text) {
   if (text.constData() == FSearch.constData() && text.size() == FSearch.size()) return;
   FSearch = text;
   FSearchHasLetter = TDataDstAbs::HoldsLetter(text);
+  FSearchBreakFree = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+    const char16_t folded = char16_t(QChar::toCaseFolded(char32_t(c.unicode())));
+    return folded <= u' ' || folded == u'"' || folded == u'\\' || folded == u'/';
+  });
   FFolded.Set(text);
   for (TSlot& slot : FSlots)
     for (TSlot::TMemo& m : slot.memo) m.size = 0xFF;

@@ -13,6 +13,90 @@
 
 #include "datamodel/DataValue.h"
 #include "foundation/Json.h"
+#include "foundation/JsonParser.h"
+
+// The members a node keeps as text, in their order, as TJsonParser::TKeptMembers steps through
+// them, without a call per member: a filter looks at every member of row after row. The parse
+// checked the kept text, so that each step, as the parse's own, ends at a character it checked
+// there (a key's closing quote, a text's, a literal's end, the closing brace).
+class TKeptMemberSteps {
+public:
+  explicit TKeptMemberSteps(const TJsonValue* node) {
+    TJsonParser::TKeptMembers members(node);
+    // The first member as the parse's steps give it; the next begin after it.
+    if (members.Next(FFirst)) FAt = Past(FFirst.value.data() + FFirst.value.size());
+  }
+  // The next member. A select's rows hold the same keys at the same places: `known`, the raw key
+  // met at this place before, is compared as the key's bytes are stepped over, and `same` tells
+  // whether it was the key.
+  bool Next(TJsonParser::TKeptMember& member, QByteArrayView known = {}, bool* same = nullptr) {
+    if (FFirst.key.data()) {
+      member = FFirst;
+      FFirst = {};
+      if (same) *same = !known.isEmpty() && member.key == known;
+      return true;
+    }
+    const char* s = FAt;
+    if (!s || *s == '}') return false;
+    while (*s != '"') ++s;
+    const char* const key = ++s;
+    // A known key holds no quote: the bytes compared end at the key's closing quote at the
+    // latest.
+    qsizetype i = 0;
+    while (i < known.size() && s[i] == known[i]) ++i;
+    const bool knownHere = i == known.size() && i > 0 && s[i] == '"';
+    s += i;
+    if (!knownHere)
+      while (*s != '"') ++s;
+    if (same) *same = knownHere;
+    member.key = QByteArrayView(key, s - key);
+    // The quote and the colon.
+    s += 2;
+    const char* const start = s;
+    if (*s == '"') {
+      s = PastText(s);
+    } else if (*s == '[' || *s == '{') {
+      // An array or an object holds no bracket outside its texts but those of its own tokens.
+      int open = 0;
+      do {
+        const char c = *s;
+        if (c == '"') {
+          s = PastText(s);
+          continue;
+        }
+        if (c == '[' || c == '{')
+          ++open;
+        else if (c == ']' || c == '}')
+          --open;
+        ++s;
+      } while (open > 0);
+    } else {
+      while (*s != ',' && *s != ']' && *s != '}') ++s;
+    }
+    member.value = QByteArrayView(start, s - start);
+    FAt = Past(s);
+    return true;
+  }
+
+private:
+  // Past the text whose opening quote is at `s`: its closing quote is the first one after an
+  // even run of backslashes.
+  static const char* PastText(const char* s) {
+    for (;;) {
+      const auto* quote = static_cast<const char*>(rawmemchr(s + 1, '"'));
+      const char* run = quote;
+      while (run[-1] == '\\') --run;
+      s = quote;
+      if ((quote - run) % 2 == 0) return quote + 1;
+    }
+  }
+
+  // Past the comma after a value.
+  static const char* Past(const char* s) { return *s == ',' ? s + 1 : s; }
+
+  TJsonParser::TKeptMember FFirst;
+  const char* FAt = nullptr;
+};
 
 // The slot each member place of kept rows leads to. A select's rows hold their members in the
 // same order row after row, so a place whose key is the one seen there last keeps its slot
@@ -36,6 +120,11 @@ public:
     FPlaces[position] = {key.toByteArray(), found};
     return found;
   }
+  // The raw key met at that place last (empty for none), and its slot.
+  QByteArrayView KnownAt(size_t position) const {
+    return position < FPlaces.size() ? QByteArrayView(FPlaces[position].first) : QByteArrayView();
+  }
+  int KnownSlotAt(size_t position) const { return FPlaces[position].second; }
   void Clear() { FPlaces.clear(); }
 
 private:
@@ -211,6 +300,8 @@ private:
   bool RowMayHoldSearch();
   // Whether a member's token holds an escape or a carriage return (RowMayHoldSearch first).
   bool HasOddBytes(QByteArrayView token) const;
+  // Whether it may hold an escape of a code ("\u..."), which reads as any character.
+  static bool HasCodeEscape(QByteArrayView token);
   struct TMadeMember;
   // Whether a made value matches, as value->MatchesSearchText(text) answers.
   bool MadeMatches(TDataDstAbs* value, const TMadeMember& known, const QString& text);
@@ -241,6 +332,9 @@ private:
   // The search text last asked for, and whether it holds a letter.
   QString FSearch;
   bool FSearchHasLetter = false;
+  // It holds nothing an escape (but of a code) or a line break's shown form reads as: no
+  // quote, backslash, slash, blank or control character, folded.
+  bool FSearchBreakFree = false;
   TFoldedSearch FFolded;
   // Room for a member's text.
   QString FText;

@@ -124,9 +124,8 @@ void TLineValue::Bind(IGridRow* line, const QString& name) {
   if (FColumn && (FColumn->ColumnType == 0 || FColumn->ColumnType == 1) &&
       !FColumn->Name.isEmpty() && !FColumn->Name.contains(QLatin1Char('.')))
     FMemberKey = JsonLowerKey(FColumn->Name);
-  FTaken = nullptr;
-  FKeptSample = nullptr;
   FKept.reset();
+  FToken.Reset(name);
   if (!FMemberKey.isEmpty())
     FKept = std::make_unique<TColumnValueReader>(std::vector<IGridColumn*>{FColumn});
 }
@@ -148,31 +147,18 @@ TDataDstAbs* TLineValue::Find(IGridRow* line, const QString& name) {
 }
 
 TDataDstAbs* TLineValue::FindKeptToken(IGridRow* line, const QString& name, QByteArrayView& token) {
-  FTaken = nullptr;
   if (!line || CurrentRun == 0 || CurrentMarks) return nullptr;
   Bind(line, name);
-  TTableRowDstAbs* row = line->GetRow();
-  if (!FColumn || !FKept || !row || !row->HasDeferredMembers()) return nullptr;
-  FKept->Recycle();
-  FKept->Take(line);
-  FTaken = line;
-  if (!FKept->TookKeptText() || !FKept->UnreadTokenOf(0, token)) return nullptr;
-  // The first token is read as before: its stand-in shows the class of the rest.
-  if (!FKeptSample) {
-    FKeptSample = FKept->ValueOf(0);
-    return nullptr;
-  }
-  return FKeptSample;
+  if (!FKept) return nullptr;
+  TDataDstAbs* sample = FToken.Find(line, token);
+  return sample && sample->ShowsOwnTextAlone() ? sample : nullptr;
 }
 
 TDataDstAbs* TLineValue::KeptMember(IGridRow* line) {
   TTableRowDstAbs* row = line->GetRow();
-  const bool taken = std::exchange(FTaken, nullptr) == line;
   if (CurrentMarks || !FKept || !row || !row->HasDeferredMembers()) return nullptr;
-  if (!taken) {
-    FKept->Recycle();
-    FKept->Take(line);
-  }
+  FKept->Recycle();
+  FKept->Take(line);
   return FKept->TookKeptText() ? FKept->ValueOf(0) : nullptr;
 }
 
@@ -245,16 +231,17 @@ TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
     if (listed->Count() > 1 ||
         (listed->Count() == 1 && (!row->GetIdValue() || listed->GetItem(0) != row->GetIdValue())))
       return nullptr;
-  TJsonParser::TKeptMembers members(row);
+  TKeptMemberSteps members(row);
   TJsonParser::TKeptMember member;
-  bool found = false;
-  for (size_t place = 0; members.Next(member); ++place) {
+  bool found = false, nested = false;
+  for (size_t place = 0;; ++place) {
     if (place >= FPlaces.size()) FPlaces.resize(place + 1);
     auto& [raw, isKey] = FPlaces[place];
     // A select's rows hold their members in the same order: the key at a place is mostly the
     // one met there before.
-    if (raw.size() != member.key.size() ||
-        std::memcmp(raw.constData(), member.key.data(), size_t(member.key.size())) != 0) {
+    bool same = false;
+    if (!members.Next(member, raw, &same)) break;
+    if (!same) {
       raw = member.key.toByteArray();
       isKey = JsonLowerKey(QString::fromUtf8(member.key)) == FKey;
     }
@@ -262,9 +249,11 @@ TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
     if (isKey) {
       token = member.value;
       found = true;
+      // An array or an object is made only as the row makes its members.
+      nested = nested || TJsonParser::IsNestedValue(member.value);
     }
   }
-  return found ? FSample.get() : nullptr;
+  return found && !nested ? FSample.get() : nullptr;
 }
 
 // --- ICondition ----------------------------------------------------------------------------------

@@ -39,6 +39,34 @@ private:
   quint64 FOuter;
 };
 
+// The member a plain column shows, in line after line whose rows still keep their members as
+// text: its value token found in the kept text by its key (the last one of the key, as the row
+// reads it), nothing read or made. Columns and rows do not change while it is used.
+class TKeptMemberToken {
+public:
+  TKeptMemberToken();
+  ~TKeptMemberToken();
+  TKeptMemberToken(TKeptMemberToken&&) noexcept;
+  TKeptMemberToken& operator=(TKeptMemberToken&&) noexcept;
+  // For the column of the name in the lines' columns.
+  void Reset(const QString& name);
+  // The token of the line's member, and a value of the class the row reads it into (holding
+  // nothing of it); nullptr where the line is to be asked: another kind of line or column, a
+  // row not kept as text or with members listed beside its text, a member it lacks or holds
+  // as an array or an object.
+  TDataDstAbs* Find(IGridRow* line, QByteArrayView& token);
+
+private:
+  QString FName;
+  TGridColumnList* FColumns = nullptr;
+  // The member key of the plain column of the name; empty for none.
+  QString FKey;
+  TTableDstAbs* FTable = nullptr;
+  std::unique_ptr<TDataDstAbs> FSample;
+  // Per member place, the raw key met there last and whether it is the column's key.
+  std::vector<std::pair<QByteArray, bool>> FPlaces;
+};
+
 // The value of a name in line after line, as IGridRow::FindValueByName finds it. Within a
 // filter's pass the name's column is looked up once, and a row member's place is tried before
 // its name is hashed: the rows of a select hold their members in the same order.
@@ -54,8 +82,8 @@ public:
   TLineValue& operator=(TLineValue&&) noexcept;
   TDataDstAbs* Find(IGridRow* line, const QString& name);
   // Within a pass, of a line whose row still keeps the member as its text: the member's value
-  // token, unread, and a value of the class the token would be read into (it holds another
-  // line's value, or none); nullptr otherwise. Find on the same line, called next, reads it.
+  // token, unread, and a value of a class that shows what it holds from its own text alone, as
+  // the token would be read into (it holds nothing of it); nullptr otherwise.
   TDataDstAbs* FindKeptToken(IGridRow* line, const QString& name, QByteArrayView& token);
 
 private:
@@ -76,37 +104,8 @@ private:
   QString FMemberKey;
   int FPlace = -1;
   std::unique_ptr<TColumnValueReader> FKept;
-  // The line FindKeptToken took last, whose member Find reads without taking it again.
-  IGridRow* FTaken = nullptr;
-  // A stand-in read from a token in this pass: the class of the others.
-  TDataDstAbs* FKeptSample = nullptr;
-};
-
-// The member a plain column shows, in line after line whose rows still keep their members as
-// text: its value token found in the kept text by its key (the last one of the key, as the row
-// reads it), nothing read or made. Columns and rows do not change while it is used.
-class TKeptMemberToken {
-public:
-  TKeptMemberToken();
-  ~TKeptMemberToken();
-  TKeptMemberToken(TKeptMemberToken&&) noexcept;
-  TKeptMemberToken& operator=(TKeptMemberToken&&) noexcept;
-  // For the column of the name in the lines' columns.
-  void Reset(const QString& name);
-  // The token of the line's member, and a value of the class the row reads it into (holding
-  // nothing of it); nullptr where the line is to be asked: another kind of line or column, a
-  // row not kept as text or with members listed beside its text, a member it lacks.
-  TDataDstAbs* Find(IGridRow* line, QByteArrayView& token);
-
-private:
-  QString FName;
-  TGridColumnList* FColumns = nullptr;
-  // The member key of the plain column of the name; empty for none.
-  QString FKey;
-  TTableDstAbs* FTable = nullptr;
-  std::unique_ptr<TDataDstAbs> FSample;
-  // Per member place, the raw key met there last and whether it is the column's key.
-  std::vector<std::pair<QByteArray, bool>> FPlaces;
+  // The column's member token in kept rows.
+  TKeptMemberToken FToken;
 };
 
 class ICondition : public virtual TModelConditionAbs {

@@ -474,6 +474,7 @@ protected:
          kShownAnswer, 5);
   }
 
+  // Texts beside a line break are found, texts across one are not.
   void CheckSearches(bool made) {
     const struct {
       const char* text;
@@ -486,7 +487,8 @@ protected:
         {"1234567.5", "1"},      {",05", "2"},        {"-0,05", "2"},        {"99 999 999,99", ""},
         {"2018", "1,4"},         {"01.04", ""},       {"2018-04-01", "1,4"}, {"12:30", "1"},
         {"23:59", "2"},          {"29.02", ""},       {"-7", "2"},           {"526", "1,3"},
-        {"5260001246", "1,3"},   {"tak", "1,3"},      {"1", "1,2,3,4,5"},
+        {"5260001246", "1,3"},   {"tak", "1,3"},      {"1", "1,2,3,4,5"},    {"druga", "3"},
+        {"linia2", "1"},         {"adru", ""},        {"a1l", ""},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.text) + (made ? " (values made)" : " (rows kept as text)"));
@@ -500,7 +502,9 @@ protected:
 // Texts whose bytes differ from what they read as or show: letters that fold to ASCII ones (the
 // Kelvin sign to "k", the long s to "s") written as they are and as escapes, a text written
 // wholly in escapes, a quote, a line break, a member named as another member's text holds, and
-// members empty, null or absent; beside them dates, amounts, whole numbers and flags.
+// members empty, null or absent (a null text holds the literal's text, as the protocol reads it;
+// null dates, amounts and flags show none of it); beside them dates, amounts, whole numbers and
+// flags.
 const char* const kFoldedAnswer =
     "{"
     R"("1":{"id":1,"nazwa":")"
@@ -767,6 +771,65 @@ TEST_F(KeptTokenFilterTest, ConditionsKeepTheRowsTheirValuesPassWhateverTheToken
 
 namespace {
 
+// Rows whose members the filters step over in every shape the parse keeps: a text holding
+// escaped quotes and backslashes, brackets and what reads as a member, arrays and objects
+// (holding the keys looked for) before, after and in place of a member, a key twice whose last
+// value is an object, and keys in capitals.
+const char* const kShapesAnswer =
+    R"({)"
+    R"("1":{"id":1,"uwagi":"a\\\"b}\",\"symbol\":\"FV/123/04","symbol":"X","data":"2017-05-01"},)"
+    R"("2":{"id":2,"symbol":["FV/123/04"],"data":["2018-05-01"]},)"
+    R"("3":{"id":3,"x":{"symbol":"X","data":"2017-05-01"},"symbol":"FV/123/04","data":"2018-05-02"},)"
+    R"("4":{"id":4,"symbol":"FV/123/04","x":[1,{"symbol":"Y"},"]"],"data":"2018-05-01"},)"
+    R"("5":{"id":5,"symbol":"FV/123/04","data":"2018-05-01","symbol":{"a":1},"data":{"b":[]}},)"
+    R"("6":{"id":6,"Symbol":"X","SYMBOL":"fv/123/04","uwagi":"\\","Data":"2018-06-30"}})";
+
+class KeptShapesFilterTest : public KeptTokenFilterTest {
+protected:
+  void SetUp() override {
+    Open(5400, {{"id", "2"}, {"symbol", "1"}, {"data", "10"}, {"uwagi", "1"}}, kShapesAnswer, 6);
+    apart = std::make_unique<TTableDst>();
+    apart->SetSysOption(db->GetSysOption(5400));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(kShapesAnswer), apart.get()));
+  }
+};
+
+}  // namespace
+
+TEST_F(KeptShapesFilterTest, ConditionsAndTheSearchFindTheRowsOwnMembersWhateverTheirShapes) {
+  int kept = 0;
+  for (int i = 0; i < table.GetRowCount(); ++i) kept += table.GetRow(i)->HasDeferredMembers();
+  EXPECT_EQ(kept, 6);
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<ICondition>(KeptTokenFilterTest&)> make;
+    const char* shown;
+  } cases[] = {
+      {"= ASCII", [](auto& t) { return t.Equal("symbol", QStringLiteral("FV/123/04")); },
+       "3,4,5,6"},
+      {"date in Q2 2018", [](auto& t) { return t.Period("data", "2018-04-01", "2018-07-01", 1); },
+       "3,4,5,6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<ICondition> condition = c.make(*this);
+    model->SetCondition(condition.get(), false, true);
+    const QString shown = Shown();
+    EXPECT_EQ(shown, Passing(condition.get()));
+    EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+    model->SetCondition(nullptr, false, true);
+  }
+  for (bool made : {false, true}) {
+    SCOPED_TRACE(made ? "search, values made" : "search, rows kept as text");
+    if (made) MakeValues();
+    model->SetSearchText(QStringLiteral("fv/123/04"));
+    EXPECT_EQ(Shown(), QStringLiteral("1,3,4,5,6"));
+    model->SetSearchText(QString());
+  }
+}
+
+namespace {
+
 // The filter row's dictionary as it tests a value: its text ("0" for an empty value) among the
 // chosen ids; a pass asks for the ids once.
 class TIdsEdit : public TColumnFilterEditAbs {
@@ -925,7 +988,7 @@ TEST_F(FoldedSearchTest, TheSearchFindsWhatTheRowsShowWhateverTheirBytes) {
       {"12", "1,3,5"},     {"-12", "3,5"},    {"tak", "1,5"},
       {"2018-04", "1,6"},  {"0,05", "5"},     {"ó", "1,2,5"},
       {"óW", "1,2,5"},     {"id", ""},        {"ków k", ""},
-      {"raków", "1,2,5"},  {"k", "1,2,5"},
+      {"raków", "1,2,5"},  {"k", "1,2,5"},    {"null", "3"},
   };
   for (bool made : {false, true}) {
     if (made) MakeValues();
