@@ -104,9 +104,10 @@ void TFormDst::FormKeyDown(Word& key, TShiftState shift) {
   }
   if (key == 0) return;
   if (EnterMovesFocus && key == VK_RETURN && shift == 0) {
-    // A control that takes Enter itself (a memo, a button, a grid) still gets it.
+    // A control that takes Enter itself (a memo, a button, a grid) still gets it; a grid's
+    // Enter is also its manager's (an invoice's line opens for editing).
     if (MoveFocusOnEnter()) key = 0;
-    return;
+    if (key == 0 || !dynamic_cast<TCustomGridDst*>(focusWidget())) return;
   }
   // A shortcut acts on what the focused field shows, not on what it held before.
   if (!IsSystemKey(key, shift) && MayBeShortcut(key, shift))

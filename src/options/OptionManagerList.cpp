@@ -285,8 +285,9 @@ TBuiltComponent TOptionLayoutComponents::BuildComponent(TLayoutForm* layout,
       manager->GetOptionId() == browse->Action->GetOptionId())
     browse->MainComponentName = row->Name;
   // A key pressed in a detail's component (the goods beside their groups' tree) is that
-  // manager's, not the main one's.
-  if (browse && layout->MainManager != manager) {
+  // manager's, not the main one's; a browse asks its main manager itself, other windows (an
+  // invoice's lines in its edit window) ask none.
+  if (!browse || layout->MainManager != manager) {
     auto& listeners = FKeyListeners[layout];
     listeners.push_back(std::make_unique<TOptionLayoutListener>(manager));
     layout->LayoutListeners.append(listeners.back().get());

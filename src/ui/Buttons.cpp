@@ -305,6 +305,15 @@ TPActionSpeedButton::TPActionSpeedButton(TPComponent* owner) : TPSpeedButton(own
   setPalette(colours);
 }
 
+void TPActionSpeedButton::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (!event->isAutoRepeat() && isEnabled()) click();
+    return;
+  }
+  TPSpeedButton::keyPressEvent(event);
+}
+
 // --- TPMultiActionButton ----------------------------------------------------------------------
 
 TPMultiActionButton::TPMultiActionButton(TPComponent* owner) : TPActionSpeedButton(owner) {

@@ -163,6 +163,10 @@ protected:
 class TPActionSpeedButton : public TPSpeedButton {
 public:
   explicit TPActionSpeedButton(TPComponent* owner = nullptr);
+
+protected:
+  // Enter clicks a focused button, as Space does.
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A tool-bar button with a drop-down part: the arrow part opens further actions, the rest runs

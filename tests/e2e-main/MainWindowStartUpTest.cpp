@@ -565,6 +565,76 @@ TEST_F(MainWindowStartUp, AnInvoicesEditWindowReadsAndShowsOnlyItsOwnPositions) 
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
+// The lines of an invoice's edit window take their own keys: Insert opens a new line's window,
+// Enter and F3 the current line's, as they do in a browse (they once did nothing there).
+TEST_F(MainWindowStartUp, TheLinesOfAnInvoicesEditWindowOpenALineByTheKeys) {
+  constexpr qint64 Company = qint64(2000) << 32;
+  StartProgram();
+  ASSERT_FALSE(HasFatalFailure());
+  QApplication::setActiveWindow(window.get());
+  Run("Sprzedaż › Faktury sprzedaży");
+  TDockedBrowseProxy* docked = Docked(1004);
+  ASSERT_NE(docked, nullptr);
+  TOptionManager* invoices = MainManagerOf(docked->Panel());
+  ASSERT_NE(invoices, nullptr);
+  TTableRowDstAbs* invoice = invoices->GetModel()->GetTable()->FindRowById(Company + 2);
+  ASSERT_NE(invoice, nullptr);
+  invoices->GetModel()->SetActRow(invoice);
+  QStringList opened;
+  const auto lineWindow = [&](const TModalRequest& request) {
+    auto* line = dynamic_cast<TStandardFormEdit*>(request.window);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->EditBuffer, nullptr);
+    TDataDstAbs* name = line->EditBuffer->GetValueByName(QStringLiteral("name"));
+    ASSERT_NE(name, nullptr);
+    opened << name->GetString();
+  };
+  dialogs.Expect(
+      QStringLiteral("TStandardFormEdit"), TModalResult::Discard,
+      [&](const TModalRequest& request) {
+        auto* edit = dynamic_cast<TStandardFormEdit*>(request.window);
+        ASSERT_NE(edit, nullptr);
+        auto* lines = dynamic_cast<TOptionManager*>(Service<ILayoutComponents>().FindManager(
+            edit->Layout, QStringLiteral("pozycje"), 1005));
+        ASSERT_NE(lines, nullptr);
+        ASSERT_NE(lines->GetGrid(), nullptr);
+        TGridMain* grid = lines->GetGrid()->MainGrid();
+        edit->show();
+        // The lines are on the window's second tab.
+        for (QWidget* parent = grid; parent; parent = parent->parentWidget())
+          if (auto* page = dynamic_cast<TTabPanelDst*>(parent)) page->ShowPage();
+        QApplication::setActiveWindow(edit);
+        grid->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(grid->hasFocus());
+        grid->SetRow(2);
+        TTableRowDstAbs* secondLine =
+            lines->GetModel()->GetTable()->FindRowById(grid->GetGridRowAt(2)->GetRowId());
+        ASSERT_NE(secondLine, nullptr);
+        const QString second = secondLine->GetValueByName(QStringLiteral("name"))->GetString();
+        ASSERT_FALSE(second.isEmpty());
+        const struct {
+          Qt::Key key;
+          QString line;
+        } cases[] = {{Qt::Key_Insert, QString()}, {Qt::Key_Return, second}, {Qt::Key_F3, second}};
+        for (const auto& c : cases) {
+          dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Discard, lineWindow);
+          const qsizetype before = opened.size();
+          QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+          QCoreApplication::sendEvent(grid, &press);
+          QCoreApplication::processEvents();
+          ASSERT_EQ(opened.size(), before + 1) << "no line's window on key " << c.key;
+          // A new line's window starts empty.
+          EXPECT_EQ(opened.last(), c.line) << "key " << c.key;
+          ASSERT_TRUE(grid->hasFocus()) << "the lines keep the keyboard after key " << c.key;
+        }
+        edit->hide();
+      });
+  invoices->EditRow();
+  EXPECT_EQ(opened.size(), 3);
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
 // A link in the middle of an exchange: the report may not ask the server.
 class TBusyLink : public IMainLinkState {
 public:

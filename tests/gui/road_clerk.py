@@ -7,9 +7,13 @@ accessibility tree and the demo server's database.
          current; over its "Kontrahent" a few letters, Tab (leaving searches for them), then
          "Kowalski i" typed as fast as keys come: the field reads what was typed, letter by
          letter, and the list under it shows just that contractor, whom Enter takes; "Zapisz"
-         writes him into the invoice and its message "Informacja" closes on "Ok"; the browse
-         then takes the keyboard back by itself and Escape clears the search still typed over
-         it, every row shown again; the main window closes and the server hears LOGOUT
+         on "2. Pozycje" (Ctrl+Tab) Enter on a line opens it, and Insert a new line whose good
+         is typed and taken by Enter, its quantity typed and Alt+Z saving it at the server;
+         "Zapisz" writes him into the invoice and its message "Informacja" closes on "Ok"; the
+         browse then takes the keyboard back by itself and Escape clears the search still typed
+         over it, every row shown again; F6 opens the invoice's print options, where Tab
+         reaches "Podgląd" and Enter shows the preview; the main window closes and the server
+         hears LOGOUT
 """
 
 import os
@@ -18,13 +22,16 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import OPEN, SAVE, Road  # noqa: E402
+from road import (  # noqa: E402
+    LINE_INSERT, LINES_TAB, OPEN, PRINT_OPTIONS, PRINT_PREVIEW, SAVE, Road, logged_json)
 
 SEARCHED = "ziel"
 LEFT = "Kowal"
 TYPED = "Kowalski i"
 KOWALSKI = "Kowalski i Synowie s.c."
 MESSAGE_TITLE = "Informacja"
+# A good typed over a new line's "Towar": the letters match it alone.
+GOOD = ("Sencha", "Herbata zielona Sencha 100 g", "4")
 
 
 class ClerkRoad(Road):
@@ -137,6 +144,81 @@ class ClerkRoad(Road):
         self.s.wait_for(lambda: self.lists() is None, OPEN, 'the list under "Kontrahent" to '
                         "close on Escape")
 
+    # -- the lines -------------------------------------------------------------------------
+
+    def lines_grid(self):
+        for grid in self.grids(self.editor):
+            rows, _ = self.rows(grid, ("Towar",))
+            if rows:
+                return grid
+        return None
+
+    def goods_listed(self, name):
+        """The list under "Towar" offering the good, a window apart from the program's others."""
+        for window in self.s.windows():
+            if window in (self.main, self.editor, self.line_window()):
+                continue
+            for grid in self.grids(window):
+                if self.cell_named(grid, name) is not None:
+                    return grid
+        return None
+
+    def lines_worked_by_keys(self):
+        self.s.key("ctrl+Tab")
+        tab = self.s.wait_for(lambda: self.s.find(self.editor, name=LINES_TAB, role="page tab"),
+                              OPEN, f'the tab "{LINES_TAB}"')
+        self.s.wait_for(lambda: self.s.has_state(tab, "SELECTED"), OPEN,
+                        f'Ctrl+Tab to bring "{LINES_TAB}" to the front')
+        grid = self.s.wait_for(self.lines_grid, OPEN, "the invoice's lines")
+        self.click(self.first_data_cell(grid), "the first line")
+        self.s.wait_for(lambda: self.s.has_state(grid, "FOCUSED"), OPEN,
+                        "the lines to take the keyboard on a click")
+        lines, current = self.rows(grid, ("Towar",))
+        good = lines[current or 0]["Towar"]
+        self.s.key("Return")
+        line = self.s.wait_for(self.line_window, OPEN, "the current line's window after Enter")
+        if self.s.text(self.field(line, "Towar")) != good:
+            raise StepFailure(f'Enter opened a line of {self.s.text(self.field(line, "Towar"))!r},'
+                              f" not the current one of {good!r}")
+        self.s.key("Escape")
+        question = self.s.wait_for(lambda: self.window_with("Czy na pewno"), OPEN,
+                                   "the question on Escape over the line")
+        self.s.click_node(self.button(question, "Tak"))
+        self.s.wait_for(lambda: self.line_window() is None, OPEN, "the line's window to close")
+        self.s.wait_for(lambda: self.s.has_state(grid, "FOCUSED"), OPEN,
+                        "the lines to take the keyboard back")
+        typed, name, quantity = GOOD
+        before = len(self.s.server_log_lines(LINE_INSERT))
+        self.s.key("Insert")
+        line = self.s.wait_for(self.line_window, OPEN, "a new line's window after Insert")
+        towar = self.field(line, "Towar")
+        self.s.wait_for(lambda: self.s.has_state(towar, "FOCUSED"), OPEN,
+                        'the new line to start in "Towar"')
+        self.s.type_text(typed)
+        self.s.wait_for(lambda: self.goods_listed(name), OPEN,
+                        f'the list under "Towar" to offer {name!r}')
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.text(towar) == name and self.goods_listed(name) is None,
+                        OPEN, f'"Towar" to read {name!r} after Enter')
+        amount = self.field(line, "Ilość")
+        for _ in range(4):
+            if self.s.has_state(amount, "FOCUSED"):
+                break
+            self.s.key("Tab")
+        self.s.wait_for(lambda: self.s.has_state(amount, "FOCUSED"), OPEN,
+                        'Tab to reach "Ilość"')
+        self.s.type_text(quantity)
+        self.s.key("alt+z")
+        self.s.wait_for_log(LINE_INSERT, SAVE, "the new line's insert at the demo server",
+                            after=before)
+        sent = logged_json(self.s.server_log_lines(LINE_INSERT)[-1], " Q: ")["data"]["row"]
+        if sent.get("name") != name or float(sent.get("quantity", 0)) != float(quantity):
+            raise StepFailure(f"the new line went as {sent}")
+        self.s.wait_for(lambda: self.line_window() is None, SAVE,
+                        "the line's window to close after Alt+Z")
+        self.s.wait_for(lambda: len(self.rows(grid, ("Towar",))[0]) == len(lines) + 1, OPEN,
+                        "the lines to show the new one")
+
     # -- the save and the message ----------------------------------------------------------
 
     def saved_with_its_message(self):
@@ -175,6 +257,31 @@ class ClerkRoad(Road):
                               f"not {SEARCHED!r}")
         self.escape_shows_every_row(f'after the save\'s "{MESSAGE_TITLE}"')
 
+    # -- the print -------------------------------------------------------------------------
+
+    def preview_by_enter(self):
+        options = self.print_options_by_f6()
+        self.active(options, f'"{PRINT_OPTIONS}"')
+        preview = self.button(options, "Podgląd")
+        for _ in range(16):
+            if self.s.has_state(preview, "FOCUSED"):
+                break
+            self.s.key("Tab")
+        self.s.wait_for(lambda: self.s.has_state(preview, "FOCUSED"), OPEN,
+                        'Tab to reach "Podgląd"')
+        self.s.key("Return")
+        shown = self.s.wait_for(lambda: self.window_titled(PRINT_PREVIEW), OPEN,
+                                f'Enter on "Podgląd" to show "{PRINT_PREVIEW}"')
+        self.s.wait_for(lambda: self.s.find(shown, name="Strona 1"), OPEN,
+                        f'the first page in "{PRINT_PREVIEW}"')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_titled(PRINT_PREVIEW) is None, OPEN,
+                        f'"{PRINT_PREVIEW}" closed by Escape')
+        self.active(options, f'"{PRINT_OPTIONS}" once the preview closed')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_titled(PRINT_OPTIONS) is None, OPEN,
+                        f'"{PRINT_OPTIONS}" closed by Escape')
+
 
 def clerk(s):
     r = ClerkRoad(s)
@@ -190,9 +297,12 @@ def clerk(s):
         ("after Tab searched Kontrahent, letters typed fast read as typed and list their "
          "contractor alone; Enter takes him", r.contractor_typed_fast_after_a_search_on_leaving,
          r.list_closed),
+        ("on the lines Enter opens a line and Insert adds one by the keys alone",
+         r.lines_worked_by_keys),
         ("Zapisz writes the contractor and Informacja closes on Ok", r.saved_with_its_message),
         ("the browse takes the keyboard back and Escape clears the search",
          r.escape_after_the_message),
+        ("F6 prints the invoice and Enter on Podglad shows the preview", r.preview_by_enter),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

@@ -5,6 +5,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
 #include <memory>
 
@@ -228,6 +229,44 @@ TEST(Buttons, KeysClickAnUngroupedButtonOnRelease) {
     QCoreApplication::sendEvent(button.get(), &up);
     EXPECT_EQ(clicks, c.clicks) << c.key;
     EXPECT_FALSE(button->Selected());
+  }
+}
+
+// The print options' and tool bars' buttons take the focus by Tab: Enter must click them as
+// Space does (a focused "Podgląd" once ignored it).
+TEST(Buttons, EnterClicksAFocusedToolBarButtonAsSpaceDoes) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool enabled;
+    int clicks;
+  } cases[] = {
+      {Qt::Key_Return, Qt::NoModifier, true, 1},      {Qt::Key_Enter, Qt::KeypadModifier, true, 1},
+      {Qt::Key_Space, Qt::NoModifier, true, 1},       {Qt::Key_Return, Qt::ShiftModifier, true, 0},
+      {Qt::Key_Return, Qt::ControlModifier, true, 0}, {Qt::Key_A, Qt::NoModifier, true, 0},
+      {Qt::Key_Return, Qt::NoModifier, false, 0},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<TPActionSpeedButton> plain(PNew<TPActionSpeedButton>(nullptr));
+    std::unique_ptr<TPMultiActionButton> multi(PNew<TPMultiActionButton>(nullptr));
+    int clicks = 0;
+    int mainClicks = 0;
+    int dropDowns = 0;
+    QObject::connect(plain.get(), &QToolButton::clicked, [&] { ++clicks; });
+    multi->OnMainClick = [&](TPObject*) { ++mainClicks; };
+    multi->OnDropDown = [&](TPObject*) { ++dropDowns; };
+    multi->OnHasDropDown = [](TPObject*, bool& has) { has = true; };
+    for (QToolButton* button :
+         {static_cast<QToolButton*>(plain.get()), static_cast<QToolButton*>(multi.get())}) {
+      button->setEnabled(c.enabled);
+      QKeyEvent down(QEvent::KeyPress, c.key, c.modifiers);
+      QCoreApplication::sendEvent(button, &down);
+      QKeyEvent up(QEvent::KeyRelease, c.key, c.modifiers);
+      QCoreApplication::sendEvent(button, &up);
+    }
+    EXPECT_EQ(clicks, c.clicks) << c.key << " " << c.modifiers;
+    EXPECT_EQ(mainClicks, c.clicks) << "a multi-action button runs its main action";
+    EXPECT_EQ(dropDowns, 0) << "a key never drops the further actions down";
   }
 }
 
