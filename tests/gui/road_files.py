@@ -298,6 +298,16 @@ class FilesRoad(Road):
         # completion list shows (a popup of the X screen, no window of the accessibility tree)
         # and would take the Enter for itself. Escape closes the list alone; waiting for it to
         # show first leaves no reading of the folder that could open it again after the Escape.
+        # A name typed before the dialog has read the folder finds nothing to offer, and the
+        # list does not show by itself once the folder is read: with the file listed and still
+        # no list, its last letter typed again brings it.
+        self.s.wait_for(lambda: self.s.popups() or
+                        self.s.find(dialog, name=NEW_SCAN,
+                                    predicate=lambda n: self.s.role(n) != "text"), OPEN,
+                        f"the file dialog to list {NEW_SCAN}")
+        if not self.s.popups():
+            self.s.key("BackSpace")
+            self.s.type_text(NEW_SCAN[-1])
         self.s.wait_for(lambda: self.s.popups(), OPEN,
                         f"the name field's completion list to offer {NEW_SCAN}")
         self.s.key("Escape")
