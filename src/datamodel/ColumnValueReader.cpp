@@ -135,16 +135,20 @@ bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
   // Only the members a column shows are read; the others are stepped over unread. Nothing is
   // read before every shown member is known to have a stand-in.
   FFound.clear();
-  TJsonParser::TKeptMembers members(row);
+  // The keys met at each place before are compared as the members are stepped over.
+  TKeptMemberSteps members(row);
   TJsonParser::TKeptMember member;
-  for (size_t position = 0; members.Next(member); ++position) {
-    const int found = FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
-                                     [this](const QString& lower) {
-                                       for (size_t i = 0; i < FSlots.size(); ++i)
-                                         if (FSlots[i].sameAs < 0 && FSlots[i].key == lower)
-                                           return int(i);
-                                       return -1;
-                                     });
+  for (size_t position = 0;; ++position) {
+    bool same = false;
+    if (!members.Next(member, FPlaces.KnownAt(position), &same)) break;
+    const int found = same ? FPlaces.KnownSlotAt(position)
+                           : FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
+                                            [this](const QString& lower) {
+                                              for (size_t i = 0; i < FSlots.size(); ++i)
+                                                if (FSlots[i].sameAs < 0 && FSlots[i].key == lower)
+                                                  return int(i);
+                                              return -1;
+                                            });
     if (found < 0) continue;
     // An array or an object is made only as the row makes its members.
     if (!FSlots[size_t(found)].standsIn || TJsonParser::IsNestedValue(member.value)) return false;

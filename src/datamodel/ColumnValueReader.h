@@ -169,6 +169,13 @@ public:
     return true;
   }
   IGridColumn* Column(size_t index) const { return FSlots[index].column; }
+  // A value of the class the column's kept members are read into, bound as they are (nullptr
+  // before a kept line or for a column of another kind).
+  TDataDstAbs* StandInOf(size_t index) const {
+    const TSlot& slot =
+        FSlots[index].sameAs >= 0 ? FSlots[size_t(FSlots[index].sameAs)] : FSlots[index];
+    return slot.standIns.empty() ? nullptr : slot.standIns.front().get();
+  }
   // The stand-ins handed out so far may be used again.
   void Recycle();
   // Whether the line taken last was read from its kept text.

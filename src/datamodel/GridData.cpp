@@ -23,6 +23,7 @@
 #include "datamodel/DataModelText.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/FieldDst.h"
+#include "datamodel/KeptAmounts.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
@@ -148,6 +149,8 @@ public:
       FSum.reset(column->Definition->CreateValue());
       FCount = rowCount;
       FAdded.reserve(kAddedAtOnce);
+      auto* amounts = dynamic_cast<IKeptAmounts*>(FSum.get());
+      if (amounts && amounts->AddsKeptAmounts()) FSumAmounts = amounts;
     } else {
       FCount = rowCount;
       TColStatistic* existing = column->GetStatistic();
@@ -183,10 +186,33 @@ public:
     return true;
   }
 
+  // A summed member of a kept row not read yet, read by its token into the amount and the display
+  // text that `standIn` (a value bound as the member's own would be) would hold; false when only
+  // the value read can tell.
+  bool MeasureKeptAmount(QByteArrayView token, TDataDstAbs* standIn) {
+    if (!FSumAmounts || !FUtf8Widths || FTextType != TDataTextType::dttDisplay || !standIn)
+      return false;
+    if (standIn != FAmountsOf) {
+      FAmountsOf = standIn;
+      FKeptAmounts = dynamic_cast<IKeptAmounts*>(standIn);
+    }
+    char bytes[IDisplayTextBytes::kRoom];
+    qsizetype size = 0;
+    double amount = 0;
+    TWidths widths;
+    if (!FKeptAmounts || !FKeptAmounts->ReadKeptAmount(token, amount, bytes, size) ||
+        !FUtf8Widths->MeasureUtf8(QByteArrayView(bytes, size), widths.word, widths.width))
+      return false;
+    widths.line = widths.width;
+    FAdded.push_back({nullptr, amount});
+    Widen(widths);
+    return true;
+  }
+
   // A value; `token`, when given, is the kept member it was read from.
   void Measure(TDataDstAbs* value, const QByteArrayView* token = nullptr) {
     if (!value) return;
-    if (FSum) FAdded.append(value);
+    if (FSum) FAdded.push_back({value, 0});
     // A display text the value writes as bytes, the canvas measures as they are.
     if (FUtf8Widths && FTextType == TDataTextType::dttDisplay)
       if (auto* writes = dynamic_cast<IDisplayTextBytes*>(value)) {
@@ -229,10 +255,23 @@ public:
   }
 
   // Adds the values measured since the last time to the sum: a value read into a stand-in must
-  // be added before the stand-in is used again. Adding in parts sums as adding one by one.
+  // be added before the stand-in is used again. Adding in parts sums as adding one by one: the
+  // amounts read from tokens and the values are added in their order, run by run.
   void AddMeasured() {
-    if (!FSum || FAdded.isEmpty()) return;
-    FSum->AddValues(FAdded, false, false);
+    if (!FSum || FAdded.empty()) return;
+    for (size_t from = 0; from < FAdded.size();) {
+      size_t to = from;
+      if (FAdded[from].value) {
+        FValues.clear();
+        for (; to < FAdded.size() && FAdded[to].value; ++to) FValues.append(FAdded[to].value);
+        FSum->AddValues(FValues, false, false);
+      } else {
+        FAmounts.clear();
+        for (; to < FAdded.size() && !FAdded[to].value; ++to) FAmounts.push_back(FAdded[to].amount);
+        FSumAmounts->AddKeptAmounts(FAmounts.data(), qsizetype(FAmounts.size()));
+      }
+      from = to;
+    }
     FAdded.clear();
   }
 
@@ -297,9 +336,20 @@ private:
   TDataTextType FTextType;
   std::unique_ptr<TColStatistic> FStatistic;
   qsizetype FCount = 0;
-  // A countable column's scratch sum and the values it adds up.
+  // A countable column's scratch sum and what it adds up, in order: values, or amounts read from
+  // kept tokens (no value).
+  struct TAdded {
+    TDataDstAbs* value;
+    double amount;
+  };
   std::unique_ptr<TDataDstAbs> FSum;
-  QList<TDataDstAbs*> FAdded;
+  std::vector<TAdded> FAdded;
+  QList<TDataDstAbs*> FValues;
+  std::vector<double> FAmounts;
+  // The sum adds amounts read from tokens; the stand-in last asked to read them, as one.
+  IKeptAmounts* FSumAmounts = nullptr;
+  TDataDstAbs* FAmountsOf = nullptr;
+  IKeptAmounts* FKeptAmounts = nullptr;
   // What a value's own measure widens a statistic by.
   std::unique_ptr<TColStatistic> FWordOnly = std::make_unique<TColStatistic>();
   // What the members measured by their tokens, as long as tokens come back.
@@ -313,6 +363,12 @@ private:
 void MeasureTaken(TColumnMeasure& measure, TColumnValueReader& reader, size_t column,
                   QString& text) {
   QByteArrayView token;
+  if (measure.Sums()) {
+    if (!(reader.UnreadTokenOf(column, token) &&
+          measure.MeasureKeptAmount(token, reader.StandInOf(column))))
+      measure.Measure(reader.ValueOf(column));
+    return;
+  }
   const bool unread = measure.KeepsTokenWidths() && reader.UnreadTokenOf(column, token);
   if (unread && measure.MeasureKept(token)) return;
   QByteArrayView shown;
@@ -2252,6 +2308,9 @@ void TGridData::ComputeColumnStatistics() {
         // A line without the member would be asked for it by its name.
         for (size_t c = 0; keptSums && c < columns.size(); ++c) {
           if (!measures[c].Sums()) continue;
+          // A member kept unread is there, and is summed by its token or its value.
+          QByteArrayView token;
+          if (!made && reader.UnreadTokenOf(c, token)) continue;
           TDataDstAbs* value = reader.ValueOf(c);
           keptSums = value != nullptr;
           if (keptSums && made) {

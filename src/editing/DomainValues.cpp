@@ -619,21 +619,48 @@ void TCurrencyData::AddValue(TDataDstAbs* other, bool subtract, bool plainAmount
   SetAmount(subtract ? FAmount - theirs : FAmount + theirs);
 }
 
-void TCurrencyData::AddValues(const QList<TDataDstAbs*>& others, bool subtract, bool plainAmounts) {
+template <class TAmountAt, class TAddOne>
+void TCurrencyData::AddEach(qsizetype count, bool subtract, TAmountAt amountAt, TAddOne addOne) {
   // Listeners, an edit map or a correction hear of every step; an odd start text is kept.
-  if (!IsUnobserved() || FText != FormatNumber(FAmount))
-    return TDataDstAbs::AddValues(others, subtract, plainAmounts);
+  if (!IsUnobserved() || FText != FormatNumber(FAmount)) {
+    for (qsizetype i = 0; i < count; ++i) addOne(i);
+    return;
+  }
   TAmountSum sum(FAmount);
-  for (TDataDstAbs* other : others) {
+  for (qsizetype i = 0; i < count; ++i) {
     double theirs = 0;
-    if (!AmountToAdd(other, plainAmounts, theirs)) continue;
+    if (!amountAt(i, theirs)) continue;
     if (sum.Add(subtract ? -theirs : theirs)) continue;
     // Beyond the finite numbers the text reads back as nothing: that step the plain way.
     Settle(sum.Amount());
-    AddValue(other, subtract, plainAmounts);
+    addOne(i);
     sum = TAmountSum(FAmount);
   }
   Settle(sum.Amount());
+}
+
+void TCurrencyData::AddValues(const QList<TDataDstAbs*>& others, bool subtract, bool plainAmounts) {
+  AddEach(
+      others.size(), subtract,
+      [&](qsizetype i, double& amount) { return AmountToAdd(others.at(i), plainAmounts, amount); },
+      [&](qsizetype i) { AddValue(others.at(i), subtract, plainAmounts); });
+}
+
+bool TCurrencyData::AddsKeptAmounts() const {
+  // A class made from this one may add otherwise.
+  return typeid(*this) == typeid(TCurrencyData);
+}
+
+void TCurrencyData::AddKeptAmounts(const double* amounts, qsizetype count) {
+  // Each is the amount of a value that is not empty and shows one currency, which AddValue adds
+  // as its amount.
+  AddEach(
+      count, false,
+      [amounts](qsizetype i, double& amount) {
+        amount = amounts[i];
+        return true;
+      },
+      [this, amounts](qsizetype i) { SetAmount(FAmount + amounts[i]); });
 }
 
 bool TCurrencyData::GetSummandState(TSummandState& state) {
@@ -690,9 +717,38 @@ bool TCurrencyData::WriteDisplayText(char* text, qsizetype& size) {
   // A class made from this one may show more of its own.
   if (typeid(*this) != typeid(TCurrencyData) || IsCorrectedQuantity()) return false;
   int decimals = 0;
-  if ((GetDefinition() && GetDefinition()->Precision != 0) || !OwnDecimals(decimals) ||
-      !(std::fabs(FAmount) < 9e14))
+  if ((GetDefinition() && GetDefinition()->Precision != 0) || !OwnDecimals(decimals)) return false;
+  return WriteFixedAmount(FAmount, decimals, text, size);
+}
+
+bool TCurrencyData::ReadKeptAmount(QByteArrayView token, double& amount, char* text,
+                                   qsizetype& size) {
+  // A fresh value bound as this one shows one currency and is no correction.
+  if (typeid(*this) != typeid(TCurrencyData) || GetAdjustState() != 0 || IsTwoCurrency() ||
+      (GetDefinition() && GetDefinition()->Precision != 0))
     return false;
+  const bool quoted = !token.isEmpty() && token.front() == '"';
+  QByteArrayView raw = quoted ? token.sliced(1, token.size() - 2) : token;
+  const auto* digits = reinterpret_cast<const unsigned char*>(raw.data());
+  // As Changed reads the text, which it keeps without the zeros closing its decimals; escapes
+  // and letters beyond ASCII are no part of either form.
+  if (!ReadCanonicalAmountOf(digits, raw.size(), amount)) {
+    const qsizetype point = raw.indexOf('.');
+    if (point <= 0 || !raw.endsWith('0')) return false;
+    qsizetype end = raw.size();
+    while (end > point + 1 && raw.at(end - 1) == '0') --end;
+    if (end == point + 1) --end;
+    if (!ReadCanonicalAmountOf(digits, end, amount)) return false;
+    raw.truncate(end);
+  }
+  // Neither form holds an exponent nor an amount below 0.0001: OwnDecimals of the text kept.
+  const qsizetype point = raw.indexOf('.');
+  const qsizetype own = point < 0 ? 0 : raw.size() - point - 1;
+  return WriteFixedAmount(amount, own < 2 ? 2 : (own <= 4 ? int(own) : 4), text, size);
+}
+
+bool TCurrencyData::WriteFixedAmount(double amount, int decimals, char* text, qsizetype& size) {
+  if (!(std::fabs(amount) < 9e14)) return false;
   const TNumberSigns& signs = LocaleNumberSigns();
   const QChar point = signs.decimalPoint.isEmpty() ? QChar(u',') : signs.decimalPoint.at(0);
   char* out = text;
@@ -714,7 +770,7 @@ bool TCurrencyData::WriteDisplayText(char* text, qsizetype& size) {
     }
     return true;
   };
-  const TFixedDigits digits(FAmount, decimals);
+  const TFixedDigits digits(amount, decimals);
   bool fits = !digits.negative || put(QLatin1Char('-'));
   for (int i = 0; fits && i < digits.count; ++i) {
     if (i > 0 && (digits.count - i) % 3 == 0)

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "datamodel/DataValue.h"
+#include "datamodel/KeptAmounts.h"
 #include "datamodel/Utf8Widths.h"
 #include "editing/TextValues.h"
 
@@ -161,7 +162,7 @@ void SetFreeRowUnresolved(bool unresolved);
 
 // An amount: written as a JSON string with "." (0 as the empty string), shown with the
 // precision of its definition. A two-currency grid may pair it with a second amount.
-class TCurrencyData : public TForcableData, public IDisplayTextBytes {
+class TCurrencyData : public TForcableData, public IDisplayTextBytes, public IKeptAmounts {
 public:
   TCurrencyData() { FKind = TJsonKind::jkString; }
   void Changed() override;
@@ -193,6 +194,11 @@ public:
   bool GetKeptSortNumber(QByteArrayView token, double& number) override;
   // Amounts shown with their own decimals.
   bool WriteDisplayText(char* text, qsizetype& size) override;
+  // A token that Changed reads without the locale (the canonical form, or that form with zeros
+  // closing its decimals) read as a fresh value of a kept row reads it.
+  bool ReadKeptAmount(QByteArrayView token, double& amount, char* text, qsizetype& size) override;
+  bool AddsKeptAmounts() const override;
+  void AddKeptAmounts(const double* amounts, qsizetype count) override;
   void PaintCell(const QRect& rect, IValueCanvas* canvas) override;
   TJsonValue* CreateLike() const override;
 
@@ -210,8 +216,14 @@ private:
   bool IsCorrectedQuantity();
   // The amount AddValue takes from the other value; false for an empty one.
   static bool AmountToAdd(TDataDstAbs* other, bool plainAmounts, double& amount);
+  // AddValues over `count` summands, the amount of each told by amountAt(index, amount) (false
+  // for one that adds nothing) and added one by one by addOne(index).
+  template <class TAmountAt, class TAddOne>
+  void AddEach(qsizetype count, bool subtract, TAmountAt amountAt, TAddOne addOne);
   // FormatNumberByKind of the amount.
   QString FormatAmountByKind(int kind) const;
+  // WriteDisplayText's bytes of an amount below 9e14 shown with that many decimals (2 to 4).
+  static bool WriteFixedAmount(double amount, int decimals, char* text, qsizetype& size);
   // Kind 0 of an amount of at most 4 decimals below 9e14: how many decimals show.
   bool OwnDecimals(int& decimals) const;
   // The end of a sum of several values: the text of the amount, which stays as given.

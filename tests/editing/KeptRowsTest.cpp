@@ -134,9 +134,10 @@ protected:
     }
   }
 
-  int KeptRows() {
+  int KeptRows() { return KeptRows(kept); }
+  static int KeptRows(TTableDst& table) {
     int count = 0;
-    for (int i = 0; i < kept.GetRowCount(); ++i) count += kept.GetRow(i)->HasDeferredMembers();
+    for (int i = 0; i < table.GetRowCount(); ++i) count += table.GetRow(i)->HasDeferredMembers();
     return count;
   }
 
@@ -536,6 +537,102 @@ TEST_F(KeptRowsTest, MeasuredSumsServeTheSummaryLineOnlyWhileNoLineChanged) {
     } else {
       EXPECT_FALSE(measuredNow(*grid));
     }
+  }
+}
+
+// Summed amounts of kept rows, each member written in one of the ways a server may write it,
+// measure and add up as the rows read at once: canonical texts, zeros closing the decimals,
+// numbers as literals, zeros with and without a sign, texts that are no canonical number (a plus,
+// leading zeros, a comma, a blank, Polish letters, escapes), empty, null, huge and tiny amounts,
+// exponents, sums beyond the finite numbers, a key given twice or again in capitals; a member
+// absent from some rows leaves the summary line to add up the lines itself. Two summed columns,
+// more rows than a sum adds at once, on a canvas that measures texts from their bytes.
+TEST_F(KeptRowsTest, SummedAmountsOfKeptRowsMeasureAndAddAsRowsReadAtOnce) {
+  const struct {
+    const char* name;
+    std::vector<const char*> amounts;
+    bool summedFromKeptText;
+  } cases[] = {
+      {"canonical",
+       {R"("1234.5")", R"("0.1")", R"("-17.05")", R"("99999999.9999")", R"("7")"},
+       true},
+      {"zeros closing the decimals",
+       {R"("12.50")", R"("7.00")", R"("1.23450")", R"("-0.10")", R"("100.0000")", R"("5.0")"},
+       true},
+      {"literals", {"12.5", "-3", "0.25", "7.00", "0.3333"}, true},
+      {"zeros and signs",
+       {R"("-0.00")", R"("0")", R"("0.00")", R"("-0")", "0", R"("+5")", R"("00.5")", R"("05")",
+        R"(".5")", R"("5.")", R"("3")"},
+       true},
+      {"no canonical number",
+       {R"("12\u002e5")", R"("1\u0032")", R"("12,5")", R"("12,50 zł")", R"("Zażółć")", R"("abc")",
+        R"("1 234,50")", R"("\"5\"")", R"("0.1")"},
+       true},
+      {"empty and null", {R"("")", "null", R"("null")", R"("2.5")"}, true},
+      {"huge and tiny",
+       {R"("900000000000000")", R"("899999999999999.9")", R"("123456789012345678")",
+        R"("99999999999.99995")", R"("0.00005")", R"("0.00000001")", R"("1e-9")", R"("2.5e3")",
+        R"("-1E2")", R"("0.0001")"},
+       true},
+      {"beyond the finite numbers", {R"("1e308")", R"("1e308")", R"("-1e308")", R"("1.5")"}, true},
+      {"keys twice and in capitals",
+       {R"("5","netto":"7")", R"("1.5","NETTO":"2.25")", R"("abc","netto":"3.10")",
+        R"("4.4","netto":"")"},
+       true},
+      {"absent members", {R"("1.25")", nullptr, R"("3")"}, false},
+  };
+  TLetterCanvas canvas;
+  TUtf8LetterCanvas bytesCanvas;
+  const QStringList columns = {"netto", "ilosc", "numer"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray answer = "{";
+    const size_t n = c.amounts.size();
+    for (int i = 1; i <= 600; ++i) {
+      const QByteArray id = QByteArray::number(i);
+      answer += (i > 1 ? ",\"" : "\"") + id + R"(":{"id":)" + id;
+      if (const char* netto = c.amounts[size_t(i) % n])
+        answer += QByteArray(R"(,"netto":)") + netto;
+      if (const char* ilosc = c.amounts[size_t(i) * 3 % n])
+        answer += QByteArray(R"(,"ilosc":)") + ilosc;
+      answer += R"(,"numer":)" + QByteArray::number(i * 37) + "}";
+    }
+    TTableDst mine, theirs;
+    for (TTableDst* table : {&mine, &theirs}) table->SetSysOption(descriptor->GetSysOption(5000));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(answer + "}", &mine));
+    ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer + "}"), &theirs));
+    ASSERT_TRUE(mine.GetRow(0)->HasDeferredMembers());
+    std::unique_ptr<TGridData> keptGrid = Grid(mine, columns);
+    std::unique_ptr<TGridData> atOnceGrid = Grid(theirs, columns);
+    keptGrid->MeasureColumns(&bytesCanvas, 20);
+    atOnceGrid->MeasureColumns(&canvas, 20);
+    ExpectSameStatistics(*keptGrid, *atOnceGrid, columns);
+    for (const char* name : {"netto", "ilosc"}) {
+      SCOPED_TRACE(name);
+      IGridColumn* column = keptGrid->GetColumnList()->FindByName(QLatin1String(name));
+      TDataDstAbs* measured = keptGrid->MeasuredSumOf(column);
+      ASSERT_EQ(measured != nullptr, c.summedFromKeptText);
+      if (!measured) continue;
+      // The summary line's own way: the lines' values added in parts of 256.
+      TDataDefinition* definition = theirs.FindField(QLatin1String(name))->GetFieldDefinition();
+      std::unique_ptr<TDataDstAbs> added(definition->CreateValue());
+      QList<TDataDstAbs*> part;
+      for (int i = 0; i < theirs.GetRowCount(); ++i) {
+        part.append(theirs.GetRow(i)->FindValue(QLatin1String(name)));
+        if (part.size() == 256 || i + 1 == theirs.GetRowCount()) {
+          added->AddValues(part, false, false);
+          part.clear();
+        }
+      }
+      std::unique_ptr<TDataDstAbs> handed(definition->CreateValue());
+      handed->AddValues({measured}, false, false);
+      EXPECT_EQ(handed->GetText(), added->GetText());
+      EXPECT_EQ(handed->GetDisplayTextPlain(), added->GetDisplayTextPlain());
+      EXPECT_EQ(handed->GetJson(), added->GetJson());
+      EXPECT_EQ(static_cast<TCurrencyData*>(handed.get())->GetAmount(),
+                static_cast<TCurrencyData*>(added.get())->GetAmount());
+    }
+    EXPECT_EQ(KeptRows(mine), mine.GetRowCount());
   }
 }
 
