@@ -60,6 +60,17 @@ bool IsAtWork(TDataDstAbs* value) {
   return value->GetDisplayTextPlain().toLower() == QLatin1String("p");
 }
 
+// A grid line in the canvas's pen. Only the painter's pen is put back: a cell draws a line or two,
+// and saving and restoring the whole painter for each costs more than the line.
+void CellLine(TPCanvas& canvas, int x1, int y1, int x2, int y2) {
+  QPainter* painter = canvas.Painter();
+  if (!painter) return;
+  const QPen kept = painter->pen();
+  painter->setPen(QPen(ColorToQColor(canvas.GetPen().Color), canvas.GetPen().Width));
+  painter->drawLine(x1, y1, x2, y2);
+  painter->setPen(kept);
+}
+
 int ScrollBarExtent(const QWidget* widget) {
   return widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget);
 }
@@ -109,7 +120,7 @@ void TFlowGridAbs::DrawGridLine(int row, const TRect& rect) {
   if (!HasOption(goVertLines) && !(HasOption(goFixedVertLines) && row == 0)) return;
   TPCanvas& canvas = Canvas();
   canvas.GetPen() = TPPen{Theme()->GetGridLineColor(), GridLineWidth()};
-  DrawLine(canvas, rect.Right - 1, rect.Top, rect.Right - 1, rect.Bottom);
+  CellLine(canvas, rect.Right - 1, rect.Top, rect.Right - 1, rect.Bottom);
 }
 
 void TFlowGridAbs::DrawDataCell(int col, int row, TDataDstAbs* value, TGridDrawState state,
@@ -984,12 +995,12 @@ void TFlowGridEditorDst::DrawHeadingColumnCell(int col, int row, TDataDstAbs* va
   }
   canvas.GetPen() = TPPen{Theme()->GetActRowFrameColor(), 1};
   if (current) {
-    DrawLine(canvas, rect.Left, rect.Bottom - 1, rect.Right + line, rect.Bottom - 1);
-    if (col == 0) DrawLine(canvas, rect.Left, rect.Top, rect.Left, rect.Bottom);
+    CellLine(canvas, rect.Left, rect.Bottom - 1, rect.Right + line, rect.Bottom - 1);
+    if (col == 0) CellLine(canvas, rect.Left, rect.Top, rect.Left, rect.Bottom);
     if (col == FixedCols() - 1)
-      DrawLine(canvas, rect.Right - 1, rect.Top, rect.Right - 1, rect.Bottom);
+      CellLine(canvas, rect.Right - 1, rect.Top, rect.Right - 1, rect.Bottom);
   } else if (row == Row() - 1) {
-    DrawLine(canvas, rect.Left, rect.Bottom - 1, rect.Right + line, rect.Bottom - 1);
+    CellLine(canvas, rect.Left, rect.Bottom - 1, rect.Right + line, rect.Bottom - 1);
   }
   canvas.GetBrush().Style = TBrushStyle::bsClear;
   if (value) value->PaintCell(ToQRect(Shrunk(rect, 2)), ValueCanvas());
