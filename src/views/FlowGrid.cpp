@@ -65,6 +65,16 @@ bool IsAtWork(TDataDstAbs* value) {
 void CellLine(TPCanvas& canvas, int x1, int y1, int x2, int y2) {
   QPainter* painter = canvas.Painter();
   if (!painter) return;
+  // A thin line across or down a cell covers the pixels from one end to the other, as the
+  // rectangle of them filled does, which costs less than the line's own steps.
+  if (canvas.GetPen().Width <= 1 && (x1 == x2 || y1 == y2) &&
+      !painter->testRenderHint(QPainter::Antialiasing) &&
+      painter->worldTransform().type() <= QTransform::TxTranslate) {
+    painter->fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                            QPoint(std::max(x1, x2), std::max(y1, y2))),
+                      ColorToQColor(canvas.GetPen().Color));
+    return;
+  }
   const QPen kept = painter->pen();
   painter->setPen(QPen(ColorToQColor(canvas.GetPen().Color), canvas.GetPen().Width));
   painter->drawLine(x1, y1, x2, y2);
