@@ -121,22 +121,33 @@ QString KeptText(QByteArrayView token) {
 }
 
 // The texts of a column's kept values: values repeat (lengths, symbols, points), and one text
-// stands for all that are written alike.
+// stands for all that are written alike. A short token takes the slot its bytes hash to.
 class TKeptTexts {
 public:
   QString Of(QByteArrayView token) {
-    if (token.size() > kShort || FTexts.size() >= kMost) return KeptText(token);
-    auto found = FTexts.find(std::string_view(token.data(), size_t(token.size())));
-    if (found == FTexts.end())
-      found = FTexts.emplace(std::string_view(token.data(), size_t(token.size())), KeptText(token))
-                  .first;
-    return found->second;
+    if (token.isEmpty() || token.size() > kShort) return KeptText(token);
+    const qsizetype size = token.size();
+    quint32 hash = 2166136261u;
+    for (const char c : token) hash = (hash ^ quint8(c)) * 16777619u;
+    TSlot& slot = FSlots[hash % kSlots];
+    if (!slot.used || slot.token.size() != size ||
+        std::memcmp(slot.token.data(), token.data(), size_t(size)) != 0) {
+      slot.used = true;
+      slot.token = token;
+      slot.text = KeptText(token);
+    }
+    return slot.text;
   }
 
 private:
   static constexpr qsizetype kShort = 24;
-  static constexpr size_t kMost = 256;
-  std::unordered_map<std::string_view, QString> FTexts;
+  static constexpr quint32 kSlots = 64;
+  struct TSlot {
+    bool used = false;
+    QByteArrayView token;
+    QString text;
+  };
+  TSlot FSlots[kSlots];
 };
 
 // Steps over the tokens of kept text, which the parse checked and keeps compact.
@@ -177,6 +188,33 @@ public:
     while (at < n && s[at] != ',' && s[at] != ']' && s[at] != '}') ++at;
     return at;
   }
+  // Just after the item at `at` when it is the usual one, {"row_num":N,"row_value":V} with N
+  // plain digits and V a text or a literal, with `num` and `value` their tokens; else -1.
+  qsizetype PastUsualItem(qsizetype at, QByteArrayView& num, QByteArrayView& value) const {
+    static constexpr char kNum[] = "{\"row_num\":";
+    static constexpr char kValue[] = ",\"row_value\":";
+    constexpr qsizetype numLength = sizeof(kNum) - 1, valueLength = sizeof(kValue) - 1;
+    if (n - at < numLength || std::memcmp(s + at, kNum, numLength) != 0) return -1;
+    qsizetype i = at + numLength;
+    const qsizetype numStart = i;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == numStart || n - i < valueLength || std::memcmp(s + i, kValue, valueLength) != 0)
+      return -1;
+    num = View(numStart, i);
+    i += valueLength;
+    const qsizetype valueStart = i;
+    if (At(i, '"')) {
+      i = PastText(i);
+      if (i < 0) return -1;
+    } else if (At(i, '[') || At(i, '{')) {
+      return -1;
+    } else {
+      while (i < n && s[i] != ',' && s[i] != ']' && s[i] != '}') ++i;
+    }
+    if (!At(i, '}')) return -1;
+    value = View(valueStart, i);
+    return i + 1;
+  }
   bool At(qsizetype at, char c) const { return at < n && s[at] == c; }
   bool Blank(qsizetype at) const {
     return at < n && (s[at] == ' ' || s[at] == '\t' || s[at] == '\n' || s[at] == '\r');
@@ -188,12 +226,16 @@ private:
   qsizetype n;
 };
 
+// At most as many items as the kept array's text holds (it opens no more objects than that).
+qint64 ItemsAtMost(QByteArrayView array) { return std::count(array.begin(), array.end(), '{'); }
+
 // The object items of a kept "row_values" array in order, their members found as FindChild
 // finds them (the first of a key). False where the text is no array or is not as expected, or
 // holds an empty object, whose kind its read decides: such text is read.
 bool KeptElements(QByteArrayView array, std::vector<TKeptElement>& out) {
   TKeptTexts texts;
   const TKeptTokens tokens(array);
+  QByteArrayView num, value;
   if (!tokens.At(0, '[')) return false;
   qsizetype at = 1;
   while (!tokens.At(at, ']')) {
@@ -202,10 +244,12 @@ bool KeptElements(QByteArrayView array, std::vector<TKeptElement>& out) {
       // Any other item names no line.
       at = tokens.PastToken(at);
       if (at < 0) return false;
+    } else if (const qsizetype end = tokens.PastUsualItem(at, num, value); end > 0) {
+      out.push_back({KeptInteger(num), texts.Of(value)});
+      at = end;
     } else {
       ++at;
       bool hasNum = false, hasValue = false;
-      QByteArrayView num, value;
       for (;;) {
         if (!tokens.At(at, '"')) return false;
         const qsizetype close = tokens.PastText(at);
@@ -231,9 +275,6 @@ bool KeptElements(QByteArrayView array, std::vector<TKeptElement>& out) {
   }
   return true;
 }
-
-// At most as many items as the kept array's text holds (it opens no more objects than that).
-qint64 ItemsAtMost(QByteArrayView array) { return std::count(array.begin(), array.end(), '{'); }
 
 // The members of an item of "rows" the day reads, found in its kept text as FindChild finds them.
 struct TKeptRowsItem {
