@@ -66,12 +66,13 @@ void TPCanvas::TextOut(int x, int y, const QString& text, int) { TextOut(x, y, t
 void TPCanvas::TextRect(const TRect& rect, int x, int y, const QString& text) {
   FBrush.Style = TBrushStyle::bsClear;
   if (!FPainter) return;
-  const QFont font = DeviceFont();
+  // The font and its ascent as measured last: a grid writes hundreds of cells with one font.
+  const QFontMetricsF& metrics = DeviceMetrics();
   FPainter->save();
   FPainter->setClipRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()));
-  FPainter->setFont(font);
+  FPainter->setFont(FMeasuredDeviceFont);
   FPainter->setPen(ColorToQColor(FFont.Color));
-  FPainter->drawText(QPointF(x, y + QFontMetricsF(font).ascent()), text);
+  FPainter->drawText(QPointF(x, y + metrics.ascent()), text);
   FPainter->restore();
 }
 

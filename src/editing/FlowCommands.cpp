@@ -138,6 +138,26 @@ TJsonFlowRow TJsonFlowRowArray::Item(int index) const {
   return TJsonFlowRow(FArray ? FArray->GetItem(index) : nullptr);
 }
 
+namespace {
+
+// An item of "rows": a column's values. Plain members, read the same later as now.
+class TFlowRowsItem : public TJsonValue {
+public:
+  bool CanDeferMembers() const override { return true; }
+};
+
+class TFlowRowsArray : public TJsonValue {
+public:
+  TJsonValue* CreateChild(const QString&) override { return PNew<TFlowRowsItem>(); }
+};
+
+}  // namespace
+
+TJsonValue* TRequestFlowEditDefinitionAnswer::CreateChild(const QString& key) {
+  if (key == QLatin1String("rows")) return PNew<TFlowRowsArray>();
+  return TAnswer::CreateChild(key);
+}
+
 TJsonValue* TRequestFlowEditDefinitionAnswer::GetColumns() const {
   return FindChild(QStringLiteral("columns"));
 }

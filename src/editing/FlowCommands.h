@@ -184,6 +184,9 @@ private:
 // The answer of the definition request: "columns", "rows", "valid_rowsums" and "row_count".
 class TRequestFlowEditDefinitionAnswer : public TAnswer {
 public:
+  // The items of "rows" may keep their members as text until asked for (the day reads the
+  // values of most of them from that text).
+  TJsonValue* CreateChild(const QString& key) override;
   TJsonValue* GetColumns() const;
   TJsonValue* GetRows() const;
   TJsonValue* GetValidRowSums() const;

@@ -1,7 +1,10 @@
 #include "editing/FlowModels.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataModelServices.h"
@@ -13,6 +16,7 @@
 #include "datamodel/TableRow.h"
 #include "editing/EditBuffer.h"
 #include "foundation/Json.h"
+#include "foundation/JsonParser.h"
 #include "foundation/Log.h"
 #include "foundation/Services.h"
 #include "foundation/libDate.h"
@@ -66,6 +70,237 @@ TElementMembers MembersOf(TJsonValue* item) {
   return found;
 }
 
+// An object item of "row_values": its "row_num" read as an integer and its "row_value" as a
+// text (as GetInteger and GetString read them; 0 and empty when absent).
+struct TKeptElement {
+  qint64 key = 0;
+  QString text;
+};
+
+// Whether a key as written is the lower-case one the parse makes of it: only ASCII letters
+// lower-case into these.
+bool KeyIs(QByteArrayView written, QLatin1StringView lower) {
+  if (written.size() != lower.size()) return false;
+  for (qsizetype i = 0; i < written.size(); ++i) {
+    char c = written[i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+// A kept member's value in a node of its own, read as the parse reads it.
+std::unique_ptr<TJsonValue> KeptValue(QByteArrayView token) {
+  auto node = PMake<TJsonValue>();
+  TJsonParser::ReadKeptValue(token, node.get());
+  return node;
+}
+
+// A kept value as GetInteger reads its node: plain decimal digits at once.
+qint64 KeptInteger(QByteArrayView token) {
+  const qsizetype digits = token.size() - (token.startsWith('-') ? 1 : 0);
+  if (digits > 0 && digits <= 18 && (digits == 1 || token[token.size() - digits] != '0')) {
+    qint64 value = 0;
+    bool plain = true;
+    for (qsizetype i = token.size() - digits; plain && i < token.size(); ++i) {
+      plain = token[i] >= '0' && token[i] <= '9';
+      value = value * 10 + (token[i] - '0');
+    }
+    if (plain) return token.startsWith('-') ? -value : value;
+  }
+  return KeptValue(token)->GetInteger();
+}
+
+// A kept value as GetString reads its node.
+QString KeptText(QByteArrayView token) {
+  if (token.isEmpty()) return QString();
+  if (TJsonParser::IsNestedValue(token)) return KeptValue(token)->GetString();
+  QString text;
+  TJsonParser::ReadKeptText(token, text);
+  return text;
+}
+
+// The texts of a column's kept values: values repeat (lengths, symbols, points), and one text
+// stands for all that are written alike. A short token takes the slot its bytes hash to.
+class TKeptTexts {
+public:
+  QString Of(QByteArrayView token) {
+    if (token.isEmpty() || token.size() > kShort) return KeptText(token);
+    const qsizetype size = token.size();
+    quint32 hash = 2166136261u;
+    for (const char c : token) hash = (hash ^ quint8(c)) * 16777619u;
+    TSlot& slot = FSlots[hash % kSlots];
+    if (!slot.used || slot.token.size() != size ||
+        std::memcmp(slot.token.data(), token.data(), size_t(size)) != 0) {
+      slot.used = true;
+      slot.token = token;
+      slot.text = KeptText(token);
+    }
+    return slot.text;
+  }
+
+private:
+  static constexpr qsizetype kShort = 24;
+  static constexpr quint32 kSlots = 64;
+  struct TSlot {
+    bool used = false;
+    QByteArrayView token;
+    QString text;
+  };
+  TSlot FSlots[kSlots];
+};
+
+// Steps over the tokens of kept text, which the parse checked and keeps compact.
+class TKeptTokens {
+public:
+  explicit TKeptTokens(QByteArrayView text) : s(text.data()), n(text.size()) {}
+  // Just after the text whose opening quote is at `at` (its closing quote is the first after an
+  // even run of backslashes), or -1.
+  qsizetype PastText(qsizetype at) const {
+    for (++at;;) {
+      const auto* quote = static_cast<const char*>(std::memchr(s + at, '"', size_t(n - at)));
+      if (!quote) return -1;
+      const char* run = quote;
+      while (run[-1] == '\\') --run;
+      at = quote - s + 1;
+      if ((quote - run) % 2 == 0) return at;
+    }
+  }
+  // Just after the token at `at`, or -1.
+  qsizetype PastToken(qsizetype at) const {
+    if (at >= n) return -1;
+    if (s[at] == '"') return PastText(at);
+    if (s[at] == '[' || s[at] == '{') {
+      int open = 0;
+      while (at < n) {
+        const char c = s[at];
+        if (c == '"') {
+          at = PastText(at);
+          if (at < 0) return -1;
+          continue;
+        }
+        if (c == '[' || c == '{') ++open;
+        if ((c == ']' || c == '}') && --open == 0) return at + 1;
+        ++at;
+      }
+      return -1;
+    }
+    while (at < n && s[at] != ',' && s[at] != ']' && s[at] != '}') ++at;
+    return at;
+  }
+  // Just after the item at `at` when it is the usual one, {"row_num":N,"row_value":V} with N
+  // plain digits and V a text or a literal, with `num` and `value` their tokens; else -1.
+  qsizetype PastUsualItem(qsizetype at, QByteArrayView& num, QByteArrayView& value) const {
+    static constexpr char kNum[] = "{\"row_num\":";
+    static constexpr char kValue[] = ",\"row_value\":";
+    constexpr qsizetype numLength = sizeof(kNum) - 1, valueLength = sizeof(kValue) - 1;
+    if (n - at < numLength || std::memcmp(s + at, kNum, numLength) != 0) return -1;
+    qsizetype i = at + numLength;
+    const qsizetype numStart = i;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == numStart || n - i < valueLength || std::memcmp(s + i, kValue, valueLength) != 0)
+      return -1;
+    num = View(numStart, i);
+    i += valueLength;
+    const qsizetype valueStart = i;
+    if (At(i, '"')) {
+      i = PastText(i);
+      if (i < 0) return -1;
+    } else if (At(i, '[') || At(i, '{')) {
+      return -1;
+    } else {
+      while (i < n && s[i] != ',' && s[i] != ']' && s[i] != '}') ++i;
+    }
+    if (!At(i, '}')) return -1;
+    value = View(valueStart, i);
+    return i + 1;
+  }
+  bool At(qsizetype at, char c) const { return at < n && s[at] == c; }
+  bool Blank(qsizetype at) const {
+    return at < n && (s[at] == ' ' || s[at] == '\t' || s[at] == '\n' || s[at] == '\r');
+  }
+  QByteArrayView View(qsizetype from, qsizetype to) const { return {s + from, to - from}; }
+
+private:
+  const char* s;
+  qsizetype n;
+};
+
+// At most as many items as the kept array's text holds (it opens no more objects than that).
+qint64 ItemsAtMost(QByteArrayView array) { return std::count(array.begin(), array.end(), '{'); }
+
+// The object items of a kept "row_values" array in order, their members found as FindChild
+// finds them (the first of a key). False where the text is no array or is not as expected, or
+// holds an empty object, whose kind its read decides: such text is read.
+bool KeptElements(QByteArrayView array, std::vector<TKeptElement>& out) {
+  TKeptTexts texts;
+  const TKeptTokens tokens(array);
+  QByteArrayView num, value;
+  if (!tokens.At(0, '[')) return false;
+  qsizetype at = 1;
+  while (!tokens.At(at, ']')) {
+    if (tokens.Blank(at)) return false;
+    if (!tokens.At(at, '{')) {
+      // Any other item names no line.
+      at = tokens.PastToken(at);
+      if (at < 0) return false;
+    } else if (const qsizetype end = tokens.PastUsualItem(at, num, value); end > 0) {
+      out.push_back({KeptInteger(num), texts.Of(value)});
+      at = end;
+    } else {
+      ++at;
+      bool hasNum = false, hasValue = false;
+      for (;;) {
+        if (!tokens.At(at, '"')) return false;
+        const qsizetype close = tokens.PastText(at);
+        if (close < 0 || !tokens.At(close, ':')) return false;
+        const QByteArrayView key = tokens.View(at + 1, close - 1);
+        const qsizetype end = tokens.PastToken(close + 1);
+        if (end < 0) return false;
+        if (!hasNum && KeyIs(key, QLatin1StringView("row_num"))) {
+          hasNum = true;
+          num = tokens.View(close + 1, end);
+        } else if (!hasValue && KeyIs(key, QLatin1StringView("row_value"))) {
+          hasValue = true;
+          value = tokens.View(close + 1, end);
+        }
+        at = end + 1;
+        if (tokens.At(end, '}')) break;
+        if (!tokens.At(end, ',')) return false;
+      }
+      out.push_back({hasNum ? KeptInteger(num) : 0, hasValue ? texts.Of(value) : QString()});
+    }
+    if (tokens.At(at, ',')) ++at;
+    if (at >= array.size()) return false;
+  }
+  return true;
+}
+
+// The members of an item of "rows" the day reads, found in its kept text as FindChild finds them.
+struct TKeptRowsItem {
+  bool hasType = false, hasName = false, hasValues = false;
+  QByteArrayView type, name, values;
+};
+
+bool KeptEntryOf(const TJsonValue* item, TKeptRowsItem& kept) {
+  if (!item || !item->HasDeferredMembers()) return false;
+  TJsonParser::TKeptMembers members(item);
+  TJsonParser::TKeptMember member;
+  while (members.Next(member)) {
+    if (!kept.hasType && KeyIs(member.key, QLatin1StringView("row_data_type"))) {
+      kept.hasType = true;
+      kept.type = member.value;
+    } else if (!kept.hasName && KeyIs(member.key, QLatin1StringView("col_name"))) {
+      kept.hasName = true;
+      kept.name = member.value;
+    } else if (!kept.hasValues && KeyIs(member.key, QLatin1StringView("row_values"))) {
+      kept.hasValues = true;
+      kept.values = member.value;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 // Values of the answer read but not yet made, line by line.
@@ -77,7 +312,8 @@ struct TFlowModelAbs::TWaitingLines {
   };
   struct TEntry {
     int column = 0;
-    TJsonValue* raw = nullptr;
+    // As the answer's value reads (GetString); empty when it gave none.
+    QString text;
     // Made before its line for a sum; joins the line with the others.
     std::unique_ptr<TDataDstAbs> made;
   };
@@ -91,18 +327,18 @@ struct TFlowModelAbs::TWaitingLines {
   // The places the columns' places are of.
   const TNamePlaces* places = nullptr;
 
-  static std::unique_ptr<TDataDstAbs> Make(const TColumn& column, TJsonValue* raw) {
+  static std::unique_ptr<TDataDstAbs> Make(const TColumn& column, const QString& text) {
     std::unique_ptr<TDataDstAbs> value(NewValue(column.domain, column.definition));
-    if (value) value->SetText(raw ? raw->GetString() : QString());
+    if (value) value->SetText(text);
     return value;
   }
   // Made for a sum: its key is set when it joins its line (most such lines are never shown).
-  static std::unique_ptr<TDataDstAbs> MakeUnkeyed(const TColumn& column, TJsonValue* raw) {
+  static std::unique_ptr<TDataDstAbs> MakeUnkeyed(const TColumn& column, const QString& text) {
     TDomainDstAbs* domain = column.domain ? column.domain : column.definition->Domain;
     std::unique_ptr<TDataDstAbs> value(domain ? domain->CreateData(column.definition) : nullptr);
     if (!value) return nullptr;
     value->SetDefinition(column.definition);
-    value->SetText(raw ? raw->GetString() : QString());
+    value->SetText(text);
     return value;
   }
   // The line's entries made (those made already taken) and joining the buffer in order.
@@ -116,7 +352,7 @@ struct TFlowModelAbs::TWaitingLines {
         value = std::move(entry.made);
         value->SetKey(column.definition->Name);
       } else {
-        value = Make(column, entry.raw);
+        value = Make(column, entry.text);
       }
       if (!value) continue;
       if (placed && column.place >= 0)
@@ -234,7 +470,7 @@ TDataDstAbs* TFlowModelAbs::WaitingValueAt(int place) {
     TWaitingLines::TEntry& entry = FWaiting->entries[size_t(i)];
     const TWaitingLines::TColumn& column = FWaiting->columns[size_t(entry.column)];
     if (column.place != place) continue;
-    if (!entry.made) entry.made = TWaitingLines::MakeUnkeyed(column, entry.raw);
+    if (!entry.made) entry.made = TWaitingLines::MakeUnkeyed(column, entry.text);
     if (entry.made) return entry.made.get();
   }
   return FLineValues[size_t(place)];
@@ -541,13 +777,15 @@ struct TRemoteDataModelAbs::TWaitingValues {
   struct TValue {
     int line = 0;
     int column = 0;
-    TJsonValue* raw = nullptr;
+    QString text;
   };
   std::vector<TColumn> columns;
   std::vector<TValue> values;
   // The line of each key that is a line's position, as the lines' look-up finds it.
   std::vector<int> lineOfKey;
 };
+
+struct TRemoteDataModelAbs::TKeptEntry : TKeptRowsItem {};
 
 void TRemoteDataModelAbs::ReadRows(TJsonValue* rows) {
   // The answer's names are found at their places from the columns on.
@@ -556,7 +794,14 @@ void TRemoteDataModelAbs::ReadRows(TJsonValue* rows) {
   const TJsonFlowRowArray lines(rows);
   // Each line's map takes its share of the answer's values without growing step by step.
   qint64 values = 0;
-  for (int i = 0; i < lines.Count(); ++i) values += lines.Item(i).RowValues().Count();
+  // The items the parse kept as text, found once.
+  std::vector<TKeptEntry> kept(size_t(lines.Count()));
+  std::vector<char> isKept(size_t(lines.Count()), 0);
+  for (int i = 0; i < lines.Count(); ++i) {
+    isKept[size_t(i)] = KeptEntryOf(rows->GetItem(i), kept[size_t(i)]);
+    values +=
+        isKept[size_t(i)] ? ItemsAtMost(kept[size_t(i)].values) : lines.Item(i).RowValues().Count();
+  }
   if (const int count = FRows.GetCount(); count > 0) {
     const int share = static_cast<int>(std::min<qint64>(values / count + 1, 1024));
     for (int i = 0; i < count; ++i) FRows.GetItem(i)->GetValues()->Reserve(share);
@@ -570,6 +815,11 @@ void TRemoteDataModelAbs::ReadRows(TJsonValue* rows) {
     if (key >= 0 && key < FRows.GetCount()) waiting.lineOfKey[static_cast<size_t>(key)] = i;
   }
   for (int i = 0; i < lines.Count(); ++i) {
+    // Plain values are read from the text the parse kept where it can be.
+    if (const TKeptEntry& own = kept[size_t(i)];
+        isKept[size_t(i)] && rows->GetItem(i)->HasDeferredMembers() &&
+        (own.hasType ? KeptInteger(own.type) : 0) == 1 && ReadKeptPlainValues(own, waiting))
+      continue;
     const TJsonFlowRow entry = lines.Item(i);
     const qint64 type = entry.RowDataType();
     if (type == 1) {
@@ -597,10 +847,10 @@ void TRemoteDataModelAbs::JoinWaitingValues(TWaitingValues& waiting, bool later)
   for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
   lines->entries.resize(waiting.values.size());
   std::vector<int> next(starts.begin(), starts.end() - 1);
-  for (const TWaitingValues::TValue& value : waiting.values) {
+  for (TWaitingValues::TValue& value : waiting.values) {
     TWaitingLines::TEntry& entry = lines->entries[size_t(next[size_t(value.line)]++)];
     entry.column = value.column;
-    entry.raw = value.raw;
+    entry.text = std::move(value.text);
   }
   waiting.values.clear();
   lines->waits.assign(static_cast<size_t>(count), 0);
@@ -627,7 +877,29 @@ TDataDefinition* TRemoteDataModelAbs::FindDefinition(const QString& name, bool w
 }
 
 void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry, TWaitingValues& waiting) {
-  const QString name = entry.ColName();
+  const TJsonRowElementsArray values = entry.RowValues();
+  std::vector<TKeptElement> elements;
+  elements.reserve(size_t(values.Count()));
+  for (int i = 0; i < values.Count(); ++i) {
+    const TJsonRowElement element = values.Item(i);
+    if (!element.IsObject()) continue;
+    const TElementMembers members = MembersOf(element.Json());
+    elements.push_back({::GetInteger(members.rowNum),
+                        members.rowValue ? members.rowValue->GetString() : QString()});
+  }
+  WaitPlainValues(entry.ColName(), elements, waiting);
+}
+
+bool TRemoteDataModelAbs::ReadKeptPlainValues(const TKeptEntry& entry, TWaitingValues& waiting) {
+  std::vector<TKeptElement> elements;
+  if (entry.hasValues && !KeptElements(entry.values, elements)) return false;
+  WaitPlainValues(entry.hasName ? KeptText(entry.name) : QString(), elements, waiting);
+  return true;
+}
+
+template <class Values>
+void TRemoteDataModelAbs::WaitPlainValues(const QString& name, const Values& values,
+                                          TWaitingValues& waiting) {
   TDataDefinition* definition = FindDefinition(name, true);
   const TJsonFlowCol column = ColumnNamed(name);
   if (!definition || column.IsNull()) return;
@@ -639,16 +911,11 @@ void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry, TWaitingVal
   const int place = FPlaces ? FPlaces->PlaceOf(definition->Name) : -1;
   const int index = static_cast<int>(waiting.columns.size());
   waiting.columns.push_back({DomainOf(column), definition, place});
-  const TJsonRowElementsArray values = entry.RowValues();
-  for (int i = 0; i < values.Count(); ++i) {
-    const TJsonRowElement element = values.Item(i);
-    if (!element.IsObject()) continue;
-    const TElementMembers members = MembersOf(element.Json());
-    const qint64 key = ::GetInteger(members.rowNum);
+  for (const auto& [key, text] : values) {
     const int line = key >= 0 && key < static_cast<qint64>(waiting.lineOfKey.size())
                          ? waiting.lineOfKey[static_cast<size_t>(key)]
                          : FRows.FindIndex(key);
-    if (line >= 0) waiting.values.push_back({line, index, members.rowValue});
+    if (line >= 0) waiting.values.push_back({line, index, text});
   }
   if (!defaults) return;
   JoinWaitingValues(waiting);

@@ -194,6 +194,13 @@ private:
   // The column's values join their lines; a column with a default gives it to the lines left
   // without a value.
   void ReadPlainValues(const TJsonFlowRow& entry, TWaitingValues& waiting);
+  // An item of "rows" whose members the parse kept as text, as the day reads it.
+  struct TKeptEntry;
+  // The same from the item's kept text; false, with nothing done, when the text must be read.
+  bool ReadKeptPlainValues(const TKeptEntry& entry, TWaitingValues& waiting);
+  // The column's values join their lines: the rest of ReadPlainValues once the values are read.
+  template <class Values>
+  void WaitPlainValues(const QString& name, const Values& values, TWaitingValues& waiting);
   // The waiting values are made and join their lines, each line's in the order they were read;
   // later: each line's when the line is first asked for.
   void JoinWaitingValues(TWaitingValues& waiting, bool later = false);

@@ -60,6 +60,27 @@ bool IsAtWork(TDataDstAbs* value) {
   return value->GetDisplayTextPlain().toLower() == QLatin1String("p");
 }
 
+// A grid line in the canvas's pen. Only the painter's pen is put back: a cell draws a line or two,
+// and saving and restoring the whole painter for each costs more than the line.
+void CellLine(TPCanvas& canvas, int x1, int y1, int x2, int y2) {
+  QPainter* painter = canvas.Painter();
+  if (!painter) return;
+  // A thin line across or down a cell covers the pixels from one end to the other, as the
+  // rectangle of them filled does, which costs less than the line's own steps.
+  if (canvas.GetPen().Width <= 1 && (x1 == x2 || y1 == y2) &&
+      !painter->testRenderHint(QPainter::Antialiasing) &&
+      painter->worldTransform().type() <= QTransform::TxTranslate) {
+    painter->fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                            QPoint(std::max(x1, x2), std::max(y1, y2))),
+                      ColorToQColor(canvas.GetPen().Color));
+    return;
+  }
+  const QPen kept = painter->pen();
+  painter->setPen(QPen(ColorToQColor(canvas.GetPen().Color), canvas.GetPen().Width));
+  painter->drawLine(x1, y1, x2, y2);
+  painter->setPen(kept);
+}
+
 int ScrollBarExtent(const QWidget* widget) {
   return widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget);
 }
@@ -109,7 +130,7 @@ void TFlowGridAbs::DrawGridLine(int row, const TRect& rect) {
   if (!HasOption(goVertLines) && !(HasOption(goFixedVertLines) && row == 0)) return;
   TPCanvas& canvas = Canvas();
   canvas.GetPen() = TPPen{Theme()->GetGridLineColor(), GridLineWidth()};
-  DrawLine(canvas, rect.Right - 1, rect.Top, rect.Right - 1, rect.Bottom);
+  CellLine(canvas, rect.Right - 1, rect.Top, rect.Right - 1, rect.Bottom);
 }
 
 void TFlowGridAbs::DrawDataCell(int col, int row, TDataDstAbs* value, TGridDrawState state,
@@ -984,12 +1005,12 @@ void TFlowGridEditorDst::DrawHeadingColumnCell(int col, int row, TDataDstAbs* va
   }
   canvas.GetPen() = TPPen{Theme()->GetActRowFrameColor(), 1};
   if (current) {
-    DrawLine(canvas, rect.Left, rect.Bottom - 1, rect.Right + line, rect.Bottom - 1);
-    if (col == 0) DrawLine(canvas, rect.Left, rect.Top, rect.Left, rect.Bottom);
+    CellLine(canvas, rect.Left, rect.Bottom - 1, rect.Right + line, rect.Bottom - 1);
+    if (col == 0) CellLine(canvas, rect.Left, rect.Top, rect.Left, rect.Bottom);
     if (col == FixedCols() - 1)
-      DrawLine(canvas, rect.Right - 1, rect.Top, rect.Right - 1, rect.Bottom);
+      CellLine(canvas, rect.Right - 1, rect.Top, rect.Right - 1, rect.Bottom);
   } else if (row == Row() - 1) {
-    DrawLine(canvas, rect.Left, rect.Bottom - 1, rect.Right + line, rect.Bottom - 1);
+    CellLine(canvas, rect.Left, rect.Bottom - 1, rect.Right + line, rect.Bottom - 1);
   }
   canvas.GetBrush().Style = TBrushStyle::bsClear;
   if (value) value->PaintCell(ToQRect(Shrunk(rect, 2)), ValueCanvas());

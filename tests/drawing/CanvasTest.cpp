@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <vector>
@@ -215,6 +216,65 @@ TEST(Canvas, ZoomMovesTextOutButNotTextRect) {
   EXPECT_NEAR(plain.x(), 10, 2);
   EXPECT_NEAR(zoomed.y() - 15, plain.y() - 100, 1);
   EXPECT_EQ(canvas.GetBrush().Style, TBrushStyle::bsClear);
+}
+
+// TextRect against a painter writing each text itself (clipped to the rectangle, from the font's
+// ascent): the same pixels for texts drawn once or again, in several fonts, partly clipped, on a
+// moved painter and on a device of another resolution.
+TEST(Canvas, TextRectWritesTheSamePixelsAsThePainterAlone) {
+  const QString texts[] = {QStringLiteral("00:15"),
+                           QStringLiteral("Pracownik 1 Nowak"),
+                           QStringLiteral("Zażółć gęślą jaźń ŁÓDŹ"),
+                           QStringLiteral("  two  spaces "),
+                           QStringLiteral("fi fl ffi AVAWAY"),
+                           QStringLiteral("e\u0301 combining"),
+                           QStringLiteral("tab\there"),
+                           QStringLiteral("\u05E9\u05DC\u05D5\u05DD mixed"),
+                           QStringLiteral("x"),
+                           QString(80, u'W')};
+  const struct {
+    const char* name;
+    int size;
+    TFontStyles style;
+    int dpi;
+    QPointF moved;
+  } cases[] = {{"Tahoma", 8, 0, 96, {0, 0}},         {"Tahoma", 8, fsBold, 96, {0, 0}},
+               {"Arial", 11, fsItalic, 96, {13, 7}}, {"Tahoma", 9, fsUnderline, 96, {0, 0}},
+               {"Segoe UI", 10, 0, 120, {-3, 5}},    {"Tahoma", 8, 0, 96, {0.5, 0.25}}};
+  for (const auto& c : cases) {
+    QImage own(420, 520, QImage::Format_ARGB32_Premultiplied);
+    own.setDotsPerMeterX(qRound(c.dpi / 0.0254));
+    own.setDotsPerMeterY(qRound(c.dpi / 0.0254));
+    own.fill(Qt::white);
+    QImage plain = own;
+    QPainter ownPainter(&own), plainPainter(&plain);
+    ownPainter.translate(c.moved);
+    plainPainter.translate(c.moved);
+    TPCanvas canvas(&ownPainter);
+    canvas.GetFont() = TPFont{QString::fromLatin1(c.name), c.size, 0x203040, c.style};
+    const QFont font = canvas.DeviceFont();
+    int y = 2;
+    for (int pass = 0; pass < 2; ++pass)
+      for (const QString& text : texts) {
+        // Every other text loses its end and the lower half of its letters to the rectangle.
+        const bool clipped = (y / 25) % 2 == 1;
+        const TRect rect{4, y, clipped ? 90 : 410, clipped ? y + 9 : y + 24};
+        canvas.TextRect(rect, 6, y + 1, text);
+        plainPainter.save();
+        plainPainter.setClipRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()));
+        plainPainter.setFont(font);
+        plainPainter.setPen(ColorToQColor(0x203040));
+        plainPainter.drawText(QPointF(6, y + 1 + QFontMetricsF(font).ascent()), text);
+        plainPainter.restore();
+        y += 25;
+      }
+    ownPainter.end();
+    plainPainter.end();
+    EXPECT_TRUE(own == plain) << c.name << " " << c.size << " " << c.style << " " << c.dpi;
+    QImage blank(own.size(), own.format());
+    blank.fill(Qt::white);
+    EXPECT_FALSE(own == blank) << "nothing was written";
+  }
 }
 
 TEST(Canvas, PushAndPopKeepOneLevelOfBrush) {

@@ -1,5 +1,6 @@
 // The planning editors' data: a definition answer read into lines and columns, read-only cells,
 // sums, and what the commits send for the values a grid saw changed.
+#include <QtCore/QRegularExpression>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -618,6 +619,152 @@ TEST_F(FlowModelsTest, EveryLineHoldsAndShowsWhatItsAnswerGaveIt) {
       EXPECT_EQ(columnSums, c.columnSums);
     }
   }
+}
+
+// The answer as the server sends it, on one line: what the server writes is compact.
+QByteArray Compact(const char* text) {
+  return QString::fromUtf8(text).remove(QRegularExpression(QStringLiteral("\n *"))).toUtf8();
+}
+
+// A day whose items hold what a server's text may: escapes, Polish letters, capitals, keys twice,
+// members absent, null, true, arrays and objects as values, huge and negative line numbers, numbers
+// as text, an empty object, items that are no objects, an unknown column and type, a member
+// keyed "_...", blanks.
+const char* const OddDayAnswer =
+    R"({"success":1,"row_count":4,"columns":[)"
+    R"({"name":"worker","title":"Pracownik","const_column_type":2,"id_domain":"1"},)"
+    R"({"name":"id","const_column_type":2,"id_domain":"8","is_invisible":1},)"
+    R"({"name":"7001","title":"Montaż","const_column_type":1,"id_data_field":14011,"id_domain":"21",)"
+    R"("id_option":14010,"extension_cols":["_ext_point_7001"]},)"
+    R"({"name":"7002","title":"Pakowanie","const_column_type":1,"id_data_field":14011,)"
+    R"("id_domain":"21","id_option":14010},)"
+    R"({"name":"7003","title":"Uwagi","const_column_type":1,"id_data_field":14013,"id_domain":"23",)"
+    R"("id_option":14010},)"
+    R"({"name":"_ext_point_7001","const_column_type":1,"id_data_field":14011,"id_domain":"21",)"
+    R"("id_option":14010,"is_invisible":1}],"rows":[)"
+    R"({"row_data_type":1,"col_name":"worker","row_values":[{"row_num":0,"row_value":"Zażółć \"gęślą\" jaźń\n"},)"
+    R"({"ROW_NUM":1,"Row_Value":"\u0141ukasz \\ {[\"]}"},{"row_num":2,"row_value":"Ewa","row_value":"Dwa razy"},)"
+    R"({"row_num":"3","row_value":"Trzy"}]},)"
+    R"({"row_data_type":1,"col_name":"id","row_values":[{"row_num":0,"row_value":14101},)"
+    R"({"row_num":1,"row_value":14102},{"row_num":2,"row_value":14103},{"row_num":3,"row_value":14104}]},)"
+    R"({"Row_Data_Type":1,"COL_NAME":"7001","row_values":[{"row_num":0,"row_value":3600000},{"row_num":1},)"
+    R"({"row_value":900000},{"row_num":2,"row_num":3,"row_value":"1800000"},)"
+    R"({"row_num":99999999999999999999,"row_value":60000},{"row_num":-1,"row_value":60000},)"
+    R"({"row_num":3.0,"row_value":120000},{"row_num":007,"row_value":180000},5,null,[1,{"a":"]"}],"x"]},)"
+    R"({"row_data_type":"1","col_name":"7002","col_name":"7001","row_values":[{"row_num":0,"row_value":null},)"
+    R"({"row_num":1,"row_value":true},{"row_num":2,"row_value":{"a":[1,"]"]}},{"row_num":3,"row_value":[600000]}]},)"
+    R"({"row_data_type":1,"col_name":"7003","row_values":[{"row_num":0,"row_value":"Pilne „wg” O'Brien\t\u00e9"},)"
+    R"({"row_num":1,"row_value":""},{"row_num":2,"row_value":"a\\"},{"row_num":3,"row_value":-12.5e3}]},)"
+    R"({"row_data_type":1,"col_name":"_ext_point_7001","row_values":[{"row_num":1,"row_value":4},{}]},)"
+    R"({"row_data_type":1,"col_name":"7002"},)"
+    R"({"row_data_type":1,"col_name":"8000","row_values":[{"row_num":0,"row_value":1}]},)"
+    R"({"row_data_type":1,"col_name":"7002","_note":1,"row_values":[{"row_num":3,"row_value":300000}]},)"
+    R"({"row_data_type":2,"col_name":"7002","row_values":[{"row_num":2,"row_value":300000}]},)"
+    R"({"row_data_type":1, "col_name":"7002","row_values":[ {"row_num":1,"row_value":240000}]}],)"
+    R"("valid_rowsums":[{"row_num":0,"row_value":5400000}]})";
+
+// The same answer read from the server's bytes and from the same text as characters: every line
+// holds and shows the same, and the sums are the same, whether summed first or last.
+TEST_F(FlowModelsTest, ADayReadFromItsBytesHoldsWhatItsCharactersHold) {
+  const QString workers = QStringLiteral(
+      R"({"14101":{"id":14101,"last_name":"Kowalczyk"},"14103":{"id":14103,"last_name":"Lis"},)"
+      R"("14104":{"id":14104,"last_name":"Zając"}})");
+  const QString tasks = QStringLiteral(R"({"15001":{"id":15001,"duration":1800000},)"
+                                       R"("15002":{"id":15002,"duration":900000}})");
+  // Everything a line shows and sums, in the order asked.
+  auto seen = [this](TFlowModelAbs& model, bool summedFirst) {
+    QStringList out;
+    auto sums = [&] {
+      auto definition = SumDefinition();
+      std::unique_ptr<TDataDstAbs> sum(definition->CreateBoundValue());
+      for (int line = 0; line < model.GetRowCount(); ++line) {
+        model.RowSum(line, sum.get());
+        out.append(QStringLiteral("sum %1: %2").arg(line).arg(sum->GetInt64()));
+        TJsonValue* valid = model.GetValidRowSum(line);
+        out.append(valid ? valid->GetString() : QStringLiteral("<none>"));
+      }
+      TDataDefinitionList* all = model.GetAllDefinitions();
+      for (int i = 0; i < all->Count(); ++i) {
+        if (!all->GetDefinition(i)->Domain || !all->GetDefinition(i)->Domain->IsSummable())
+          continue;
+        model.ColumnSum(all->GetDefinition(i), sum.get());
+        out.append(QStringLiteral("column %1: %2").arg(i).arg(sum->GetInt64()));
+      }
+    };
+    if (summedFirst) sums();
+    for (int line = 0; line < model.GetRowCount(); ++line)
+      for (int c = 0; c < model.GetAllDefinitions()->Count(); ++c) {
+        TDataDstAbs* value = model.GetCellValue(line, c);
+        out.append(value ? value->GetKey() + u'=' + value->GetString() : QStringLiteral("<none>"));
+      }
+    for (int line = 0; line < model.GetRowCount(); ++line) {
+      TDataEditMap* values = model.GetRow(line)->GetValues();
+      for (int i = 0; i < values->Count(); ++i)
+        out.append(values->GetValue(i)->GetKey() + u'=' + values->GetValue(i)->GetString());
+    }
+    if (!summedFirst) sums();
+    return out;
+  };
+  const struct {
+    const char* name;
+    const char* answer;
+  } cases[] = {{"day", DayAnswer},
+               {"tangled day", TangledDayAnswer},
+               {"stored day", StoredDayAnswer},
+               {"month of a worker", MonthAnswer},
+               {"loose items", LooseDayAnswer},
+               {"odd items", OddDayAnswer}};
+  // The workers' option stays read after the first day.
+  Answer(workers);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = Compact(c.answer);
+    for (const bool summedFirst : {false, true}) {
+      QStringList asRead[2];
+      for (const bool fromBytes : {false, true}) {
+        Answer(workers);
+        Answer(tasks);
+        auto answer = PMake<TRequestFlowEditDefinitionAnswer>();
+        if (fromBytes)
+          ASSERT_TRUE(TJsonParser::ParseUtf8(bytes, answer.get()));
+        else
+          ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(bytes), answer.get()));
+        TRemoteFlowDataModel model;
+        model.LoadDefinition(std::move(answer));
+        model.SetDate(SafeEncodeDate(2024, 3, 5));
+        model.PrepareRows();
+        asRead[fromBytes] = seen(model, summedFirst);
+      }
+      EXPECT_EQ(asRead[1], asRead[0]) << asRead[0].join(u'\n').toStdString();
+    }
+  }
+}
+
+TEST_F(FlowModelsTest, TheOddItemsOfADayGiveEachLineWhatTheyGaveIt) {
+  auto answer = PMake<TRequestFlowEditDefinitionAnswer>();
+  ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(OddDayAnswer), answer.get()));
+  TRemoteFlowDataModel model;
+  model.LoadDefinition(std::move(answer));
+  model.PrepareRows();
+  ASSERT_EQ(model.GetRowCount(), 4);
+  QStringList lines;
+  for (int line = 0; line < model.GetRowCount(); ++line) {
+    QStringList cells;
+    for (int c = 0; c < model.GetAllDefinitions()->Count(); ++c) {
+      TDataDstAbs* value = model.GetCellValue(line, c);
+      cells.append(value ? value->GetString() : QStringLiteral("<none>"));
+    }
+    lines.append(cells.join(u'|'));
+  }
+  // The first of a key counts, in any letters' case; a value absent reads empty; an item that is
+  // no object, an empty object, an unknown column or type give nothing; the last value a line is
+  // given stands.
+  const QStringList expected = {
+      QStringLiteral("Zażółć \"gęślą\" jaźń\r\n|60000|null|Pilne „wg” O'Brien\té|14101|"),
+      QStringLiteral("Łukasz \\ {[\"]}||240000||14102|4"),
+      QStringLiteral("Ewa|1800000||a\\|14103|"),
+      QStringLiteral("Trzy|120000|300000|-12.5e3|14104|")};
+  EXPECT_EQ(lines, expected) << lines.join(u'\n').toStdString();
 }
 
 TEST_F(FlowModelsTest, WhatALineChangesOfItsColumnStaysWithThatLine) {
