@@ -194,8 +194,9 @@ TEST_F(LayoutRowCacheTest, OnePassFillsReadWhatTheValuesMissedOnce) {
   EXPECT_FALSE(IsCollectingRowIds());
 }
 
-// The walk over a grid's references reads a row kept as text only where one of the grid's
-// columns may show a reference; what it reads, and what it leaves, reads back as the text came.
+// The walk over a grid's references reads a row kept as text whole only where one of the grid's
+// columns may show a reference through a path; a plain reference column reads its member's text
+// alone. What it reads, and what it leaves, reads back as the text came.
 TEST_F(LayoutRowCacheTest, TheReferenceWalkLeavesRowsWithoutReferenceColumnsAsText) {
   const QByteArray answer =
       R"({"1":{"id":1,"name":"Zażółć \"gęślą\" jaźń\\n\u0041","next":11,"ref":11},)"
@@ -209,7 +210,7 @@ TEST_F(LayoutRowCacheTest, TheReferenceWalkLeavesRowsWithoutReferenceColumnsAsTe
       {"no reference column", {QStringLiteral("name"), QStringLiteral("NAME")}, false, 0},
       {"a name no field has", {QStringLiteral("brak")}, false, 0},
       {"a member never kept as text", {QStringLiteral("_sys_row_status")}, false, 0},
-      {"a reference column", {QStringLiteral("name"), QStringLiteral("ref")}, true, 1},
+      {"a reference column", {QStringLiteral("name"), QStringLiteral("ref")}, false, 1},
       {"a path through a reference", {QStringLiteral("next.name")}, true, 1},
       {"the id", {QStringLiteral("id")}, false, 0},
   };
