@@ -78,7 +78,7 @@ int TCustomGridDst::AddRegion(std::unique_ptr<TCellRegionAbs> aRegion) {
   aRegion->GetCells(cells);
   const int index = FRegions.Add(PNew<TCellRegionDecorator>(std::move(aRegion)));
   FRegionIndexValid = false;
-  InvalidateRange(cells);
+  if (!FRegionsRepaintWhole) InvalidateRange(cells);
   return index;
 }
 
