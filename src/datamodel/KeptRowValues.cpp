@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "datamodel/ColumnValueReader.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
@@ -38,9 +39,22 @@ bool TKeptRowValues::Take(TTableRowDstAbs* row) {
     slot.read = false;
   }
   const bool hasId = row->GetIdValue() != nullptr;
+  // A select's rows hold their keys at the same places: a place whose key is the one met there
+  // last keeps its slot.
+  TKeptMemberSteps members(row);
   TJsonParser::TKeptMember member;
-  for (TJsonParser::TKeptMembers members(row); members.Next(member);) {
-    const int found = SlotOf(member.key, hasId);
+  for (size_t position = 0;; ++position) {
+    const QByteArrayView known =
+        position < FPlaces.size() ? QByteArrayView(FPlaces[position].raw) : QByteArrayView();
+    bool same = false;
+    if (!members.Next(member, known, &same)) break;
+    if (!same) {
+      if (position >= FPlaces.size()) FPlaces.resize(position + 1);
+      FPlaces[position] = KnownKey(member.key);
+    }
+    const TKnownKey& key = FPlaces[position];
+    // The row's own id member is read into its id value.
+    const int found = hasId && key.isId ? -1 : key.slot;
     if (found < 0) continue;
     // A key repeated in the row sets its one value again: the last text counts.
     TSlot& slot = FSlots[size_t(found)];
@@ -50,21 +64,20 @@ bool TKeptRowValues::Take(TTableRowDstAbs* row) {
   return true;
 }
 
-int TKeptRowValues::SlotOf(QByteArrayView key, bool rowHasId) {
+TKeptRowValues::TKnownKey TKeptRowValues::KnownKey(QByteArrayView key) {
   // Rows leave out members they hold no value of, so a key's place changes from row to row: the
   // few keys of a table are told apart by their bytes.
   const auto known = std::find_if(FKnown.begin(), FKnown.end(), [key](const TKnownKey& k) {
     return k.raw.size() == key.size() &&
            std::memcmp(k.raw.constData(), key.data(), size_t(key.size())) == 0;
   });
-  if (known != FKnown.end()) return rowHasId && known->isId ? -1 : known->slot;
+  if (known != FKnown.end()) return *known;
   const QString lower = JsonLowerKey(QString::fromUtf8(key));
   TKnownKey made{key.toByteArray(), -1, lower == QLatin1String("id")};
   for (size_t i = 0; i < FSlots.size(); ++i)
     if (FSlots[i].key == lower) made.slot = int(i);
   FKnown.push_back(made);
-  // The row's own id member is read into its id value.
-  return rowHasId && made.isId ? -1 : made.slot;
+  return made;
 }
 
 QByteArrayView TKeptRowValues::Token(size_t index) const {

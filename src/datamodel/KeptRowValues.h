@@ -48,10 +48,12 @@ private:
     int slot = -1;
     bool isId = false;
   };
-  int SlotOf(QByteArrayView key, bool rowHasId);
+  TKnownKey KnownKey(QByteArrayView key);
 
   std::vector<TSlot> FSlots;
   TTableRowDstAbs* FRow = nullptr;
   TTableDstAbs* FTable = nullptr;
   std::vector<TKnownKey> FKnown;
+  // The key met last at each member's place.
+  std::vector<TKnownKey> FPlaces;
 };

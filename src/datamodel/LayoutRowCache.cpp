@@ -1,6 +1,7 @@
 #include "datamodel/LayoutRowCache.h"
 
 #include <QtCore/QSet>
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -217,16 +218,57 @@ void TCacheLayoutTable::FillOutsideDataAsDisplayString(TGridDataAbs* gridData,
   TCollectScope collecting;
   TGridColumnList* columns = gridData->GetColumnList();
   TReferenceColumns references(columns);
+  // A plain column of a row kept as text reads its member's text into a stand-in, as the row
+  // would read it, and leaves the row as text; columns of one key share their stand-in.
+  std::vector<QString> keys;
+  std::vector<int> slotOf(size_t(columns->GetCount()), -1);
+  for (int c = 0; c < columns->GetCount(); ++c) {
+    IGridColumn* column = columns->GetColumn(c);
+    const QString& name = column->Name;
+    if ((column->ColumnType != 0 && column->ColumnType != 1) || name.isEmpty() ||
+        name.contains(QLatin1Char('.')))
+      continue;
+    const QString key = JsonLowerKey(name);
+    if (key.startsWith(QLatin1Char('_'))) continue;
+    const auto known = std::find(keys.begin(), keys.end(), key);
+    slotOf[size_t(c)] = int(known - keys.begin());
+    if (known == keys.end()) keys.push_back(key);
+  }
+  const size_t slots = keys.size();
+  TKeptRowValues kept(std::move(keys));
+  // The texts of each key's members met in this pass: equal texts read as equal values.
+  std::vector<QSet<QByteArray>> seen(slots);
   ReadInPasses(cache,
                QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
                               "(FillOutsideDataAsDisplayString)"),
                [&] {
+                 for (QSet<QByteArray>& texts : seen) texts.clear();
                  for (int r = 0; r < gridData->GetRowCount(); ++r) {
                    IGridRow* gridRow = gridData->GetRow(r);
+                   TTableRowDstAbs* row = gridRow->GetRow();
+                   // A column read through the row makes it whole, which its member texts
+                   // would not outlive: such a row is read through the row alone.
+                   bool fromText = row && row->HasDeferredMembers();
+                   for (int c = 0; c < columns->GetCount() && fromText; ++c)
+                     fromText = slotOf[size_t(c)] >= 0 || !references.MayRefer(row, c);
+                   fromText = fromText && kept.Take(row);
                    for (int c = 0; c < columns->GetCount(); ++c) {
                      // Rows kept as text are not read for columns that cannot show a reference.
-                     if (!references.MayRefer(gridRow->GetRow(), c)) continue;
-                     TDataDstAbs* value = gridRow->GetValueForColumn(columns->GetColumn(c));
+                     if (!references.MayRefer(row, c)) continue;
+                     TDataDstAbs* value = nullptr;
+                     if (fromText) {
+                       const size_t slot = size_t(slotOf[size_t(c)]);
+                       const QByteArrayView text = kept.Token(slot);
+                       if (!text.isEmpty()) {
+                         QSet<QByteArray>& texts = seen[slot];
+                         if (texts.contains(QByteArray::fromRawData(text.data(), text.size())))
+                           continue;
+                         texts.insert(text.toByteArray());
+                       }
+                       value = kept.Value(slot);
+                     } else {
+                       value = gridRow->GetValueForColumn(columns->GetColumn(c));
+                     }
                      if (IsForeignKey(value)) value->GetDisplayText();
                    }
                  }

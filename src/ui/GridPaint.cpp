@@ -78,7 +78,7 @@ int TCustomGridDst::AddRegion(std::unique_ptr<TCellRegionAbs> aRegion) {
   aRegion->GetCells(cells);
   const int index = FRegions.Add(PNew<TCellRegionDecorator>(std::move(aRegion)));
   FRegionIndexValid = false;
-  InvalidateRange(cells);
+  if (!FRegionsRepaintWhole) InvalidateRange(cells);
   return index;
 }
 
@@ -192,6 +192,31 @@ constexpr int kBlockShift = 4;
 
 quint64 CellKey(int aRow, int aBlock) { return (quint64(quint32(aRow)) << 32) | quint32(aBlock); }
 
+// In the order std::sort gives (by cell, then region), counted out by cell: the regions come in
+// the order of their indexes, so that a stable count keeps that order, in time linear in the
+// entries wherever the grid's blocks are not many more than they are.
+void SortRegionCells(std::vector<std::pair<quint64, int>>& cells) {
+  quint64 rows = 0, blocks = 0;
+  for (const auto& [key, index] : cells) {
+    rows = std::max(rows, (key >> 32) + 1);
+    blocks = std::max(blocks, (key & 0xFFFFFFFFu) + 1);
+  }
+  const quint64 buckets = rows * blocks;
+  if (buckets > 4 * quint64(cells.size()) + 4096) {
+    std::sort(cells.begin(), cells.end());
+    return;
+  }
+  const auto bucketOf = [blocks](quint64 key) {
+    return (key >> 32) * blocks + (key & 0xFFFFFFFFu);
+  };
+  std::vector<quint32> starts(size_t(buckets) + 1, 0);
+  for (const auto& cell : cells) ++starts[size_t(bucketOf(cell.first)) + 1];
+  for (size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+  std::vector<std::pair<quint64, int>> sorted(cells.size());
+  for (const auto& cell : cells) sorted[starts[size_t(bucketOf(cell.first))]++] = cell;
+  cells.swap(sorted);
+}
+
 }  // namespace
 
 void TCustomGridDst::IndexRegions() {
@@ -215,7 +240,7 @@ void TCustomGridDst::IndexRegions() {
       for (int block = firstBlock; block <= lastBlock; ++block)
         FRegionCells.emplace_back(CellKey(row, block), i);
   }
-  std::sort(FRegionCells.begin(), FRegionCells.end());
+  SortRegionCells(FRegionCells);
   FRegionIndexValid = true;
 }
 

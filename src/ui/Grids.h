@@ -473,6 +473,8 @@ protected:
   bool focusNextPrevChild(bool aNext) override;
   bool event(QEvent* aEvent) override;
 
+  // While set, regions added mark no cells to paint again: the whole grid is painted after them.
+  bool FRegionsRepaintWhole = false;
   TCellCoord FCurrent, FAnchor, FTopLeft;
   TGridState FPointerState = TGridState::Normal;
   THotCell FHotCell;

@@ -1,5 +1,6 @@
 #include "views/CalendarTask.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPainter>
 #include <algorithm>
 #include <cmath>
@@ -114,6 +115,12 @@ void TSchedulerDst::BuildRegions() {
   // A chained task finds the groups of its day without walking all of its resource's.
   FGroupsByDay.clear();
   FGroupsByDayKept = true;
+  // Each region would mark its cells to paint again: the whole grid is painted once instead.
+  FRegionsRepaintWhole = true;
+  const auto painted = qScopeGuard([this] {
+    FRegionsRepaintWhole = false;
+    RepaintWholeGrid();
+  });
   std::vector<TScheduleTaskGroup*> chained;
   for (const auto& [resource, list] : FModel->TaskLists()) {
     for (int i = 0; i < list->Count(); ++i) {

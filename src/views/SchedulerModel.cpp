@@ -419,16 +419,20 @@ void TSchedulerModel::AddTask(TTableRowDstAbs* row) {
 
 void TSchedulerModel::AssignRows() {
   ++FRowsAssigned;
-  for (auto& [id, list] : FTaskLists) list->SetRowIndex(-1);
-  if (!FHierarchicalModel) return;
-  std::unique_ptr<TEnumeratorOf<TRowData>> walk = FHierarchicalModel->GetEnumerator();
-  int counter = 0;
-  while (walk->MoveNext()) {
-    const TRowData data = walk->Current();
-    if (!data.Master && data.Row)
-      if (TScheduleTaskList* list = FindTaskList(data.Row->GetRowId())) list->SetRowIndex(counter);
-    ++counter;
+  // Each list's row is found first (the last row of its resource), then set: a list that stays
+  // on its row leaves its tasks as they are.
+  QHash<TScheduleTaskList*, int> rows;
+  if (FHierarchicalModel) {
+    std::unique_ptr<TEnumeratorOf<TRowData>> walk = FHierarchicalModel->GetEnumerator();
+    int counter = 0;
+    while (walk->MoveNext()) {
+      const TRowData data = walk->Current();
+      if (!data.Master && data.Row)
+        if (TScheduleTaskList* list = FindTaskList(data.Row->GetRowId())) rows[list] = counter;
+      ++counter;
+    }
   }
+  for (auto& [id, list] : FTaskLists) list->SetRowIndex(rows.value(list.get(), -1));
 }
 
 QString TSchedulerModel::FailureText(TAnswer* answer, const QString& operation) {

@@ -194,8 +194,9 @@ TEST_F(LayoutRowCacheTest, OnePassFillsReadWhatTheValuesMissedOnce) {
   EXPECT_FALSE(IsCollectingRowIds());
 }
 
-// The walk over a grid's references reads a row kept as text only where one of the grid's
-// columns may show a reference; what it reads, and what it leaves, reads back as the text came.
+// The walk over a grid's references reads a row kept as text whole only where one of the grid's
+// columns may show a reference through a path; a plain reference column reads its member's text
+// alone. What it reads, and what it leaves, reads back as the text came.
 TEST_F(LayoutRowCacheTest, TheReferenceWalkLeavesRowsWithoutReferenceColumnsAsText) {
   const QByteArray answer =
       R"({"1":{"id":1,"name":"Zażółć \"gęślą\" jaźń\\n\u0041","next":11,"ref":11},)"
@@ -209,7 +210,7 @@ TEST_F(LayoutRowCacheTest, TheReferenceWalkLeavesRowsWithoutReferenceColumnsAsTe
       {"no reference column", {QStringLiteral("name"), QStringLiteral("NAME")}, false, 0},
       {"a name no field has", {QStringLiteral("brak")}, false, 0},
       {"a member never kept as text", {QStringLiteral("_sys_row_status")}, false, 0},
-      {"a reference column", {QStringLiteral("name"), QStringLiteral("ref")}, true, 1},
+      {"a reference column", {QStringLiteral("name"), QStringLiteral("ref")}, false, 1},
       {"a path through a reference", {QStringLiteral("next.name")}, true, 1},
       {"the id", {QStringLiteral("id")}, false, 0},
   };
@@ -243,6 +244,78 @@ TEST_F(LayoutRowCacheTest, TheReferenceWalkLeavesRowsWithoutReferenceColumnsAsTe
     EXPECT_EQ(Text(kept.FindRowById(1), "name"), QStringLiteral("Zażółć \"gęślą\" jaźń\\nA"));
     EXPECT_FALSE(IsCollectingRowIds());
   }
+}
+
+// Rows kept as text ask for the same related rows, in one select, and show the same texts as the
+// rows read at once: escapes, Polish letters, nulls, absent members, keys twice or in capitals,
+// huge and quoted ids, a row without its id member.
+TEST_F(LayoutRowCacheTest, TheReferenceWalkOverRowsKeptAsTextAsksAndShowsAsRowsReadAtOnce) {
+  const QByteArray answer =
+      R"({"1":{"id":1,"name":"Zażółć \"gęślą\" jaźń\\n\u0041","next":11,"ref":11},)"
+      R"("2":{"id":2,"name":null,"ref":null,"next":null},)"
+      R"("3":{"id":3},)"
+      R"("4":{"id":4,"ref":12,"next":21,"ref":13,"next":22},)"
+      R"("5":{"ID":5,"REF":14,"Next":23},)"
+      R"("6":{"id":6,"ref":"15","next":"24"},)"
+      R"("7":{"id":7,"ref":9007199254740993,"next":-1},)"
+      R"("8":{"id":8,"ref":11,"next":11,"name":"\u017b\t\"x\""},)"
+      R"("9":{"id":9,"ref":"","next":0},)"
+      R"("10":{"ref":16,"next":12}})";
+  const QString related = QStringLiteral(
+      R"({"11":{"id":11,"name":"Łódź \"11\""},"12":{"id":12,"name":"L12"},)"
+      R"("13":{"id":13,"name":"L\\13"},"14":{"id":14,"name":"ĘĄ14"},"15":{"id":15,"name":"L15"},)"
+      R"("16":{"id":16,"name":"L16"},"21":{"id":21,"name":"L21"},"22":{"id":22,"name":"L22"},)"
+      R"("23":{"id":23,"name":"L23"},"24":{"id":24,"name":"L24"}})");
+  const QStringList names = {QStringLiteral("name"), QStringLiteral("ref"), QStringLiteral("Next"),
+                             QStringLiteral("id")};
+  struct TRead {
+    int selects = 0;
+    QStringList orders;
+    QStringList texts;
+  };
+  const auto fill = [&](bool keep) {
+    cache->RenewRowCache();
+    TTableDst table;
+    table.SetSysOption(descriptor->GetSysOption(Base));
+    EXPECT_TRUE(keep ? TJsonParser::ParseUtf8(answer, &table)
+                     : TJsonParser::Parse(QString::fromUtf8(answer), &table));
+    table.SetTableLayoutCache(cache);
+    TGridData grid;
+    for (const QString& name : names) {
+      auto column = PMake<TGridColumnString>();
+      column->Name = name;
+      grid.AddColumn(std::move(column));
+    }
+    for (int r = 0; r < table.GetRowCount(); ++r) grid.AddRow(table.GetRow(r));
+    if (keep) {
+      EXPECT_TRUE(table.GetRow(0)->HasDeferredMembers());
+    }
+    Answer(related);
+    TRead read;
+    const int before = Requests();
+    TCacheLayoutTable::FillOutsideDataAsDisplayString(&grid, cache);
+    read.selects = Requests() - before;
+    for (int i = before; i < Requests(); ++i) read.orders << Order(i);
+    // What the lines show afterwards, found without a request.
+    const int shown = Requests();
+    for (int r = 0; r < grid.GetRowCount(); ++r)
+      for (int c = 0; c < grid.GetColumnList()->GetCount(); ++c) {
+        TDataDstAbs* value = grid.GetRow(r)->GetValueForColumn(grid.GetColumnList()->GetColumn(c));
+        read.texts << (value ? value->GetDisplayText() : QStringLiteral("<none>"));
+      }
+    EXPECT_EQ(Requests(), shown);
+    for (int r = 0; r < table.GetRowCount(); ++r) read.texts << table.GetRow(r)->GetJson();
+    EXPECT_FALSE(IsCollectingRowIds());
+    return read;
+  };
+  const TRead atOnce = fill(false);
+  const TRead kept = fill(true);
+  EXPECT_EQ(atOnce.selects, 1);
+  EXPECT_EQ(kept.selects, atOnce.selects);
+  EXPECT_EQ(kept.orders, atOnce.orders);
+  EXPECT_EQ(kept.texts, atOnce.texts);
+  EXPECT_TRUE(atOnce.texts.contains(QStringLiteral("Łódź \"11\"")))
+      << atOnce.texts.join(u'|').toStdString();
 }
 
 TEST_F(LayoutRowCacheTest, LookUpsAskTheManagersTablesFirstAndNeverTheServer) {

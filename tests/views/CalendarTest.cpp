@@ -580,6 +580,92 @@ TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
   EXPECT_EQ(described[1].toStdString(), lines.join(u'\n').toStdString());
 }
 
+// As bands open and close, in any order, each resource's tasks lie on its row, and the tasks of
+// a resource out of view on none.
+TEST_F(CalendarTest, TasksFollowTheirResourcesRowsAsBandsOpenAndClose) {
+  standIns.Install<IModelFilterFactory>(&filters);
+  TTestDataBase* db = MakeDataBase();
+  db->LoadDictionary(
+      QStringLiteral(R"({"5000":{"id":5000},"5100":{"id":5100},"6000":{"id":6000}})"),
+      JsonObjectOf({FieldRowJson(100, 5000, QStringLiteral("nazwisko"), QStringLiteral("1")),
+                    FieldRowJson(102, 5000, QStringLiteral("dzial"), QStringLiteral("1")),
+                    FieldRowJson(111, 5100, QStringLiteral("nazwa"), QStringLiteral("1")),
+                    FieldRowJson(200, 6000, QStringLiteral("name"), QStringLiteral("1")),
+                    FieldRowJson(201, 6000, QStringLiteral("date_from"), QStringLiteral("1")),
+                    FieldRowJson(202, 6000, QStringLiteral("date_to"), QStringLiteral("1")),
+                    FieldRowJson(204, 6000, QStringLiteral("resources"), QStringLiteral("1"))}));
+  TTableDst* departments = db->AddTable(5100, QString::fromUtf8(kDepartments));
+  TTableDst* employees = db->AddTable(5000, QString::fromUtf8(kEmployees));
+  masters = PMake<TDataBaseModelDst>(&masterOwner);
+  masters->SetTable(departments, false, false);
+  details = PMake<TDataBaseModelDst>(&detailOwner);
+  details->SetTable(employees, false, false);
+  details->SetGroupingField(employees->FindField(QStringLiteral("dzial")));
+  // Two tasks of each employee on two days, and one of a resource no band holds.
+  QStringList rows;
+  int id = 0;
+  for (int resource : {1, 2, 3, 9})
+    for (int day : {3, 4}) {
+      ++id;
+      rows << QStringLiteral(R"("%1":{"id":%1,"name":"Z%1","date_from":"2011-11-0%2 09:00:00",)"
+                             R"("date_to":"2011-11-0%2 10:00:00","resources":[{"resource":%3,)"
+                             R"("id_resource_definition":1}]})")
+                  .arg(id)
+                  .arg(day)
+                  .arg(resource);
+    }
+  TTableDst* tasks = db->AddTable(6000, u'{' + rows.join(u',') + u'}');
+  TOwner taskOwner;
+  auto taskModel = PMake<TDataBaseModelDst>(&taskOwner);
+  taskModel->SetTable(tasks, false, false);
+  TDrawHierarchicalGridDst resources;
+  resources.Model()->SetMasterModel(masters.get());
+  resources.Model()->SetDetailModel(details.get());
+  resources.Model()->SetResourceDefinitionId(1);
+  resources.ReloadModel();
+  resources.RebuildModel();
+  TSchedulerModel model;
+  model.SetHierarchicalModel(resources.Model());
+  model.SetTaskModel(taskModel.get());
+  model.SetPeriod(Day(2011, 10, 1), Day(2011, 12, 15));
+  // Each task's row as it lies, and the row of its resource in the bands as they stand.
+  int placed = 0;
+  const auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    std::map<qint64, int> rowOf;
+    for (int i = 0; i < resources.Model()->GetRowCount(); ++i) {
+      const TRowData data = resources.Model()->GetRowData(i);
+      if (!data.Master && data.Row) rowOf[data.Row->GetRowId()] = i;
+    }
+    int seen = 0;
+    for (const auto& [resource, list] : model.TaskLists())
+      for (int g = 0; g < list->Count(); ++g)
+        for (int t = 0; t < list->Group(g)->Count(); ++t) {
+          ++seen;
+          const auto row = rowOf.find(resource);
+          EXPECT_EQ(list->Group(g)->Task(t)->GetRowIndex(), row == rowOf.end() ? -1 : row->second)
+              << resource;
+          placed += row != rowOf.end();
+        }
+    EXPECT_EQ(seen, 8);
+  };
+  model.AssignRows();
+  check("all closed");
+  const struct {
+    int master;
+    TRowState state;
+  } steps[] = {{2, rsExpanded},  {0, rsExpanded}, {1, rsExpanded}, {0, rsCollapsed},
+               {2, rsCollapsed}, {0, rsExpanded}, {2, rsExpanded}, {1, rsCollapsed}};
+  for (const auto& step : steps) {
+    resources.Model()->SetRowState(step.master, step.state);
+    resources.Model()->Rebuild();
+    model.AssignRows();
+    check(
+        (std::to_string(step.master) + (step.state == rsExpanded ? " opened" : " closed")).c_str());
+  }
+  EXPECT_GT(placed, 20);
+}
+
 TEST_F(CalendarTest, DragHandlersMarkTheCellAndRefuseBands) {
   TTableDst* employees = MakeDepartmentsAndEmployees();
   {
