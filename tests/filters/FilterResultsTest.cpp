@@ -1071,3 +1071,18 @@ TEST_F(RepeatedKeysFilterTest, ConditionsAndTheSearchReadTheLastOfAKeyMetAgain) 
     model->SetSearchText(QString());
   }
 }
+
+TEST_F(RepeatedKeysFilterTest, TheParseTellsRowsWhoseKeysAreThereOnce) {
+  // Row by row from the first: 1 for a row whose kept keys are each there once, lower-cased.
+  const QString once = QStringLiteral("11000101111011");
+  QString told;
+  for (int i = 0; i < table.GetRowCount(); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_TRUE(table.GetRow(i)->HasDeferredMembers());
+    told += TJsonParser::KeptKeysOnce(table.GetRow(i)) ? u'1' : u'0';
+  }
+  EXPECT_EQ(told, once);
+  // Nothing is told of a row read since.
+  table.GetRow(0)->GetValueCount();
+  EXPECT_FALSE(TJsonParser::KeptKeysOnce(table.GetRow(0)));
+}
