@@ -234,6 +234,8 @@ TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
   TKeptMemberSteps members(row);
   TJsonParser::TKeptMember member;
   bool found = false, nested = false;
+  // Where no key is there twice, the first one met is the last.
+  const bool once = TJsonParser::KeptKeysOnce(row);
   for (size_t place = 0;; ++place) {
     if (place >= FPlaces.size()) FPlaces.resize(place + 1);
     auto& [raw, isKey] = FPlaces[place];
@@ -251,6 +253,7 @@ TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
       found = true;
       // An array or an object is made only as the row makes its members.
       nested = nested || TJsonParser::IsNestedValue(member.value);
+      if (once) break;
     }
   }
   return found && !nested ? FSample.get() : nullptr;

@@ -605,6 +605,8 @@ struct TJsonValue::TDeferred {
   quintptr containers;
   QByteArray text;
   int count;
+  // No two of the kept keys are the same once lower-cased.
+  bool keysOnce;
 };
 
 TJsonValue::~TJsonValue() {
@@ -698,9 +700,9 @@ TJsonValue* TJsonValue::GetParseTarget() { return this; }
 
 bool TJsonValue::CanDeferMembers() const { return false; }
 
-void TJsonValue::DeferMembers(QByteArray text, int count) {
+void TJsonValue::DeferMembers(QByteArray text, int count, bool keysOnce) {
   ReadDeferredMembers();
-  FContainers = quintptr(new TDeferred{FContainers, std::move(text), count}) | kDeferred;
+  FContainers = quintptr(new TDeferred{FContainers, std::move(text), count, keysOnce}) | kDeferred;
   if (count > 0) FKind = TJsonKind::jkObject;
 }
 
@@ -724,6 +726,12 @@ QByteArrayView TJsonParser::KeptText(const TJsonValue* node) {
   if (!node || !(node->FContainers & TJsonValue::kDeferred)) return {};
   return reinterpret_cast<const TJsonValue::TDeferred*>(node->FContainers & ~TJsonValue::kDeferred)
       ->text;
+}
+
+bool TJsonParser::KeptKeysOnce(const TJsonValue* node) {
+  if (!node || !(node->FContainers & TJsonValue::kDeferred)) return false;
+  return reinterpret_cast<const TJsonValue::TDeferred*>(node->FContainers & ~TJsonValue::kDeferred)
+      ->keysOnce;
 }
 
 const TJsonObject* TJsonParser::ListedMembers(const TJsonValue* node) {

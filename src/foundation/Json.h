@@ -351,8 +351,8 @@ private:
   void DetachChild(TJsonValue* child);
   void DetachChildren(TJsonValue* const* children, qsizetype count);
   // The parser keeps this object's members as their UTF-8 text (from just after its "{" to its
-  // "}"), `count` of them.
-  void DeferMembers(QByteArray text, int count);
+  // "}"), `count` of them; `keysOnce` when no key is there twice (lower-cased).
+  void DeferMembers(QByteArray text, int count, bool keysOnce = false);
   void ReadDeferred() const;
 
 protected:

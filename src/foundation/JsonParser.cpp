@@ -301,6 +301,127 @@ struct TText<char> {
   }
 };
 
+// Whether no key of an object kept as text is there twice once lower-cased (A to Z alone, as
+// for plain ASCII keys): keys are told apart by their size, first two and last bytes, and
+// compared whole only where those agree. A key with other than ASCII bytes, or very many keys,
+// answer no.
+class TKeysOnce {
+public:
+  void Add(const char* key, qsizetype size) {
+    if (!FOnce) return;
+    if (FCount == kMost) {
+      FOnce = false;
+      return;
+    }
+    for (qsizetype i = 0; i < size; ++i)
+      if (static_cast<unsigned char>(key[i]) >= 0x80) {
+        FOnce = false;
+        return;
+      }
+    const auto at = [key](qsizetype i) { return static_cast<unsigned char>(key[i]) | 0x20u; };
+    // The byte after a key's last is its closing quote, the same for keys of the same size.
+    const quint32 mix =
+        at(0) | at(1) << 8 | at(size > 0 ? size - 1 : 0) << 16 | quint32(size & 0xFF) << 24;
+    const unsigned bucket = (mix * 0x9E3779B1u) >> 25;
+    quint64& word = FSeen[bucket >> 6];
+    const quint64 bit = quint64(1) << (bucket & 63);
+    if (word & bit)
+      for (int i = 0; i < FCount; ++i)
+        if (FKeys[i].size == size && SameLowered(FKeys[i].key, key, size)) {
+          FOnce = false;
+          return;
+        }
+    word |= bit;
+    FKeys[FCount++] = {key, size};
+  }
+  bool Once() const { return FOnce; }
+
+  static constexpr int kMost = 128;
+
+private:
+  static bool SameLowered(const char* a, const char* b, qsizetype size) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c; };
+    for (qsizetype i = 0; i < size; ++i)
+      if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+  }
+
+  struct TKey {
+    const char* key;
+    qsizetype size;
+  };
+  TKey FKeys[kMost];
+  int FCount = 0;
+  quint64 FSeen[2] = {};
+  bool FOnce = true;
+};
+
+// The keys of the objects one parse keeps as text, object after object: the rows of a select
+// hold the same keys in the same places, so an object whose keys are the last one's byte for
+// byte shares its answer to whether each is there once, and only a new layout is looked at key
+// by key. The parse's loop holds the state of the object being checked (TKeys).
+class TKeyLayout {
+public:
+  struct TKeys {
+    const char** now;
+    const char* const* last;
+    int lastCount;
+    bool same;
+  };
+  TKeys Start() { return {FKeys[FSide ^ 1], FKeys[FSide], FCount, FCount >= 0}; }
+  // The object's key at that place: its bytes from `key` on, up to its closing quote, `size`
+  // of them; `end` bounds the text.
+  static void Key(TKeys& keys, int place, const char* key, qsizetype size, const char* end) {
+    if (place >= TKeysOnce::kMost) return;
+    keys.now[place] = key;
+    keys.same = keys.same && place < keys.lastCount && SameKey(keys.last[place], key, size, end);
+  }
+  // The object, of `count` keys, is kept: whether each of its keys is there once.
+  bool Kept(const TKeys& keys, int count) {
+    if (count > TKeysOnce::kMost) {
+      FCount = -1;
+      return false;
+    }
+    if (!keys.same || count != FCount) {
+      FSide ^= 1;
+      FCount = count;
+      TKeysOnce once;
+      for (int i = 0; i < count; ++i) {
+        const char* key = FKeys[FSide][i];
+        once.Add(key, static_cast<const char*>(rawmemchr(key, '"')) - key);
+      }
+      FOnce = once.Once();
+    }
+    return FOnce;
+  }
+
+private:
+  // Whether the key at `key` (its closing quote at `size`) has the bytes of the one at `known`,
+  // earlier in the same text: a key holds no quote, so its bytes and closing quote agreeing
+  // tell the same key.
+  static bool SameKey(const char* known, const char* key, qsizetype size, const char* end) {
+#if defined(__SSE2__)
+    if (size < 16 && end - key >= 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(known));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key));
+      const unsigned equal = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+      const unsigned wanted = (2u << size) - 1;
+      return (equal & wanted) == wanted;
+    }
+#else
+    Q_UNUSED(end);
+#endif
+    return std::memcmp(known, key, size_t(size) + 1) == 0;
+  }
+
+  // The keys of the last object kept (FSide) and of the one being checked.
+  const char* FKeys[2][TKeysOnce::kMost];
+  int FSide = 0;
+  // How many keys the last object kept had; -1 for none known.
+  int FCount = -1;
+  bool FOnce = false;
+};
+
 int HexValue(QChar c) {
   char16_t u = c.unicode();
   if (u >= u'0' && u <= u'9') return u - u'0';
@@ -461,6 +582,7 @@ private:
       if (target->HasDeferredMembers() || !target->CanDeferMembers()) return false;
       qsizetype at = pos;
       int count = 0;
+      TKeyLayout::TKeys keys = keyLayout.Start();
       while (at < n && s[at] != '}') {
         const qsizetype open = TText<Ch>::Find(s, at, n, '"');
         if (open < 0 || open + 1 >= n) return false;
@@ -468,6 +590,7 @@ private:
         bool keyHigh = false;
         const qsizetype close = TText<Ch>::FindAny(s, open + 1, n, '"', '\\', '"', keyHigh);
         if (close >= n || s[close] != '"' || (close > open + 1 && s[open + 1] == '_')) return false;
+        TKeyLayout::Key(keys, count, s + open + 1, close - open - 1, s + n);
         at = close + 1;
         // Only the compact text is kept: anything but a colon right after the key, or blanks
         // around the value, are read now.
@@ -500,7 +623,8 @@ private:
         ++count;
       }
       if (at >= n || count == 0) return false;
-      target->DeferMembers(deferredTexts.Copy(s + pos, at + 1 - pos), count);
+      target->DeferMembers(deferredTexts.Copy(s + pos, at + 1 - pos), count,
+                           keyLayout.Kept(keys, count));
       pos = at + 1;
       return true;
     }
@@ -797,6 +921,8 @@ private:
   QString scratchKey;
   // Per depth, the member count of the last object read there.
   int sizeHint[TJsonParser::MaxDepth + 2] = {};
+  // The keys of the objects kept as text.
+  TKeyLayout keyLayout;
 };
 
 template <class Ch>

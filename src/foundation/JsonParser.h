@@ -72,6 +72,9 @@ public:
   static void ReadKeptText(QByteArrayView value, QString& text);
   // A kept member's value token read into a node as the parse reads it.
   static void ReadKeptValue(QByteArrayView value, TJsonValue* target);
+  // Whether the node keeps members as text and no key is among them twice, lower-cased as the
+  // parse lower-cases keys: a member's first occurrence there is then its last.
+  static bool KeptKeysOnce(const TJsonValue* node);
   // Whether a kept member's value token is an array or an object: its node is made by reading
   // it (ReadKeptValue), never from its text alone.
   static bool IsNestedValue(QByteArrayView value);

@@ -999,3 +999,90 @@ TEST_F(FoldedSearchTest, TheSearchFindsWhatTheRowsShowWhateverTheirBytes) {
     }
   }
 }
+
+namespace {
+
+// Rows of one shape, row after row, and among them rows whose keys come again further on: in
+// capitals, in the same letters, under a sign that lower-cases to a plain letter (the Kelvin
+// sign), as an object; beside keys of the same size and end letters, an empty key and a text
+// holding what reads as a member.
+const char* const kRepeatedKeysAnswer =
+    R"({)"
+    R"("1":{"id":1,"symbol":"FV/1","kod":"A","data":"2018-05-01","numer":5},)"
+    R"("2":{"id":2,"symbol":"FV/2","kod":"B","data":"2018-05-02","numer":6},)"
+    R"("3":{"id":3,"symbol":"FV/1","kod":"A","data":"2018-05-01","numer":5,"SYMBOL":"X",)"
+    R"("Data":"2017-01-01","KOD":"B"},)"
+    R"("4":{"id":4,"symbol":"X","kod":"B","data":"2017-01-01","numer":5,"Symbol":"fv/1",)"
+    R"("DATA":"2018-05-03","kod":"A"},)"
+    "\"5\":{\"id\":5,\"symbol\":\"FV/1\",\"kod\":\"A\",\"data\":\"2018-05-01\",\"numer\":5,"
+    "\"\xE2\x84\xAAOD\":\"B\"},"
+    R"("6":{"id":6,"symbo":"X","symbol":"FV/1","symboll":"Y","kod":"A","data":"2018-05-01"},)"
+    R"("7":{"id":7,"symbol":"FV/1","kod":"A","data":"2018-05-01","symbol":"FV/1","kod":"A"},)"
+    R"("8":{"id":8,"kod":null,"data":null},)"
+    R"("9":{"id":9,"":"x","symbol":"fv/1","kod":"a","data":"2018-06-30"},)"
+    R"("10":{"id":10,"symbol":"FV/1","sxxxxl":"Z","kod":"A","data":"2018-05-01"},)"
+    R"("11":{"id":11,"symbol":"FV/1","uwagi":"\",\"symbol\":\"X","kod":"A","data":"2018-05-01"},)"
+    R"("12":{"id":12,"symbol":"FV/1","kod":"A","data":"2018-05-01","symbol":{"a":1}},)"
+    R"("13":{"id":13,"symbol":"FV/1","kod":"Ź","data":"2018-05-01","numer":5},)"
+    R"("14":{"id":14,"symbol":"FV/1","kod":"A","data":"2018-05-01","numer":5}})";
+
+class RepeatedKeysFilterTest : public KeptTokenFilterTest {
+protected:
+  void SetUp() override {
+    Open(5500, {{"id", "2"}, {"symbol", "1"}, {"kod", "1"}, {"data", "10"}, {"numer", "8"}},
+         kRepeatedKeysAnswer, 14);
+    apart = std::make_unique<TTableDst>();
+    apart->SetSysOption(db->GetSysOption(5500));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(kRepeatedKeysAnswer), apart.get()));
+  }
+};
+
+}  // namespace
+
+TEST_F(RepeatedKeysFilterTest, ConditionsAndTheSearchReadTheLastOfAKeyMetAgain) {
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<ICondition>(KeptTokenFilterTest&)> make;
+    const char* shown;
+  } cases[] = {
+      {"= symbol", [](auto& t) { return t.Equal("symbol", QStringLiteral("fv/1")); },
+       "1,4,5,6,7,9,10,11,12,13,14"},
+      {"= kod", [](auto& t) { return t.Equal("kod", QStringLiteral("A")); },
+       "1,4,6,7,9,10,11,12,14"},
+      {"<> kod", [](auto& t) { return t.Equal("kod", QStringLiteral("A"), 4); }, "2,3,5,8,13"},
+      {"= Polish kod", [](auto& t) { return t.Equal("kod", QStringLiteral("ź")); }, "13"},
+      {"date in Q2 2018", [](auto& t) { return t.Period("data", "2018-04-01", "2018-07-01", 1); },
+       "1,2,4,5,6,7,9,10,11,12,13,14"},
+  };
+  for (bool made : {false, true}) {
+    if (made) MakeValues();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (made ? " (values made)" : " (rows kept as text)"));
+      std::unique_ptr<ICondition> condition = c.make(*this);
+      model->SetCondition(condition.get(), false, true);
+      const QString shown = Shown();
+      EXPECT_EQ(shown, Passing(condition.get()));
+      EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+      model->SetCondition(nullptr, false, true);
+    }
+    SCOPED_TRACE(made ? "search, values made" : "search, rows kept as text");
+    model->SetSearchText(QStringLiteral("fv/1"));
+    EXPECT_EQ(Shown(), QStringLiteral("1,4,5,6,7,9,10,11,12,13,14"));
+    model->SetSearchText(QString());
+  }
+}
+
+TEST_F(RepeatedKeysFilterTest, TheParseTellsRowsWhoseKeysAreThereOnce) {
+  // Row by row from the first: 1 for a row whose kept keys are each there once, lower-cased.
+  const QString once = QStringLiteral("11000101111011");
+  QString told;
+  for (int i = 0; i < table.GetRowCount(); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_TRUE(table.GetRow(i)->HasDeferredMembers());
+    told += TJsonParser::KeptKeysOnce(table.GetRow(i)) ? u'1' : u'0';
+  }
+  EXPECT_EQ(told, once);
+  // Nothing is told of a row read since.
+  table.GetRow(0)->GetValueCount();
+  EXPECT_FALSE(TJsonParser::KeptKeysOnce(table.GetRow(0)));
+}
