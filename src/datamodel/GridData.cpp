@@ -453,9 +453,10 @@ namespace {
 // the same lines (a second click on a header). A key follows from the value's class, definition
 // and own text alone (such values show their own text alone), so an entry serves only a value
 // with the same class and definition whose text is still of the same length and hash; anything
-// else is read again. The entries stay in the lines' order before that sort, and `places`
-// names the entry of each place after it: a line's entry is found by its place, and the sort
-// does not move the entries round (at a million lines that costs as much as the keys).
+// else is read again. An entry stays in its slot from sort to sort of the same lines, and
+// `places` names the slot of each place after the last sort: a line's entry is found by its
+// place, and a sort neither moves the entries round nor makes them anew (at a million lines that
+// costs as much as the keys), but writes each line's entry over its last one.
 struct TSortMemo {
   struct TEntry {
     // The value, or for a row read from its kept text the line: compared, never followed.
@@ -485,6 +486,8 @@ struct TSortMemo {
   QString locale;
   std::vector<TEntry> entries;
   std::vector<quint32> places;
+  // The slots in the order their lines lie in memory.
+  std::vector<quint32> byAddress;
   // The entry of the line at that place, nil beyond the lines.
   const TEntry* At(size_t place) const {
     return place < places.size() ? &entries[places[place]] : nullptr;
@@ -498,15 +501,12 @@ struct TSortMemo {
   bool distinct = false;
   bool byIds = false;
   bool ascending = true;
-  // With `byIds`, per entry: whether the line's key was another's too, and then its id's code.
+  // With `byIds`, per slot: whether the line's key was another's too, and then its id's code.
   struct TTie {
     quint64 id = 0;
     bool tied = false;
   };
   std::vector<TTie> ties;
-  const TTie* TieAt(size_t place) const {
-    return place < places.size() && places[place] < ties.size() ? &ties[places[place]] : nullptr;
-  }
 
   static size_t HashOf(const QString& text) { return qHash(text, size_t(0x9e3779b97f4a7c15ull)); }
   static bool Serves(const TEntry& entry, const void* identity, bool kept, TDataDstAbs* value) {
@@ -782,6 +782,8 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     mutable TDataDstAbs* value = nullptr;
     mutable bool kept = false;
     bool present = false;
+    // The line's key is the one the last sort gave it.
+    bool sameKey = false;
     enum { kOther, kNumber, kText } kind = kOther;
     TDataDstAbs* Value(IGridColumn* column, TColumnValueReader& reader) const {
       if (kept) {
@@ -890,7 +892,27 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   memo.locale = QLocale().name();
   const bool oldUsable = old.list == this && old.column == column && old.locale == memo.locale;
   if (!oldUsable) old = TSortMemo();
-  memo.entries.resize(count);
+  // The slot of each line's entry: the last sort's of its place, where that sort had as many
+  // lines, else a new one (by the line's place, or its address once the lines are ordered so).
+  const bool inPlace = oldUsable && old.places.size() == count && old.entries.size() == count;
+  std::vector<quint32> slots;
+  if (inPlace) {
+    slots = std::move(old.places);
+    memo.entries = std::move(old.entries);
+  } else {
+    slots.resize(count);
+    for (size_t i = 0; i < count; ++i) slots[i] = quint32(i);
+    memo.entries.resize(count);
+  }
+  // The line's entry of the last sort, taken out of its slot (the slot is left empty for this
+  // sort's), or nil.
+  auto takeBefore = [&](size_t i, TEntry& was) -> const TEntry* {
+    if (!inPlace) return old.At(i);
+    TEntry& slot = memo.entries[slots[i]];
+    was = slot;
+    slot = TEntry();
+    return &was;
+  };
   // The last sort's keys stay where they lie, and a key that serves again is not copied: the
   // keys made anew follow them. Room for the keys at once: growing the buffer would copy them
   // and touch fresh pages again.
@@ -900,14 +922,24 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   std::vector<TKeyed> rows(count);
   const TTextSortKeys textKeys;
   QString text;
+  // Whether the line's key is the one the last sort's entry held.
+  auto noteSame = [&](size_t i, const TEntry* before) {
+    const TEntry& now = memo.entries[slots[i]];
+    rows[i].sameKey =
+        before && before->isNumber == now.isNumber &&
+        (now.isNumber ? before->number == now.number
+                      : before->keyLength == now.keyLength &&
+                            (before->keyAt == now.keyAt ||
+                             std::memcmp(memo.keys.data() + before->keyAt,
+                                         memo.keys.data() + now.keyAt, now.keyLength) == 0));
+  };
   // The line's key from the value (a stand-in of a kept row's member while `kept`).
-  auto readKey = [&](size_t i, TDataDstAbs* value, bool kept) {
+  auto readKey = [&](size_t i, TDataDstAbs* value, bool kept, const TEntry* before) {
     TKeyed& keyed = rows[i];
-    TEntry& entry = memo.entries[i];
+    TEntry& entry = memo.entries[slots[i]];
     TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
     if (!value || (definition && !definition->SortFields.isEmpty())) return;
     const void* identity = kept ? static_cast<const void*>(keyed.row) : value;
-    const TEntry* before = old.At(i);
     if (before && before->value && TSortMemo::Serves(*before, identity, kept, value)) {
       entry = *before;
       keyed.kind = entry.isNumber ? TKeyed::kNumber : TKeyed::kText;
@@ -930,9 +962,9 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
       entry.textSize = value->GetText().size();
       entry.textHash = TSortMemo::HashOf(value->GetText());
     }
+    noteSame(i, before);
   };
-  // The values first, then the keys: the keys then lie side by side in memory instead of among
-  // the values, which the comparisons feel. A kept row's key is read at once from the member's
+  // Each line's key is read as the line is visited, into its slot: a kept row's from the member's
   // stand-in, which then serves the next row; a member ordered by sort paths, which lead to
   // other rows, makes the row's value.
   for (size_t i = 0; i < count; ++i) rows[i].row = Items(int(i));
@@ -976,11 +1008,10 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   };
   // The key of a kept row's member from the text it shows (its token's bytes, or the text they
   // read as), or the last sort's for the same token.
-  auto keyShownText = [&](size_t i, QByteArrayView token) {
+  auto keyShownText = [&](size_t i, QByteArrayView token, const TEntry* before) {
     TKeyed& keyed = rows[i];
-    TEntry& entry = memo.entries[i];
+    TEntry& entry = memo.entries[slots[i]];
     const size_t hash = qHash(token, size_t(0x9e3779b97f4a7c15ull));
-    const TEntry* before = old.At(i);
     if (before && before->value == keyed.row && before->kept && before->fromToken &&
         *before->valueClass == *shownClass && before->definition == shownDefinition &&
         before->textSize == token.size() && before->textHash == hash) {
@@ -1008,19 +1039,32 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     keyed.kind = TKeyed::kText;
     keyed.present = true;
     keyed.kept = true;
+    noteSame(i, before);
   };
-  // A kept row's number from its member's token.
-  auto keyNumber = [&](size_t i, QByteArrayView token) {
-    TEntry& entry = memo.entries[i];
-    if (!tokenNumbers->GetKeptSortNumber(token, entry.number)) return false;
+  // A kept row's number from its member's token; the last sort's number of the same token (its
+  // place, size and hash) read by the same class and definition serves again.
+  auto keyNumber = [&](size_t i, QByteArrayView token, const TEntry* before) {
+    TEntry& entry = memo.entries[slots[i]];
+    const size_t hash = qHash(token, size_t(0x9e3779b97f4a7c15ull));
+    const std::type_info* numberClass = &typeid(*tokenNumbers);
+    const void* definition = tokenNumbers->GetDefinition();
+    if (before && before->isNumber && before->token == token.data() &&
+        before->tokenSize == token.size() && before->textHash == hash && before->valueClass &&
+        *before->valueClass == *numberClass && before->definition == definition)
+      entry.number = before->number;
+    else if (!tokenNumbers->GetKeptSortNumber(token, entry.number))
+      return false;
     entry.isNumber = true;
     entry.token = token.data();
     entry.tokenSize = token.size();
-    entry.textHash = qHash(token, size_t(0x9e3779b97f4a7c15ull));
+    entry.textHash = hash;
+    entry.valueClass = numberClass;
+    entry.definition = definition;
     TKeyed& keyed = rows[i];
     keyed.kind = TKeyed::kNumber;
     keyed.present = true;
     keyed.kept = true;
+    noteSame(i, before);
     return true;
   };
   // The table of the kept rows the column reader reads (the first one's).
@@ -1051,10 +1095,31 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   };
   // The lines are read in the order they lie in memory, which after another sort is far from
   // their order in the list: read in the list's order nearly every line would miss the caches.
-  std::vector<std::pair<quintptr, quint32>> visits(column ? count : 0);
-  for (size_t i = 0; i < visits.size(); ++i)
-    visits[i] = {reinterpret_cast<quintptr>(rows[i].row), quint32(i)};
-  OrderByAddress(visits);
+  // The places in that order; lines still where the last sort left them keep their slots, whose
+  // order that sort kept.
+  std::vector<quint32> visits(column ? count : 0);
+  bool sameLines =
+      inPlace && !visits.empty() && old.byAddress.size() == count && old.lines.size() == count;
+  for (size_t i = 0; sameLines && i < count; ++i) sameLines = rows[i].row == old.lines[i];
+  if (sameLines) {
+    std::vector<quint32> placeOfSlot(count);
+    for (size_t i = 0; i < count; ++i) placeOfSlot[slots[i]] = quint32(i);
+    for (size_t k = 0; k < count; ++k) visits[k] = placeOfSlot[old.byAddress[k]];
+    memo.byAddress = std::move(old.byAddress);
+  } else if (!visits.empty()) {
+    std::vector<std::pair<quintptr, quint32>> byAddress(count);
+    for (size_t i = 0; i < count; ++i)
+      byAddress[i] = {reinterpret_cast<quintptr>(rows[i].row), quint32(i)};
+    OrderByAddress(byAddress);
+    memo.byAddress.resize(count);
+    for (size_t k = 0; k < count; ++k) {
+      visits[k] = byAddress[k].second;
+      // Entries made anew take their slots in that order too: the visits then step through them
+      // one after the other, this time and while the lines stay.
+      if (!inPlace) slots[visits[k]] = quint32(k);
+      memo.byAddress[k] = slots[visits[k]];
+    }
+  }
   // The places visited lie far apart in `rows` and the entries: a few visits ahead are
   // fetched while this one reads its row.
   constexpr size_t kAhead = 6;
@@ -1062,40 +1127,46 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   // those ids stand: the tied lines' ids are read beside their keys, while the rows are at hand.
   bool tiesHold = old.distinct && old.byIds && idsAlone && old.lines.size() == count;
   TIdOrder tieOrder;
-  if (tiesHold) memo.ties.resize(count);
+  // The ties stay in their slots too (the last sort told its lines apart by their ids, so it had
+  // as many lines and kept its entries: `inPlace`).
+  if (tiesHold) {
+    memo.ties = std::move(old.ties);
+    if (memo.ties.size() != count) memo.ties.assign(count, {});
+  }
   for (size_t visit = 0; visit < visits.size(); ++visit) {
-    if (visit + 2 * kAhead < visits.size() && visits[visit + 2 * kAhead].second < old.places.size())
-      __builtin_prefetch(&old.places[visits[visit + 2 * kAhead].second]);
+    if (visit + 2 * kAhead < visits.size()) __builtin_prefetch(&slots[visits[visit + 2 * kAhead]]);
     if (visit + kAhead < visits.size()) {
-      const size_t ahead = visits[visit + kAhead].second;
+      const size_t ahead = visits[visit + kAhead];
       __builtin_prefetch(&rows[ahead], 1);
-      __builtin_prefetch(&memo.entries[ahead], 1);
-      // The last sort's entry of the line, wherever that sort found it.
-      if (ahead < old.places.size() && old.places[ahead] < old.entries.size())
+      // The line's entry, the last sort's where it is not written over.
+      __builtin_prefetch(&memo.entries[slots[ahead]], 1);
+      if (tiesHold) __builtin_prefetch(&memo.ties[slots[ahead]], 1);
+      if (!inPlace && ahead < old.places.size() && old.places[ahead] < old.entries.size())
         __builtin_prefetch(&old.entries[old.places[ahead]]);
     }
-    const size_t i = visits[visit].second;
+    const size_t i = visits[visit];
     TKeyed& keyed = rows[i];
     if (tiesHold) {
-      const TSortMemo::TTie* tie = old.TieAt(i);
-      if (tie && tie->tied) {
+      TSortMemo::TTie& tie = memo.ties[slots[i]];
+      if (tie.tied) {
         quint64 id = 0;
-        tiesHold = tieOrder.Read(keyed.PlainId(idColumn), id) && id == tie->id;
-        memo.ties[i] = {id, true};
+        tiesHold = tieOrder.Read(keyed.PlainId(idColumn), id) && id == tie.id;
+        tie = {id, true};
       }
     }
+    TEntry was;
+    const TEntry* before = takeBefore(i, was);
     // A kept row whose text is the one the last sort read gives its member's token from where
     // that sort found it, without stepping through the row's members again.
-    if (const TEntry* before = old.At(i);
-        before && before->token &&
+    if (before && before->token &&
         (before->fromToken ? shownSorts == TKnown::kYes : before->isNumber && tokenNumbers)) {
       QByteArrayView token;
       if (tokenAgain(keyed.row, *before, token)) {
         if (before->fromToken) {
-          keyShownText(i, token);
+          keyShownText(i, token, before);
           continue;
         }
-        if (keyNumber(i, token)) continue;
+        if (keyNumber(i, token, before)) continue;
       }
     }
     reader.Take(keyed.row);
@@ -1107,7 +1178,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
         if (shownSorts == TKnown::kUnknown)
           shownSorts = shownTextSorts(keyed.row, token) ? TKnown::kYes : TKnown::kNo;
         if (shownSorts == TKnown::kYes) {
-          keyShownText(i, token);
+          keyShownText(i, token, before);
           reader.Recycle();
           continue;
         }
@@ -1116,7 +1187,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
         from = &checkReader;
         checkReader.Take(keyed.row);
       }
-      if (tokenNumbers && from->UnreadTokenOf(0, token) && keyNumber(i, token)) {
+      if (tokenNumbers && from->UnreadTokenOf(0, token) && keyNumber(i, token, before)) {
         from->Recycle();
         continue;
       }
@@ -1125,25 +1196,31 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
       keyed.present = standIn != nullptr;
       if (definition && !definition->SortFields.isEmpty()) {
         keyed.value = keyed.row->GetValueForColumn(column);
+        readKey(i, keyed.value, false, before);
       } else if (standIn) {
         if (!tokenNumbersKnown) {
           // Every stand-in of the column is of this class, bound as this one.
           tokenNumbersKnown = true;
           if (standIn->ShowsOwnTextAlone()) tokenNumbers = standIn;
         }
-        readKey(i, standIn, true);
+        readKey(i, standIn, true, before);
         keyed.kept = true;
       }
       from->Recycle();
     } else {
       keyed.value = reader.ValueOf(0);
+      readKey(i, keyed.value, false, before);
     }
   }
   bool allNumbers = true, allTexts = true;
   for (size_t i = 0; i < count; ++i) {
     TKeyed& keyed = rows[i];
     if (!keyed.kept) {
-      readKey(i, keyed.value, false);
+      // Without a column no line was visited: each entry is still to be emptied.
+      if (visits.empty()) {
+        TEntry was;
+        readKey(i, keyed.value, false, takeBefore(i, was));
+      }
       keyed.present = keyed.value != nullptr;
     }
     allNumbers = allNumbers && keyed.kind == TKeyed::kNumber;
@@ -1154,16 +1231,8 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   // aside, the tie-breaks had no say.
   bool inOrder = old.distinct && (allNumbers || allTexts) && old.lines.size() == count &&
                  (!old.byIds || tiesHold);
-  for (size_t i = 0; inOrder && i < count; ++i) {
-    const TEntry* before = old.At(i);
-    const TEntry& now = memo.entries[i];
-    inOrder = rows[i].row == old.lines[i] && before && before->isNumber == now.isNumber &&
-              (now.isNumber ? before->number == now.number
-                            : before->keyLength == now.keyLength &&
-                                  (before->keyAt == now.keyAt ||
-                                   std::memcmp(memo.keys.data() + before->keyAt,
-                                               memo.keys.data() + now.keyAt, now.keyLength) == 0));
-  }
+  for (size_t i = 0; inOrder && i < count; ++i)
+    inOrder = rows[i].row == old.lines[i] && rows[i].sameKey;
   // Keys no line holds any more are dropped once they take as much room as the others (they
   // grow only by keys made anew).
   size_t heldBytes = 0;
@@ -1187,8 +1256,8 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     return TTextKeyRef::Of(memo.keys, entry.keyAt, entry.keyLength);
   };
   auto compareKeys = [&](quint32 a, quint32 b) {
-    const TEntry& x = entries[a];
-    const TEntry& y = entries[b];
+    const TEntry& x = entries[slots[a]];
+    const TEntry& y = entries[slots[b]];
     if (x.isNumber) return x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
     return TTextKeyRef::Compare(textKey(x), textKey(y));
   };
@@ -1246,13 +1315,13 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
       for (size_t visit = 0; byIds && visit < visits.size(); ++visit) {
         // The place a visit further on looks up is fetched before the visit fetches by it.
         if (visit + 2 * kAhead < visits.size())
-          __builtin_prefetch(&placeOf[visits[visit + 2 * kAhead].second]);
+          __builtin_prefetch(&placeOf[visits[visit + 2 * kAhead]]);
         if (visit + kAhead < visits.size()) {
-          const size_t ahead = visits[visit + kAhead].second;
+          const size_t ahead = visits[visit + kAhead];
           __builtin_prefetch(&rows[ahead]);
           if (placeOf[ahead] != kUntied) __builtin_prefetch(&keys[placeOf[ahead]], 1);
         }
-        const quint32 place = placeOf[visits[visit].second];
+        const quint32 place = placeOf[visits[visit]];
         if (place == kUntied) continue;
         auto& key = keys[place];
         byIds = idOrder.Read(rows[key.index].PlainId(idColumn), key.id);
@@ -1279,7 +1348,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
       distinct = true;
       for (const auto& [from, to] : runs)
         for (size_t k = from; k < to; ++k) {
-          memo.ties[keys[k].index] = {keys[k].id, true};
+          memo.ties[slots[keys[k].index]] = {keys[k].id, true};
           distinct = distinct && (k == from || keys[k].id != keys[k - 1].id);
         }
     }
@@ -1300,7 +1369,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     // A number that orders against none (NaN) leaves the order to a stable sort.
     bool ordered = true;
     for (size_t i = 0; i < count; ++i) {
-      keys[i] = {entries[i].number, 0u, quint32(i)};
+      keys[i] = {entries[slots[i]].number, 0u, quint32(i)};
       ordered = ordered && !std::isnan(keys[i].number);
     }
     auto compareNumber = [](const TNumberKey& a, const TNumberKey& b) {
@@ -1334,8 +1403,9 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     std::vector<TTextSortKey> keys(count);
     for (size_t i = 0; i < count; ++i) {
       TTextSortKey& key = keys[i];
-      key.bytes = memo.keys.data() + entries[i].keyAt;
-      key.length = entries[i].keyLength;
+      const TEntry& entry = entries[slots[i]];
+      key.bytes = memo.keys.data() + entry.keyAt;
+      key.length = entry.keyLength;
       key.index = quint32(i);
     }
     sortKeyed(
@@ -1372,7 +1442,8 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   SetOwnsObjects(false);
   for (size_t i = 0; i < count; ++i) SetIndex(int(i), sorted[i]);
   SetOwnsObjects(owns);
-  // The kept keys follow their lines to their new places.
+  // The kept keys stay in their slots; the places name them in the new order.
+  for (quint32& place : order) place = slots[place];
   memo.places = std::move(order);
   memo.distinct = distinct && (allNumbers || allTexts);
   memo.byIds = memo.distinct && tiedByIds;

@@ -230,7 +230,16 @@ void TGridMain::ComputeHeaderLines() {
 void TGridMain::ApplyRowHeights() {
   if (!FGridData || FPainting) return;
   const int rows = std::min(FGridData->GetRowCount(), RowCount() - 1);
-  for (int i = 0; i < rows; ++i) SetRowHeights(i + 1, FGridData->GetRow(i)->Height);
+  // After a sort the lines lie far apart in memory in the list's order: their heights are
+  // gathered first in a loop short enough to fetch lines ahead, then set.
+  const TGridRowList& lines = FGridData->GetRows();
+  constexpr int kAhead = 16;
+  std::vector<int> heights(size_t(std::max(rows, 0)));
+  for (int i = 0; i < rows; ++i) {
+    if (i + kAhead < rows) __builtin_prefetch(&lines.Items(i + kAhead)->Height);
+    heights[size_t(i)] = lines.Items(i)->Height;
+  }
+  for (int i = 0; i < rows; ++i) SetRowHeights(i + 1, heights[size_t(i)]);
 }
 
 void TGridMain::SetDataRowCount(int count) {

@@ -1455,3 +1455,117 @@ TEST_F(KeptRowsTest, SortsAfterEveryNameChangedTimeAfterTimeFollowTheNames) {
     EXPECT_EQ(grid->GetRows().GetIdsText(), ids.join(u','));
   }
 }
+
+// One column sorted time after time, with a sort by the other column, a line taken out, lines
+// exchanged, members and ids changed between some of the sorts: each sort orders the lines by
+// their keys as they then stand, ties by their ids (turned round with the keys); names and
+// amounts that recur, empty names, escapes and -0.00; kept rows and rows read at once.
+TEST_F(KeptRowsTest, SortsTimeAfterTimeFollowEveryChangeBetweenThem) {
+  struct TKeys {
+    QString name;
+    int cents = 0;
+    qint64 sortId = 0;
+  };
+  const char* const names[] = {"Łąka", "ŁĄKA", "Żuk \\\"mały\\\"", "", "zuk", "Ćma", "Źdźbło"};
+  const QString shown[] = {
+      QStringLiteral("Łąka"), QStringLiteral("ŁĄKA"), QStringLiteral("Żuk \"mały\""), QString(),
+      QStringLiteral("zuk"),  QStringLiteral("Ćma"),  QStringLiteral("Źdźbło")};
+  constexpr int kRows = 280;
+  std::map<qint64, TKeys> initial;
+  QByteArray answer = "{";
+  for (int i = 0; i < kRows; ++i) {
+    const qint64 id = 1 + (qint64(i) * 101) % kRows;
+    TKeys& keys = initial[id];
+    keys.name = shown[i % 7];
+    keys.cents = (i * 37) % 11 * 125 - 500;
+    keys.sortId = id;
+    const int whole = std::abs(keys.cents);
+    const QByteArray amount = (keys.cents < 0 || (keys.cents == 0 && i % 2) ? "-" : "") +
+                              QByteArray::number(whole / 100) + '.' +
+                              QByteArray::number(whole % 100).rightJustified(2, '0');
+    answer += (i > 0 ? ",\"" : "\"") + QByteArray::number(id) + R"(":{"id":)" +
+              QByteArray::number(id) + R"(,"nazwa":")" + names[i % 7] + R"(","netto":")" + amount +
+              "\"}";
+  }
+  answer += '}';
+  using TChange = std::function<void(TGridData&, std::map<qint64, TKeys>&)>;
+  auto setMembers = [](TGridData& grid, int place, const QString& name, int cents,
+                       std::map<qint64, TKeys>& keys) {
+    IGridRow* line = grid.GetRows().GetRow(place);
+    TTableRowDstAbs* row = line->GetRow();
+    row->FindValue(QStringLiteral("nazwa"))->SetText(name);
+    row->FindValue(QStringLiteral("netto"))->SetText(QString::number(cents / 100.0, 'f', 2));
+    keys[line->GetRowId()].name = name;
+    keys[line->GetRowId()].cents = cents;
+  };
+  const struct {
+    const char* name;
+    TChange apply;
+  } changes[] = {
+      {"nothing", [](TGridData&, std::map<qint64, TKeys>&) {}},
+      {"lines exchanged",
+       [](TGridData& grid, std::map<qint64, TKeys>&) {
+         grid.GetRows().Exchange(3, 200);
+         grid.GetRows().Exchange(60, 61);
+       }},
+      {"members changed",
+       [&](TGridData& grid, std::map<qint64, TKeys>& keys) {
+         setMembers(grid, 7, QStringLiteral("Aaa"), -99999, keys);
+         setMembers(grid, 150, QStringLiteral("łąka"), 125, keys);
+       }},
+      {"a tied line's id changed",
+       [](TGridData& grid, std::map<qint64, TKeys>& keys) {
+         IGridRow* line = grid.GetRows().GetRow(40);
+         line->GetRow()->GetIdValue()->SetInt64(100000);
+         keys[line->GetRowId()].sortId = 100000;
+       }},
+      {"sorted by the other column",
+       [](TGridData& grid, std::map<qint64, TKeys>&) {
+         IGridColumn* other = grid.GetColumnList()->FindByName(QStringLiteral("id"));
+         grid.GetRows().Sort(other);
+       }},
+      {"a line taken out",
+       [](TGridData& grid, std::map<qint64, TKeys>& keys) {
+         keys.erase(grid.GetRows().GetRow(10)->GetRowId());
+         grid.GetRows().Delete(10);
+       }},
+  };
+  // Which change comes before each sort, and which way round that sort goes.
+  const struct {
+    int change;
+    bool ascending;
+  } rounds[] = {{0, true},  {0, false}, {1, false}, {0, true}, {2, true},
+                {3, false}, {1, true},  {4, true},  {0, true}, {5, false},
+                {1, false}, {2, true},  {0, false}, {3, true}, {0, true}};
+  for (const char* column : {"nazwa", "netto"}) {
+    const bool byName = QLatin1String(column) == QLatin1String("nazwa");
+    for (const bool readAtOnce : {false, true}) {
+      kept.ClearRows();
+      atOnce.ClearRows();
+      Read(answer);
+      TTableDst& table = readAtOnce ? atOnce : kept;
+      std::unique_ptr<TGridData> grid = Grid(table, {"id", "nazwa", "netto"});
+      IGridColumn* by = grid->GetColumnList()->FindByName(QLatin1String(column));
+      std::map<qint64, TKeys> keys = initial;
+      for (size_t round = 0; round < std::size(rounds); ++round) {
+        SCOPED_TRACE(std::string(column) + (readAtOnce ? ", read at once" : ", kept") + ", round " +
+                     std::to_string(round) + ", " + changes[rounds[round].change].name);
+        changes[rounds[round].change].apply(*grid, keys);
+        grid->GetRows().Ascending = rounds[round].ascending;
+        grid->GetRows().Sort(by);
+        std::vector<qint64> expected;
+        for (const auto& entry : keys) expected.push_back(entry.first);
+        std::sort(expected.begin(), expected.end(), [&](qint64 a, qint64 b) {
+          const TKeys& x = keys[a];
+          const TKeys& y = keys[b];
+          int result = byName ? CompareTextLocale(x.name, y.name) : x.cents - y.cents;
+          if (result == 0) result = x.sortId < y.sortId ? -1 : (x.sortId > y.sortId ? 1 : 0);
+          return (rounds[round].ascending ? result : -result) < 0;
+        });
+        QStringList ids;
+        for (const qint64 id : expected) ids.append(QString::number(id));
+        ASSERT_EQ(grid->GetRows().GetIdsText(), ids.join(u','));
+      }
+    }
+  }
+}

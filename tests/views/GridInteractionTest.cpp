@@ -9,6 +9,7 @@
 #include <QtGui/QMouseEvent>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <new>
 
 #include "ViewsTestSupport.h"
@@ -133,6 +134,25 @@ TEST_F(GridInteractionTest, AfterEverySortTheFirstRowIsTheTopShownRowAndCurrent)
     Press(grid, Qt::Key_Home);
     EXPECT_EQ(grid->GetCurrentGridRow()->GetRowId(), c.first) << "Home reaches it";
     EXPECT_EQ(grid->TopRow(), 1);
+  }
+}
+
+// Lines of their own heights (a wrapped one, a taller one) keep them through header clicks: each
+// grid row is as tall as the line the sort put there.
+TEST_F(GridInteractionTest, EveryLineKeepsItsHeightWhereverASortPutsIt) {
+  // Amounts: 1 100, 2 250, 3 40, 4 40, 5 7, 6 12.
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4, 5, 6});
+  ShowPanel(gridData.get(), false);
+  TGridMain* grid = panel->MainGrid();
+  const std::map<qint64, int> heights{{1, 24}, {2, 48}, {3, 30}, {4, 24}, {5, 72}, {6, 27}};
+  for (int i = 0; i < gridData->GetRowCount(); ++i)
+    gridData->GetRow(i)->Height = heights.at(gridData->GetRow(i)->GetRowId());
+  for (const int column : {3, 3, 1, 3}) {
+    grid->HeaderClick(column);
+    ASSERT_EQ(grid->RowCount(), gridData->GetRowCount() + 1);
+    for (int i = 0; i < gridData->GetRowCount(); ++i)
+      EXPECT_EQ(grid->GetRowHeights(i + 1), heights.at(gridData->GetRow(i)->GetRowId()))
+          << "column " << column << ", row " << i;
   }
 }
 
