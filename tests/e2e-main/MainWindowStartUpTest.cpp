@@ -671,6 +671,50 @@ TEST_F(MainWindowStartUp, ALineAddedInANewInvoicesWindowShowsUnderTheBrowseWithI
   EXPECT_EQ(sum("quantity"), QStringLiteral("4,00"));
   EXPECT_EQ(sum("amount_net"), QStringLiteral("75,60"));
   EXPECT_EQ(count.Shown, TOptionManagerAbs::RowCountText(1, 0));
+
+  // The line edited, then deleted, in the invoice's window opened again.
+  const struct {
+    const char* name;
+    std::function<void(TOptionManager*)> change;
+    QString quantity;
+    int lines;
+  } cases[] = {
+      {"edited",
+       [&](TOptionManager* lines) {
+         lines->GetModel()->SetActRow(lines->GetModel()->GetTable()->GetRow(0));
+         dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Ok,
+                        line(QStringLiteral("Herbata"), QStringLiteral("6")));
+         EXPECT_TRUE(lines->EditRow());
+       },
+       QStringLiteral("6,00"), 1},
+      {"deleted",
+       [&](TOptionManager* lines) {
+         std::unique_ptr<TDBAnswer> answer =
+             lines->GetModel()->DeleteRow(lines->GetModel()->GetTable()->GetRow(0));
+         EXPECT_TRUE(answer && answer->success);
+       },
+       QStringLiteral("0,00"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.Expect(
+        QStringLiteral("TStandardFormEdit"), TModalResult::Ok, [&](const TModalRequest& request) {
+          auto* edit = dynamic_cast<TStandardFormEdit*>(request.window);
+          ASSERT_NE(edit, nullptr);
+          auto* lines = dynamic_cast<TOptionManager*>(Service<ILayoutComponents>().FindManager(
+              edit->Layout, QStringLiteral("pozycje"), 1005));
+          ASSERT_NE(lines, nullptr);
+          ASSERT_EQ(lines->GetModel()->GetTable()->Count(), 1);
+          c.change(lines);
+          dialogs.Expect(QStringLiteral("Faktura została zatwierdzona."), TModalResult::Ok);
+        });
+    invoices->EditRow();
+    EXPECT_TRUE(dialogs.AllAnswered());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown().size(), c.lines);
+    EXPECT_EQ(sum("quantity"), c.quantity);
+    EXPECT_EQ(count.Shown, TOptionManagerAbs::RowCountText(c.lines, 0));
+  }
 }
 
 // A link in the middle of an exchange: the report may not ask the server.
