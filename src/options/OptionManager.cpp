@@ -596,7 +596,14 @@ void TOptionManager::RefreshComponent() {
 
 void TOptionManager::GridDataBuilt(TGridDataAbs* gridData) {
   if (FGridDataBuilding || !FLink) return;
-  FLink->SetGridData(dynamic_cast<TGridData*>(gridData));
+  auto* built = dynamic_cast<TGridData*>(gridData);
+  if (FLink->GetGridData() == built) return;
+  FLink->SetGridData(built);
+  // Lines built outside RefreshComponent (a detail read again for its master's save) are shown
+  // with their own sums and count, not those of the lines they replace.
+  if (TGridDst* grid = GetGrid()) grid->RefreshSummary();
+  const int marked = FLink->HasSelection() ? int(FLink->SelectedRows().size()) : 0;
+  ShowRowCount(built ? built->GetRowCount() : 0, marked);
 }
 
 void TOptionManager::RebuildGridPanel() {

@@ -53,6 +53,7 @@
 #include "foundation/Services.h"
 #include "foundation/libNumber.h"
 #include "options/Browse.h"
+#include "options/OptionManagerList.h"
 #include "platformwidgets/PKeys.h"
 #include "serverlink/Links.h"
 #include "serverlink/ServiceClients.h"
@@ -633,6 +634,157 @@ TEST_F(MainWindowStartUp, TheLinesOfAnInvoicesEditWindowOpenALineByTheKeys) {
   invoices->EditRow();
   EXPECT_EQ(opened.size(), 3);
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// The row count a browse shows beside its search box.
+class TShownRowCount : public TDescriptionChangeListener {
+public:
+  void DescriptionChanged(QObject*, int kind, const QString& text, const QString&) override {
+    if (kind == 1) Shown = text;
+  }
+  void TitleChanged(QObject*, const QString&) override {}
+  void SubtitleChanged(QObject*, const QString&) override {}
+  QString Shown;
+};
+
+// A new invoice gets a line in its own edit window ("Dodaj" on its lines saves the invoice
+// first), and the invoice is saved: the positions under the browse show the line with its sum
+// and their count at once, without a move to another invoice and back.
+TEST_F(MainWindowStartUp, ALineAddedInANewInvoicesWindowShowsUnderTheBrowseWithItsSumAndCount) {
+  constexpr qint64 Company = qint64(2000) << 32;
+  StartProgram();
+  ASSERT_FALSE(HasFatalFailure());
+  QApplication::setActiveWindow(window.get());
+  Run("Sprzedaż › Faktury sprzedaży");
+  TDockedBrowseProxy* docked = Docked(1004);
+  ASSERT_NE(docked, nullptr);
+  TOptionManager* invoices = MainManagerOf(docked->Panel());
+  ASSERT_NE(invoices, nullptr);
+  auto* positions = dynamic_cast<TOptionManager*>(Service<ILayoutComponents>().FindManager(
+      docked->Panel()->Layout(), QStringLiteral("pozycje"), 1005));
+  ASSERT_NE(positions, nullptr);
+  ASSERT_NE(positions->GetGrid(), nullptr);
+  TShownRowCount count;
+  positions->AddBrowseDescriptionListener(&count);
+  const auto shown = [&] {
+    QList<qint64> ids;
+    TGridMain* grid = positions->GetGrid()->MainGrid();
+    for (int row = 1; row <= grid->GetDataRowCount(); ++row)
+      if (IGridRow* line = grid->GetGridRowAt(row)) ids << line->GetRowId();
+    return ids;
+  };
+  const auto sum = [&](const char* column) {
+    positions->GetGrid()->grab();
+    TGridSummary* summary = positions->GetGrid()->Summary();
+    IGridRow* row = summary ? summary->FindSumRow(0) : nullptr;
+    TGridData* data = summary ? summary->GetSumGridData() : nullptr;
+    IGridColumn* found =
+        data ? data->GetColumnList()->FindByName(QString::fromLatin1(column)) : nullptr;
+    TDataDstAbs* value = row && found ? row->GetValueForColumn(found) : nullptr;
+    return value ? value->GetDisplayText() : QStringLiteral("(none)");
+  };
+  const auto wait = [](const std::function<bool()>& done) {
+    for (int waited = 0; !done() && waited < 5000; waited += 20) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(20);
+    }
+  };
+  // The positions show another invoice's lines first.
+  invoices->GetModel()->SetActRow(invoices->GetModel()->GetTable()->FindRowById(Company + 2));
+  wait([&] { return shown().size() == 2; });
+  ASSERT_EQ(shown().size(), 2);
+
+  qint64 invoice = 0;
+  const auto line = [&](const QString& name, const QString& quantity) {
+    return [&, name, quantity](const TModalRequest& request) {
+      auto* edit = dynamic_cast<TStandardFormEdit*>(request.window);
+      ASSERT_NE(edit, nullptr);
+      edit->EditBuffer->GetValueByName(QStringLiteral("name"))->SetText(name);
+      edit->EditBuffer->GetValueByName(QStringLiteral("quantity"))->SetText(quantity);
+      edit->EditBuffer->GetValueByName(QStringLiteral("price_net"))->SetText("18.90");
+    };
+  };
+  dialogs.Expect(
+      QStringLiteral("TStandardFormEdit"), TModalResult::Ok, [&](const TModalRequest& request) {
+        auto* edit = dynamic_cast<TStandardFormEdit*>(request.window);
+        ASSERT_NE(edit, nullptr);
+        TDataEditManager* buffer = edit->EditBuffer;
+        buffer->GetValueByName(QStringLiteral("doc_date"))->SetText(QStringLiteral("2026-12-12"));
+        buffer->GetValueByName(QStringLiteral("id_contractor"))
+            ->SetText(QString::number(Company + 1));
+        auto* lines = dynamic_cast<TOptionManager*>(Service<ILayoutComponents>().FindManager(
+            edit->Layout, QStringLiteral("pozycje"), 1005));
+        ASSERT_NE(lines, nullptr);
+        dialogs.Expect(QStringLiteral("Faktura została zapisana."), TModalResult::Ok);
+        dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Ok,
+                       [&](const TModalRequest& request) {
+                         // The browse made the saved invoice current; its positions
+                         // follow it while the line's window is open.
+                         TTableRowDstAbs* act = invoices->GetModel()->GetActRow();
+                         ASSERT_NE(act, nullptr);
+                         invoice = act->GetRowId();
+                         wait([&] { return shown().isEmpty(); });
+                         EXPECT_EQ(sum("quantity"), QStringLiteral("0,00"));
+                         line(QStringLiteral("Herbata"), QStringLiteral("4"))(request);
+                       });
+        EXPECT_TRUE(lines->AddRow());
+        EXPECT_EQ(lines->GetModel()->GetTable()->Count(), 1);
+        dialogs.Expect(QStringLiteral("Faktura została zatwierdzona."), TModalResult::Ok);
+      });
+  invoices->AddRow();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  QCoreApplication::processEvents();
+  ASSERT_NE(invoice, 0);
+  ASSERT_NE(invoices->GetModel()->GetActRow(), nullptr);
+  EXPECT_EQ(invoices->GetModel()->GetActRow()->GetRowId(), invoice);
+  EXPECT_EQ(shown().size(), 1);
+  EXPECT_EQ(sum("quantity"), QStringLiteral("4,00"));
+  EXPECT_EQ(sum("amount_net"), QStringLiteral("75,60"));
+  EXPECT_EQ(count.Shown, TOptionManagerAbs::RowCountText(1, 0));
+
+  // The line edited, then deleted, in the invoice's window opened again.
+  const struct {
+    const char* name;
+    std::function<void(TOptionManager*)> change;
+    QString quantity;
+    int lines;
+  } cases[] = {
+      {"edited",
+       [&](TOptionManager* lines) {
+         lines->GetModel()->SetActRow(lines->GetModel()->GetTable()->GetRow(0));
+         dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Ok,
+                        line(QStringLiteral("Herbata"), QStringLiteral("6")));
+         EXPECT_TRUE(lines->EditRow());
+       },
+       QStringLiteral("6,00"), 1},
+      {"deleted",
+       [&](TOptionManager* lines) {
+         std::unique_ptr<TDBAnswer> answer =
+             lines->GetModel()->DeleteRow(lines->GetModel()->GetTable()->GetRow(0));
+         EXPECT_TRUE(answer && answer->success);
+       },
+       QStringLiteral("0,00"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.Expect(
+        QStringLiteral("TStandardFormEdit"), TModalResult::Ok, [&](const TModalRequest& request) {
+          auto* edit = dynamic_cast<TStandardFormEdit*>(request.window);
+          ASSERT_NE(edit, nullptr);
+          auto* lines = dynamic_cast<TOptionManager*>(Service<ILayoutComponents>().FindManager(
+              edit->Layout, QStringLiteral("pozycje"), 1005));
+          ASSERT_NE(lines, nullptr);
+          ASSERT_EQ(lines->GetModel()->GetTable()->Count(), 1);
+          c.change(lines);
+          dialogs.Expect(QStringLiteral("Faktura została zatwierdzona."), TModalResult::Ok);
+        });
+    invoices->EditRow();
+    EXPECT_TRUE(dialogs.AllAnswered());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown().size(), c.lines);
+    EXPECT_EQ(sum("quantity"), c.quantity);
+    EXPECT_EQ(count.Shown, TOptionManagerAbs::RowCountText(c.lines, 0));
+  }
 }
 
 // A link in the middle of an exchange: the report may not ask the server.
