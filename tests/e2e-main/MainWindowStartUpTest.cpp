@@ -231,6 +231,15 @@ protected:
   TDockedBrowseProxy* Docked(qint64 actionId) const {
     return dynamic_cast<TDockedBrowseProxy*>(Manager()->FindBrowse(true, actionId));
   }
+  // The program started, holding the keyboard, with "Faktury sprzedaży" opened in its tab: the
+  // tab, nullptr when a step failed.
+  TDockedBrowseProxy* StartWithInvoices() {
+    StartProgram();
+    if (HasFatalFailure()) return nullptr;
+    QApplication::setActiveWindow(window.get());
+    Run("Sprzedaż › Faktury sprzedaży");
+    return Docked(1004);
+  }
   static int Rows(TDockedBrowseProxy* proxy) {
     TLayoutBrowse* layout = proxy ? proxy->Panel()->Layout() : nullptr;
     auto* manager = layout ? dynamic_cast<TOptionManager*>(layout->GetMainManager()) : nullptr;
@@ -503,11 +512,7 @@ TEST_F(MainWindowStartUp, TheKeysOfATabGoToTheGridThatHoldsTheFocus) {
 // invoice's lines and no other's.
 TEST_F(MainWindowStartUp, AnInvoicesEditWindowReadsAndShowsOnlyItsOwnPositions) {
   constexpr qint64 Company = qint64(2000) << 32;
-  StartProgram();
-  ASSERT_FALSE(HasFatalFailure());
-  QApplication::setActiveWindow(window.get());
-  Run("Sprzedaż › Faktury sprzedaży");
-  TDockedBrowseProxy* docked = Docked(1004);
+  TDockedBrowseProxy* docked = StartWithInvoices();
   ASSERT_NE(docked, nullptr);
   TOptionManager* invoices = MainManagerOf(docked->Panel());
   ASSERT_NE(invoices, nullptr);
@@ -570,11 +575,7 @@ TEST_F(MainWindowStartUp, AnInvoicesEditWindowReadsAndShowsOnlyItsOwnPositions) 
 // Enter and F3 the current line's, as they do in a browse (they once did nothing there).
 TEST_F(MainWindowStartUp, TheLinesOfAnInvoicesEditWindowOpenALineByTheKeys) {
   constexpr qint64 Company = qint64(2000) << 32;
-  StartProgram();
-  ASSERT_FALSE(HasFatalFailure());
-  QApplication::setActiveWindow(window.get());
-  Run("Sprzedaż › Faktury sprzedaży");
-  TDockedBrowseProxy* docked = Docked(1004);
+  TDockedBrowseProxy* docked = StartWithInvoices();
   ASSERT_NE(docked, nullptr);
   TOptionManager* invoices = MainManagerOf(docked->Panel());
   ASSERT_NE(invoices, nullptr);
@@ -652,11 +653,7 @@ public:
 // and their count at once, without a move to another invoice and back.
 TEST_F(MainWindowStartUp, ALineAddedInANewInvoicesWindowShowsUnderTheBrowseWithItsSumAndCount) {
   constexpr qint64 Company = qint64(2000) << 32;
-  StartProgram();
-  ASSERT_FALSE(HasFatalFailure());
-  QApplication::setActiveWindow(window.get());
-  Run("Sprzedaż › Faktury sprzedaży");
-  TDockedBrowseProxy* docked = Docked(1004);
+  TDockedBrowseProxy* docked = StartWithInvoices();
   ASSERT_NE(docked, nullptr);
   TOptionManager* invoices = MainManagerOf(docked->Panel());
   ASSERT_NE(invoices, nullptr);
