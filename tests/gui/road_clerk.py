@@ -144,6 +144,23 @@ class ClerkRoad(Road):
         self.s.wait_for(lambda: self.lists() is None, OPEN, 'the list under "Kontrahent" to '
                         "close on Escape")
 
+    # -- the keyboard ----------------------------------------------------------------------
+
+    def tab_to(self, window, target, what):
+        """Tab after Tab until the target has the focus, each waited for to move the focus on
+        (a Tab pressed before the last one has moved it would pass the target)."""
+        def focused():
+            return self.s.find(window, predicate=lambda n: self.s.has_state(n, "FOCUSED"))
+
+        for _ in range(16):
+            if self.s.has_state(target, "FOCUSED"):
+                return
+            before = focused()
+            self.s.key("Tab")
+            self.s.wait_for(lambda: focused() not in (None, before), OPEN,
+                            f"Tab to move the focus on towards {what}")
+        raise StepFailure(f"16 Tabs did not reach {what}")
+
     # -- the lines -------------------------------------------------------------------------
 
     def lines_grid(self):
@@ -200,13 +217,7 @@ class ClerkRoad(Road):
         self.s.key("Return")
         self.s.wait_for(lambda: self.s.text(towar) == name and self.goods_listed(name) is None,
                         OPEN, f'"Towar" to read {name!r} after Enter')
-        amount = self.field(line, "Ilość")
-        for _ in range(4):
-            if self.s.has_state(amount, "FOCUSED"):
-                break
-            self.s.key("Tab")
-        self.s.wait_for(lambda: self.s.has_state(amount, "FOCUSED"), OPEN,
-                        'Tab to reach "Ilość"')
+        self.tab_to(line, self.field(line, "Ilość"), '"Ilość"')
         self.s.type_text(quantity)
         self.s.key("alt+z")
         self.s.wait_for_log(LINE_INSERT, SAVE, "the new line's insert at the demo server",
@@ -262,13 +273,7 @@ class ClerkRoad(Road):
     def preview_by_enter(self):
         options = self.print_options_by_f6()
         self.active(options, f'"{PRINT_OPTIONS}"')
-        preview = self.button(options, "Podgląd")
-        for _ in range(16):
-            if self.s.has_state(preview, "FOCUSED"):
-                break
-            self.s.key("Tab")
-        self.s.wait_for(lambda: self.s.has_state(preview, "FOCUSED"), OPEN,
-                        'Tab to reach "Podgląd"')
+        self.tab_to(options, self.button(options, "Podgląd"), '"Podgląd"')
         self.s.key("Return")
         shown = self.s.wait_for(lambda: self.window_titled(PRINT_PREVIEW), OPEN,
                                 f'Enter on "Podgląd" to show "{PRINT_PREVIEW}"')
