@@ -214,6 +214,12 @@ class Road:
                 rows.append(row)
         return rows, current
 
+    def header(self, caption, grid=None):
+        """The header cell of that caption in the grid (the tab's grid by default); None while
+        the grid shows no such column."""
+        return next((n for n in self.s.find_all(grid or self.tab_grid, name=caption,
+                                                 role="table column header")), None)
+
     def current_row(self, grid):
         rows, index = self.rows(grid)
         return rows[index] if index is not None else None

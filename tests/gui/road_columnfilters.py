@@ -65,10 +65,6 @@ class ColumnFilterRoad(Road):
         rows, _ = self.rows(self.tab_grid, {"Nazwa"})
         return [row.get("Nazwa", "") for row in rows]
 
-    def header(self, caption):
-        return next((n for n in self.s.find_all(self.tab_grid, name=caption,
-                                                 role="table column header")), None)
-
     def click_filter_cell(self, caption):
         """Clicks the column's filter box: the bottom strip of its header cell (the boxes stand
         on the grid's surface, which the accessibility tree does not show)."""

@@ -409,15 +409,6 @@ class SalesRoad(Road):
             raise StepFailure(f'the browse shows {row.get("Kontrahent")!r} for '
                               f'{row.get("Wartość brutto")!r}, the database holds {gross}')
 
-    def header(self, caption):
-        for index in range(self.tab_grid.get_child_count()):
-            cell = self.tab_grid.get_child_at_index(index)
-            if cell is None or self.s.role(cell) != "table column header":
-                break
-            if self.s.name(cell) == caption:
-                return cell
-        return None
-
     def sorted_by_gross(self):
         header = self.s.wait_for(lambda: self.header("Wartość brutto"), OPEN,
                                  'the header "Wartość brutto"')

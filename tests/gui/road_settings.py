@@ -57,10 +57,6 @@ class SettingsRoad(Road):
             names.append(self.s.name(cell))
         return names
 
-    def header(self, caption):
-        return next((n for n in self.s.find_all(self.tab_grid, name=caption,
-                                                 role="table column header")), None)
-
     def chooser(self):
         return self.s.find_window(title=CHOOSER)
 

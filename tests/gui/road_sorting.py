@@ -36,15 +36,6 @@ class SortingRoad(Road):
         return [round(value, 2) for value, in self.company(
             "SELECT amount_gross FROM invoice WHERE amount_gross IS NOT NULL")]
 
-    def header(self):
-        for index in range(self.tab_grid.get_child_count()):
-            cell = self.tab_grid.get_child_at_index(index)
-            if cell is None or self.s.role(cell) != "table column header":
-                break
-            if self.s.name(cell) == COLUMN:
-                return cell
-        return None
-
     def top_is(self, wanted, how):
         """The grid's first shown row holds the wanted value and is its current row."""
         def shown():
@@ -75,14 +66,14 @@ class SortingRoad(Road):
         self.s.key("Down")
 
     def sorts_ascending_first(self):
-        header = self.s.wait_for(self.header, OPEN, f'the header "{COLUMN}"')
+        header = self.s.wait_for(lambda: self.header(COLUMN), OPEN, f'the header "{COLUMN}"')
         self.s.click_node(header)
         # The first click sorts ascending.
         self.top_is(min(self.amounts), f'a click on "{COLUMN}"')
 
     def sorts_the_other_way(self):
         self.s.key("Down")
-        self.s.click_node(self.header())
+        self.s.click_node(self.header(COLUMN))
         self.top_is(max(self.amounts), f'a second click on "{COLUMN}"')
         self.s.key("End")
         self.s.key("Home")
