@@ -440,6 +440,11 @@ public:
   // What the grid data let go of showed, until the next one is built; nil when nothing waits.
   const TColumnState* KeptColumns() const { return FKeptColumns ? &*FKeptColumns : nullptr; }
 
+protected:
+  // A model whose lines are made elsewhere (grouped from another window's) names the grid data
+  // it shows, so that whoever asks the model for its lines (a print) gets those; not owned.
+  void SetGridDataMadeElsewhere(TGridDataAbs* data) { FGridData = data; }
+
 private:
   // A table of the option's own, bound to it and to the view, with the where text when one is
   // given; nullptr when the option makes none.

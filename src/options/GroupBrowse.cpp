@@ -100,6 +100,8 @@ TGroupBrowseView TPGroupBrowse::Show(TOptionManager* source) {
 
   auto manager = PMake<TExternalGroupOptionManager>();
   view.Manager = manager.get();
+  // What the tab is titled, its print is titled too.
+  manager->SetCaption(source->GetCaption());
   manager->SetGrouping(levels, QString(levels.count(u'\n'), u'\n'));
   manager->SetSortColumnName(column->Name);
   manager->SetDataModel(source);

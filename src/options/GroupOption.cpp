@@ -70,7 +70,11 @@ TGroupingDatabaseModel::TGroupingDatabaseModel(TOptionManager* owner)
       FFilter(Service<IGroupSumFilters>().CreateForManager(owner, true)),
       FLayoutCache(CreateCacheLayoutTable()) {}
 
-TGroupingDatabaseModel::~TGroupingDatabaseModel() { RemoveCacheLayoutTable(FLayoutCache); }
+TGroupingDatabaseModel::~TGroupingDatabaseModel() {
+  // The lines shown go with the filter, before the base model lets go of the rest.
+  SetShownGridData(nullptr);
+  RemoveCacheLayoutTable(FLayoutCache);
+}
 
 void TGroupingDatabaseModel::SetSourceGridData(TGridData* gridData) {
   FSource = gridData;
@@ -180,6 +184,7 @@ void TGroupOptionManager::RefreshComponent() {
     grid->LockRedraw();
     FLink->SetGridData(nullptr);
   }
+  model->SetShownGridData(nullptr);
   bool changed = false;
   TGridData* grouped = model->BuildGroupedGridData(changed);
   TModelFilterAbs* condition = model->GetFilter(TModelFilterKind::fkCondition);
@@ -187,6 +192,7 @@ void TGroupOptionManager::RefreshComponent() {
   // again, never kept.
   if (condition && changed) condition->SetDirty(true);
   auto* shown = condition ? dynamic_cast<TGridData*>(condition->Apply(grouped)) : grouped;
+  model->SetShownGridData(shown ? shown : grouped);
   if (!grid) return;
   FLink->SetGridData(shown ? shown : grouped);
   grid->Rebuild();

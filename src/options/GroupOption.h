@@ -59,6 +59,8 @@ public:
   void BindToOption(TSysOptionDst* option);
   TSysOptionDst* GetBoundOption() const { return FOption; }
   IGroupSumFilter* Filter() const { return FFilter.get(); }
+  // The grouped lines the manager shows are the model's grid data; nil while they are made.
+  void SetShownGridData(TGridData* shown) { SetGridDataMadeElsewhere(shown); }
 
 private:
   std::unique_ptr<IGroupSumFilter> FFilter;
