@@ -288,6 +288,7 @@ struct TFigures {
 TFigures MeasureBrowse(TSession& session, std::unique_ptr<TBasicBrowseForm>& kept,
                        bool openOnly = false) {
   TFigures figures;
+  bench::SettleHeap();
   const size_t before = HeapInUse();
   bench::TTimer timer;
   timer.start();
@@ -364,6 +365,7 @@ bool ReceiveAnswer(const QByteArray& rowsText, QByteArray& frame) {
 
 TFigures MeasureTable(const QByteArray& rowsText) {
   TFigures figures;
+  bench::SettleHeap();
   const size_t before = HeapInUse();
   bench::TTimer timer;
   timer.start();
@@ -527,6 +529,7 @@ private:
 // The open alike over the vector model: the same answer read over loopback, parsed by
 // RapidJSON's DOM, its texts put into the vectors, then the first paint.
 double MeasureVectors(const QByteArray& rowsText, double& bytesPerRow) {
+  bench::SettleHeap();
   const size_t before = HeapInUse();
   bench::TTimer timer;
   timer.start();
