@@ -288,6 +288,7 @@ struct TFigures {
 TFigures MeasureBrowse(TSession& session, std::unique_ptr<TBasicBrowseForm>& kept,
                        bool openOnly = false) {
   TFigures figures;
+  bench::SettleHeap();
   const size_t before = HeapInUse();
   bench::TTimer timer;
   timer.start();
@@ -364,6 +365,7 @@ bool ReceiveAnswer(const QByteArray& rowsText, QByteArray& frame) {
 
 TFigures MeasureTable(const QByteArray& rowsText) {
   TFigures figures;
+  bench::SettleHeap();
   const size_t before = HeapInUse();
   bench::TTimer timer;
   timer.start();
@@ -527,6 +529,7 @@ private:
 // The open alike over the vector model: the same answer read over loopback, parsed by
 // RapidJSON's DOM, its texts put into the vectors, then the first paint.
 double MeasureVectors(const QByteArray& rowsText, double& bytesPerRow) {
+  bench::SettleHeap();
   const size_t before = HeapInUse();
   bench::TTimer timer;
   timer.start();
@@ -593,16 +596,18 @@ std::vector<TRun> MeasureAt(int rows, int runs, bool openOnly, bool sortsOnly = 
     const int served = session.Peer().SelectsServed();
     run.browse = MeasureBrowse(session, form, openOnly);
     form.reset();
-    if (openOnly) {
-      figures.push_back(run);
-      continue;
-    }
     if (session.Peer().SelectsServed() != served + 1 || session.Peer().SelectsRefused() != 0 ||
         run.browse.rows != rows) {
       std::fprintf(
           stderr, "the browse did not read the peer's rows (%d served, %d refused, %d shown)\n",
           session.Peer().SelectsServed(), session.Peer().SelectsRefused(), run.browse.rows);
       return {};
+    }
+    if (openOnly) {
+      // The open's best reference, read alike from the same bytes in the same run.
+      run.view.vectorOpen = MeasureVectors(rowsText, run.view.vectorBytesPerRow);
+      figures.push_back(run);
+      continue;
     }
     if (sortsOnly) {
       run.vectors = MeasureVectorSorts(rowsText);
@@ -680,6 +685,20 @@ void Report(const std::vector<TRun>& runs) {
               served.median, served.max);
 }
 
+// The opens alone, each run's beside the vector model's of the same run.
+void ReportOpen(const std::vector<TRun>& runs) {
+  for (const TRun& run : runs)
+    std::printf("open (action / fill to first screen) %.1f ms, vector model %.1f ms, %d rows\n",
+                run.browse.open, run.view.vectorOpen, run.browse.rows);
+  const bench::TSpread ours = bench::SpreadOf(Of(runs, &TRun::browse, &TFigures::open));
+  const bench::TSpread vectors = bench::SpreadOf(Of(runs, &TRun::view, &TFigures::vectorOpen));
+  std::printf("%d rows, %zu runs (%s clock), load %.2f\n", runs.front().browse.rows, runs.size(),
+              bench::CpuClock() ? "CPU" : "wall", bench::LoadNow());
+  std::printf("%-40s %8.1f/%8.1f/%8.1f ms %8.1f/%8.1f/%8.1f ms %8.2f\n",
+              "open: browse, vector model, ratio", ours.min, ours.median, ours.max, vectors.min,
+              vectors.median, vectors.max, ours.median / vectors.median);
+}
+
 // The sorts alone beside the vector model's: the figures a profiler's run looks at.
 void ReportSorts(const std::vector<TRun>& runs) {
   std::printf("%d rows, %zu runs (%s clock), load %.2f\n", runs.front().browse.rows, runs.size(),
@@ -704,8 +723,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   MapFontFamilies();
   // bench_browse [rows [runs [open|sorts]]] [--factor=F] [--clock=cpu]  (100,000 rows, one run
-  // and a factor of 10 by default; "open" stops each run after the first open, "sorts" measures
-  // the browse's sorts beside the vector model's alone, for a profiler). The
+  // and a factor of 10 by default; "open" stops each run after the first open, measured beside
+  // the vector model's open alone, "sorts" measures the browse's sorts beside the vector model's
+  // alone, both for a profiler and with their growth). The
   // reference's model of a million rows is left to the process (its teardown takes minutes), so
   // a run at the large size holds some gigabytes until the process ends.
   const int factor = bench::TakeFactor(argc, argv);
@@ -734,9 +754,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (openOnly) {
-    for (const TRun& run : base)
-      std::printf("open (action / fill to first screen) %.1f ms, %d rows\n", run.browse.open,
-                  run.browse.rows);
+    ReportOpen(base);
+    if (factor <= 1) return 0;
+    const std::vector<TRun> large = MeasureAt(rows * factor, runs, true);
+    if (large.empty()) return 1;
+    ReportOpen(large);
+    bench::TGrowthTable table("rows", rows, factor);
+    table.Add({"open", bench::TIdeal::Linear,
+               bench::SpreadOf(Of(base, &TRun::browse, &TFigures::open)),
+               bench::SpreadOf(Of(large, &TRun::browse, &TFigures::open)), "vector model",
+               bench::SpreadOf(Of(base, &TRun::view, &TFigures::vectorOpen)),
+               bench::SpreadOf(Of(large, &TRun::view, &TFigures::vectorOpen))});
+    table.Print();
     return 0;
   }
   Report(base);

@@ -12,7 +12,9 @@
 // holds tasks), from the answer's bytes to its first paint (QJsonDocument's parse, each task
 // placed by its own resource and start, the model filled, painted), paged down and to the right,
 // and one task moved to another day (its lines out of its cells, into the day's, sorted,
-// painted). With
+// painted); as the drop's like-for-like reference, that table and a QTableView of the dragged
+// list's rows read again from answers of the same bytes after the drop, as the program reads its
+// period and its list again. With
 // --factor=F (10 by default; 1 measures the base alone) the whole runs again with F times the
 // tasks, against a demo server of its own, and each figure's growth is printed beside what a
 // linear cost allows (a page moved and a drag step: 1, as a page shows the same cells) and beside
@@ -269,12 +271,40 @@ public:
   // parse's share in parseMs.
   bool Open(TSchedulerDst* calendar, const QHash<qint64, int>& rowOfResource,
             const QByteArray& answer, double& parseMs) {
+    FView.reset();
+    if (!Fill(calendar, rowOfResource, answer, parseMs)) return false;
+    FView = std::make_unique<QTableView>();
+    FView->setModel(FModel.get());
+    FView->horizontalHeader()->setDefaultSectionSize(calendar->DefaultColWidth() +
+                                                     calendar->GridLineWidth());
+    FView->verticalHeader()->setDefaultSectionSize(calendar->DefaultRowHeight() +
+                                                   calendar->GridLineWidth());
+    FView->resize(1500, 900);
+    FView->show();
+    FView->viewport()->repaint();
+    return true;
+  }
+  // The answer read again into a new model under the view shown, painted: what a view of rows
+  // that the server may have changed anywhere does after a drop.
+  bool Reread(TSchedulerDst* calendar, const QHash<qint64, int>& rowOfResource,
+              const QByteArray& answer) {
+    std::unique_ptr<QStandardItemModel> old = std::move(FModel);
+    double parseMs = 0;
+    if (!FView || !Fill(calendar, rowOfResource, answer, parseMs)) return false;
+    FView->setModel(FModel.get());
+    old.reset();
+    FView->viewport()->repaint();
+    return true;
+  }
+
+private:
+  bool Fill(TSchedulerDst* calendar, const QHash<qint64, int>& rowOfResource,
+            const QByteArray& answer, double& parseMs) {
     bench::TTimer timer;
     timer.start();
     const QJsonDocument parsed = QJsonDocument::fromJson(answer);
     parseMs = Millis(timer);
     if (!parsed.isObject()) return false;
-    FView.reset();
     FModel = std::make_unique<QStandardItemModel>(calendar->RowCount(), calendar->ColCount());
     // Day columns follow each other from the period's first.
     const QDate first =
@@ -301,18 +331,11 @@ public:
       else
         FModel->setItem(row, column, new QStandardItem(name));
     }
-    FView = std::make_unique<QTableView>();
-    FView->setModel(FModel.get());
-    FView->horizontalHeader()->setDefaultSectionSize(calendar->DefaultColWidth() +
-                                                     calendar->GridLineWidth());
-    FView->verticalHeader()->setDefaultSectionSize(calendar->DefaultRowHeight() +
-                                                   calendar->GridLineWidth());
-    FView->resize(1500, 900);
-    FView->show();
-    FView->viewport()->repaint();
     FTasks = rows.size();
     return true;
   }
+
+public:
   int Tasks() const { return FTasks; }
   // The mean of a page scrolled and painted, down the rows or to the right.
   double Page(bool down) {
@@ -376,6 +399,65 @@ private:
   int FTasks = 0;
 };
 
+// The list the task is dragged from as a QTableView over a QStandardItemModel: one line a row of
+// the list's answer, one item a shown member (a text as it is, a number or a literal as JSON
+// writes it, an array or an object as its compact JSON). The list reads all its rows again after
+// a drop, as the program's does; its columns are not sized to their contents, which the
+// program's are.
+class TListReference {
+public:
+  explicit TListReference(QStringList keys) : FKeys(std::move(keys)) {
+    FView.resize(1500, 900);
+    FView.show();
+  }
+  // The answer parsed, the model filled under the view and painted; false when it did not parse.
+  bool Read(const QByteArray& answer) {
+    const QJsonDocument parsed = QJsonDocument::fromJson(answer);
+    if (!parsed.isObject()) return false;
+    const QJsonObject rows = parsed.object();
+    auto model = std::make_unique<QStandardItemModel>(int(rows.size()), int(FKeys.size()));
+    model->setHorizontalHeaderLabels(FKeys);
+    int line = 0;
+    for (auto it = rows.begin(); it != rows.end(); ++it, ++line) {
+      const QJsonObject row = it.value().toObject();
+      for (int column = 0; column < FKeys.size(); ++column) {
+        const QJsonValue value = row.value(FKeys[column]);
+        if (value.isUndefined() || value.isNull()) continue;
+        model->setItem(line, column, new QStandardItem(TextOf(value)));
+      }
+    }
+    FView.setModel(model.get());
+    FModel = std::move(model);
+    FView.viewport()->repaint();
+    FRows = line;
+    return true;
+  }
+  int Rows() const { return FRows; }
+
+private:
+  static QString TextOf(const QJsonValue& value) {
+    switch (value.type()) {
+      case QJsonValue::String:
+        return value.toString();
+      case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+      case QJsonValue::Double:
+        return value.toVariant().toString();
+      case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+      case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+      default:
+        return QString();
+    }
+  }
+
+  QStringList FKeys;
+  std::unique_ptr<QStandardItemModel> FModel;
+  QTableView FView;
+  int FRows = 0;
+};
+
 // The period's rows as the select answer holds them ({"id": row, ...}).
 QByteArray AnswerText(TGridDataAbs* tasks) {
   QString text = QStringLiteral("{");
@@ -394,7 +476,7 @@ struct TRun {
   double weekDown = 0, weekRight = 0, monthDown = 0, monthRight = 0;
   double move = 0, drop = 0;
   double jsonParse = 0, sceneBuild = 0, sceneRelayout = 0, scenePage = 0;
-  double tableOpen = 0, tableDown = 0, tableRight = 0, tableDrop = 0;
+  double tableOpen = 0, tableDown = 0, tableRight = 0, tableDrop = 0, dropReread = 0;
   int employees = 0, tasks = 0, children = 0, placed = 0, sceneItems = 0, tableItems = 0;
 };
 
@@ -458,19 +540,18 @@ bool Measure(TSession& session, TRun& run, QString& fault) {
     if (!data.Master && data.Row)
       rowOfResource.insert(data.Row->GetRowId(), i + calendar->FixedRows());
   }
-  {
-    TTableReference table;
-    timer.restart();
-    if (!table.Open(calendar, rowOfResource, answer, run.jsonParse) || table.Tasks() != run.tasks) {
-      fault = QStringLiteral("the reference's answer did not parse");
-      return false;
-    }
-    run.tableOpen = Millis(timer);
-    run.tableDown = table.Page(true);
-    run.tableRight = table.Page(false);
-    run.tableDrop = table.Drop(calendar, calendar->ColumnOfDate(Day(2026, 11, 19)));
-    run.tableItems = table.Items();
+  // Kept to the drop, whose reference reads the answer again.
+  TTableReference table;
+  timer.restart();
+  if (!table.Open(calendar, rowOfResource, answer, run.jsonParse) || table.Tasks() != run.tasks) {
+    fault = QStringLiteral("the reference's answer did not parse");
+    return false;
   }
+  run.tableOpen = Millis(timer);
+  run.tableDown = table.Page(true);
+  run.tableRight = table.Page(false);
+  run.tableDrop = table.Drop(calendar, calendar->ColumnOfDate(Day(2026, 11, 19)));
+  run.tableItems = table.Items();
 
   timer.restart();
   calendar->SetView(0);
@@ -559,6 +640,25 @@ bool Measure(TSession& session, TRun& run, QString& fault) {
     fault = QStringLiteral("the dropped task is not on the cell it was dropped on");
     return false;
   }
+  // Like for like: after the server's command both the list and the period are read again from
+  // answers of the same bytes, placed and painted. The list's answer is written only now, as
+  // writing its rows may make their values, which the drop would then free.
+  TGridDataAbs* listGrid = zadania->GetModel()->GetGrid();
+  const QByteArray listAnswer = AnswerText(listGrid);
+  QStringList listKeys;
+  for (int i = 0; i < listGrid->GetVisibleColumns()->GetCount(); ++i)
+    listKeys.append(listGrid->GetVisibleColumns()->GetColumn(i)->Name.toLower());
+  TListReference listReference(listKeys);
+  if (!listReference.Read(listAnswer) || listReference.Rows() != listGrid->GetRowCount()) {
+    fault = QStringLiteral("the list's answer did not parse");
+    return false;
+  }
+  timer.restart();
+  if (!listReference.Read(listAnswer) || !table.Reread(calendar, rowOfResource, answer)) {
+    fault = QStringLiteral("the reference's answers did not parse again");
+    return false;
+  }
+  run.dropReread = Millis(timer);
   list.reset();
   form.reset();
   return true;
@@ -632,6 +732,7 @@ void Report(const std::vector<TRun>& figures, int runs) {
        "goal < 16");
   Line("drag over a cell, painted", figures, &TRun::move);
   Line("drop: command, reload, paint / table's move", figures, &TRun::drop, &TRun::tableDrop);
+  Line("drop / list and table read again", figures, &TRun::drop, &TRun::dropReread);
   std::printf("(figures in ms; the scene holds %d items, the table %d cells; load %.2f)\n",
               first.sceneItems, first.tableItems, bench::LoadNow());
 }
@@ -694,6 +795,13 @@ int main(int argc, char** argv) {
   add("drag over a cell", bench::TIdeal::Constant, &TRun::move);
   add("drop: command, reload, paint", bench::TIdeal::Linear, &TRun::drop, "table: item moved",
       &TRun::tableDrop);
+  table.Add({"",
+             bench::TIdeal::Linear,
+             {},
+             {},
+             "list and table read again",
+             bench::SpreadOf(Of(base, &TRun::dropReread)),
+             bench::SpreadOf(Of(large, &TRun::dropReread))});
   table.Print();
   std::printf("task pieces placed in view: %d, then %d\n", base.front().placed,
               large.front().placed);

@@ -5,6 +5,7 @@
 #include <malloc.h>
 #include <QtCore/QByteArray>
 #include <cstdio>
+#include <cstdlib>
 
 #include "foundation/NodePool.h"
 
@@ -51,6 +52,15 @@ inline QByteArray MakeSelectAnswer(bool envelope, int rows = kRows) {
 inline size_t HeapInUse() {
   struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd + size_t(TNodePool::BytesInUse());
+}
+
+// glibc merges the small blocks freed since its last large request only at the next one: after
+// a teardown of millions of them, whichever measurement comes next would pay the merge of what
+// ran before it. This large request makes that merge here, untimed.
+inline void SettleHeap() {
+  static void* volatile large = nullptr;
+  large = std::malloc(64 * 1024);
+  std::free(large);
 }
 
 }  // namespace bench

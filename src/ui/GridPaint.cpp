@@ -1,5 +1,6 @@
 // How the grid paints itself: lines, cells, header cells, spanning rows and regions; the grids
 // whose hooks are events, and the dimmed look with update locking.
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <algorithm>
@@ -47,6 +48,37 @@ void InnerEdge(QPainter& painter, const TRect& r, bool raised, bool left, bool t
 }
 
 int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+// Whether lines one pixel wide may be filled as the pixels they cover: a raster painter without
+// smoothing, moved by whole pixels only, as a grid paints its viewport.
+bool FillsThinLines(const QPainter& painter, const QPen& pen) {
+  const QTransform& at = painter.deviceTransform();
+  return pen.width() == 1 && pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap &&
+         pen.brush().style() == Qt::SolidPattern && painter.paintEngine() &&
+         painter.paintEngine()->type() == QPaintEngine::Raster &&
+         !painter.testRenderHint(QPainter::Antialiasing) && painter.opacity() == 1.0 &&
+         at.type() <= QTransform::TxTranslate && at.dx() == std::floor(at.dx()) &&
+         at.dy() == std::floor(at.dy());
+}
+
+// The grid's lines across or down, from their first end on. One pixel wide with flat ends, a
+// line covers the pixels from its first end up to its last, not the last itself (one of no length
+// covers its one pixel); filled as that rectangle it costs far less than the stroker's steps.
+void DrawGridLines(QPainter& painter, const QPen& pen, const QVector<QLine>& lines) {
+  if (!FillsThinLines(painter, pen)) {
+    painter.drawLines(lines);
+    return;
+  }
+  const QColor color = pen.color();
+  for (const QLine& line : lines) {
+    if (line.x1() == line.x2() && line.y1() <= line.y2())
+      painter.fillRect(QRect(line.x1(), line.y1(), 1, std::max(1, line.y2() - line.y1())), color);
+    else if (line.y1() == line.y2() && line.x1() <= line.x2())
+      painter.fillRect(QRect(line.x1(), line.y1(), std::max(1, line.x2() - line.x1()), 1), color);
+    else
+      painter.drawLine(line);
+  }
+}
 
 bool Contains(const TRect& r, int x, int y) {
   return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
@@ -555,7 +587,7 @@ void TCustomGridDst::PaintLines(QPainter& aPainter, const TGridDrawInfo& aInfo, 
       if (line > stopMajor || cell > axis.LastFullVisibleCell + 1 || cell >= axis.GridCellCount)
         break;
     }
-    aPainter.drawLines(lines);
+    DrawGridLines(aPainter, pen, lines);
   };
   auto area = [&](bool horzOn, bool vertOn, int col, int row, int x0, int y0, int x1, int y1,
                   TColor onColor, TColor offColor) {

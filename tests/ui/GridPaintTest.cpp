@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QCryptographicHash>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -417,6 +418,130 @@ TEST(GridPainting, LinesThatAreOffAreDrawnInTheBackgroundUnderTheOnes) {
   EXPECT_EQ(image.pixelColor(129, 49), line);
   // Columns keep their places.
   EXPECT_EQ(grid.CellAtPoint(130, 60).Col, 2);
+}
+
+// Every pixel of the grid's lines and cells stays where it was, for lines of every kind and
+// place: the pictures' digests are those the grid has always painted.
+TEST(GridPainting, LinesOfEveryKindKeepTheirPixels) {
+  struct Case {
+    const char* name;
+    TGridOptions off;
+    int lineWidth;
+    int fixedCols, fixedRows, leftCol, topRow;
+    TGridDrawingStyle style;
+    QPoint offset;
+    const char* digest;
+  };
+  const TGridOptions vertical = goVertLines | goFixedVertLines;
+  const TGridOptions horizontal = goHorzLines | goFixedHorzLines;
+  const Case cases[] = {
+      {"all lines",
+       0,
+       1,
+       1,
+       1,
+       1,
+       1,
+       TGridDrawingStyle::gdsClassic,
+       {},
+       "49a5fa830dc7f2fb88b8fe02ca4ae34e"},
+      {"gradient, scrolled",
+       0,
+       1,
+       2,
+       1,
+       4,
+       7,
+       TGridDrawingStyle::gdsGradient,
+       {},
+       "cc3a93b5015335a89165584852a25765"},
+      {"no fixed cells",
+       0,
+       1,
+       0,
+       0,
+       0,
+       0,
+       TGridDrawingStyle::gdsClassic,
+       {},
+       "70ac1371e162efea7e719843465b9525"},
+      {"vertical lines off",
+       vertical,
+       1,
+       1,
+       1,
+       1,
+       1,
+       TGridDrawingStyle::gdsClassic,
+       {},
+       "69023b3ce6ea34a2d7630527a264be9f"},
+      {"horizontal lines off",
+       horizontal,
+       1,
+       1,
+       2,
+       1,
+       2,
+       TGridDrawingStyle::gdsGradient,
+       {},
+       "73e0d4048e49f30515cf30cd1d9cca12"},
+      {"cells' lines off",
+       goVertLines | goHorzLines,
+       1,
+       1,
+       1,
+       1,
+       1,
+       TGridDrawingStyle::gdsClassic,
+       {},
+       "501771e0d1cbb78447dc363e6cca79ad"},
+      {"moved by whole pixels",
+       0,
+       1,
+       1,
+       1,
+       3,
+       2,
+       TGridDrawingStyle::gdsClassic,
+       {7, 3},
+       "2271866f908bcd95be88ae50279bfafc"},
+      {"wide lines",
+       0,
+       3,
+       1,
+       1,
+       1,
+       1,
+       TGridDrawingStyle::gdsClassic,
+       {},
+       "03370b5eefc0e60cac63622dc3353160"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGridHost host;
+    TRecordingGrid& grid = *host.grid;
+    grid.SetColCount(30);
+    grid.SetRowCount(40);
+    grid.SetFixedCols(c.fixedCols);
+    grid.SetFixedRows(c.fixedRows);
+    grid.SetOptions(grid.Options() & ~c.off);
+    grid.SetGridLineWidth(c.lineWidth);
+    grid.SetDrawingStyle(c.style);
+    // Columns and rows of every size, hidden ones and those of one pixel among them.
+    for (int col = 0; col < grid.ColCount(); ++col) grid.SetColWidths(col, (col * 7) % 23);
+    for (int row = 0; row < grid.RowCount(); ++row) grid.SetRowHeights(row, (row * 5) % 13);
+    grid.SetLeftCol(c.leftCol);
+    grid.SetTopRow(c.topRow);
+    QWidget* viewport = grid.viewport();
+    QImage drawn(viewport->size() + QSize(c.offset.x(), c.offset.y()), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    viewport->render(&drawn, c.offset);
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    for (int y = 0; y < drawn.height(); ++y)
+      digest.addData(
+          QByteArrayView(reinterpret_cast<const char*>(drawn.constScanLine(y)), drawn.width() * 4));
+    EXPECT_EQ(digest.result().toHex().toStdString(), c.digest);
+  }
 }
 
 TEST(GridPainting, TheGradientAndClassicLooksPaintFixedCellsTheirWay) {
