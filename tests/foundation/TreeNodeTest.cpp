@@ -122,6 +122,18 @@ TEST(TreeNodeTest, ClearingFreesOwnedSubtreesAndLeavesTheChildrenOfNonOwningNode
   EXPECT_EQ(TIdNode::alive, 0);
 }
 
+TEST(TreeNodeTest, RoomForChildrenIsNoChild) {
+  TIdNode::alive = 0;
+  TIdNode* node = PNew<TIdNode>(1);
+  node->ReserveChildren(100);
+  EXPECT_TRUE(node->IsLeaf());
+  EXPECT_EQ(node->ChildCount(), 0);
+  node->AddChild(PNew<TIdNode>(2));
+  EXPECT_EQ(ChildIds(node), QList<qint64>{2});
+  delete node;
+  EXPECT_EQ(TIdNode::alive, 0);
+}
+
 TEST(TreeNodeTest, SortChildrenOrdersTheWholeSubtree) {
   TIdNode* root = PNew<TIdNode>(0);
   TIdNode* late = PNew<TIdNode>(20);
