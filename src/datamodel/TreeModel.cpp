@@ -87,11 +87,7 @@ qint64 IntegerOf(const TJsonValue* aMember) {
 TTreeModelDst::TTreeModelDst(std::unique_ptr<TRowNode> aRoot)
     : FFullTree(PMake<TRowTree>(std::move(aRoot))) {}
 
-TTreeModelDst::~TTreeModelDst() {
-  FSearchTree.reset();
-  FFilteredTree.reset();
-  FreeFullTree();
-}
+TTreeModelDst::~TTreeModelDst() = default;
 
 void TTreeModelDst::Build(TGridDataAbs* aGridData, TFieldDstAbs* aIdField,
                           TFieldDstAbs* aParentField) {
@@ -275,19 +271,6 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
 void TTreeModelDst::ClearTrees() {
   FSearchTree.reset();
   FFilteredTree.reset();
-  FreeFullTree();
-}
-
-void TTreeModelDst::FreeFullTree() {
-  TRowNode* root = FFullTree->GetRoot();
-  // Freed memory serves the next allocations last freed first: nodes freed in the reverse of
-  // their making come back to the next build in the order it makes them, one after another,
-  // where a walk of the tree would scatter them (a reload of a million rows then misses the
-  // cache on every node). The places hold every node of the tree while it is as built.
-  if (root && !FPlaceNodes.empty() && FPlaceNodes[0] == root) {
-    for (TRowNode* node : FPlaceNodes) node->DropChildList();
-    for (size_t place = FPlaceNodes.size(); place-- > 1;) delete FPlaceNodes[place];
-  }
   ForgetPlaces();
   FFullTree->ClearAll();
 }

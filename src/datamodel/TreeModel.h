@@ -135,8 +135,6 @@ private:
   enum TMark : quint8 { kAccepted = 1, kCovered = 2, kHasKept = 4, kKept = 8 };
   using TMarks = std::vector<quint8>;
 
-  // Frees every node of the full tree, its root too, and forgets the places.
-  void FreeFullTree();
   void RebuildFilteredTree();
   void RebuildSearchTree();
   // The full tree changed other than by a build: its nodes' places no longer hold.
