@@ -67,9 +67,6 @@ public:
   bool OwnsChildren() const { return FOwnsChildren; }
   // Room for this many children, so that adding them grows the list once.
   void ReserveChildren(int aCount);
-  // Forgets the children without freeing them or telling them: for an owner that frees every
-  // node of a tree itself, in an order of its own.
-  void DropChildList() { FChildren.reset(); }
 
 private:
   void Release(TPNodeAbs* aChild);
