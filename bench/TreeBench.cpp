@@ -3,17 +3,19 @@
 // from rows just read (each row's members are still kept as text and read by it), the build of
 // the full tree from the same grid data again, a filter keeping subtrees and a search keeping
 // paths (the text typed by the user, tested by each row's own search). Beside them in the same
-// run: a QStandardItemModel of the same rows made, filtered and searched by a
-// QSortFilterProxyModel (recursive; the filter keeps the accepted rows' children), every row it
-// keeps counted; and the rows as plain structs linked with std::unordered_map (parent id to
-// children), searched with the same keep-paths rule over std::string names. Each is timed three
-// times (min / median / max). Then the tree control, offscreen: the grid data to the first screen
-// painted with the 20 top-level groups collapsed and with 5 top-level groups (a tree of fewer
-// than 7 opens fully), opening and closing the group of 10,000 goods repainted, and a search
-// repainted; beside it QTreeView over a QStandardItemModel of the same rows, timed alike (its
-// search a recursive QSortFilterProxyModel), and the heap each takes a node. Run it from a
-// Release build. The whole is run again with ten times the rows (--factor; the big group keeps its
-// 10,000 goods) and every figure's growth printed beside the ideal and the reference's.
+// run: the answer's bytes read into rows and built beside the same bytes read by RapidJSON's DOM
+// into a QStandardItemModel (each parent's items under its item); a QStandardItemModel of the
+// same rows made, filtered and searched by a QSortFilterProxyModel (recursive; the filter keeps
+// the accepted rows' children), every row it keeps counted; and the rows as plain structs linked
+// with std::unordered_map (parent id to children), searched with the same keep-paths rule over
+// std::string names. Each is timed three times (min / median / max). Then the tree control,
+// offscreen: the grid data to the first screen painted with the 20 top-level groups collapsed
+// and with 5 top-level groups (a tree of fewer than 7 opens fully), opening and closing the group
+// of 10,000 goods repainted, and a search repainted; beside it QTreeView over a QStandardItemModel
+// of the same rows, timed alike (its search a recursive QSortFilterProxyModel), and the heap each
+// takes a node. Run it from a Release build. The whole is run again with ten times the rows
+// (--factor; the big group keeps its 10,000 goods) and every figure's growth printed beside the
+// ideal and the reference's.
 //
 //   bench_tree [rows] [runs] [--factor=F] [--clock=cpu] [--model-only]
 //   (100,000 rows, 3 runs, factor 10 by default; --model-only leaves out the control and
@@ -22,11 +24,13 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <rapidjson/document.h>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QSortFilterProxyModel>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeView>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +51,7 @@
 #include "datamodel/TreeModel.h"
 #include "editing/Domains.h"
 #include "foundation/JsonParser.h"
+#include "foundation/NodePool.h"
 #include "foundation/Services.h"
 #include "ui/UiServices.h"
 #include "views/TreeControl.h"
@@ -194,6 +199,46 @@ std::unique_ptr<QStandardItemModel> MakeItemModel(const std::vector<TShape>& sha
   return model;
 }
 
+// The same answer's bytes as a Qt developer would read them: RapidJSON's DOM, then a
+// QStandardItemModel with a child under its parent's item, as MakeItemModel links them.
+std::unique_ptr<QStandardItemModel> ReadItemModel(const QByteArray& answer) {
+  rapidjson::Document document;
+  document.Parse(answer.constData(), size_t(answer.size()));
+  auto model = std::make_unique<QStandardItemModel>();
+  if (!document.IsObject()) return model;
+  std::unordered_map<qint64, QStandardItem*> items;
+  items.reserve(document.MemberCount());
+  std::vector<std::pair<qint64, qint64>> links;
+  links.reserve(document.MemberCount());
+  for (const auto& member : document.GetObject()) {
+    const rapidjson::Value& row = member.value;
+    const auto id = row.FindMember("id"), parent = row.FindMember("id_grupa"),
+               name = row.FindMember("nazwa");
+    if (id == row.MemberEnd() || !id->value.IsInt64()) continue;
+    const QString text =
+        name != row.MemberEnd() && name->value.IsString()
+            ? QString::fromUtf8(name->value.GetString(), qsizetype(name->value.GetStringLength()))
+            : QString();
+    items.emplace(id->value.GetInt64(), new QStandardItem(text));
+    links.emplace_back(id->value.GetInt64(), parent != row.MemberEnd() && parent->value.IsInt64()
+                                                 ? parent->value.GetInt64()
+                                                 : 0);
+  }
+  std::unordered_map<qint64, QList<QStandardItem*>> children;
+  for (const auto& [id, parent] : links) children[parent].append(items[id]);
+  // Rows under a parent not read are left out, as the tree model leaves them.
+  for (auto& [parent, list] : children) {
+    const auto at = items.find(parent);
+    if (parent == 0) continue;
+    if (at != items.end())
+      at->second->appendRows(list);
+    else
+      qDeleteAll(list);
+  }
+  model->invisibleRootItem()->appendRows(children[0]);
+  return model;
+}
+
 double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 struct TSpread {
@@ -236,7 +281,8 @@ int KeepPathsPlain(const TPlainTree& tree, const std::vector<TShape>& shape, qin
   return name.find(lowerText) != std::string::npos ? 1 : 0;
 }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+// The heap and the node pool that tree nodes and JSON nodes come from.
+size_t HeapInUse() { return mallinfo2().uordblks + size_t(TNodePool::BytesInUse()); }
 
 // Pages the process has touched for the first time so far (each cleared by the system first).
 long PageFaults() {
@@ -348,6 +394,9 @@ void TimeReference(const std::vector<TShape>& shape, TControlTimes& times) {
 
 struct TTreeTimes {
   std::vector<double> firstBuild, build, filter, search, plainBuild, plainSearch;
+  // The answer read into rows, and that with the first build; the reference's of the same bytes.
+  std::vector<double> read, readAndBuild, itemRead;
+  int itemReadRows = 0;
   // Pages first touched during each build and each making of the reference's model.
   std::vector<double> firstBuildFaults, buildFaults, itemFillFaults;
   // The reference at the model's level: made, filtered, searched.
@@ -366,6 +415,14 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
 
   // The first build reads each row's members. The rows read first, into a heap not used yet,
   // serve the rest; the other first builds come after them, on rows read again.
+  // The answer's bytes read into the table and its grid data, timed to stand with the first
+  // build beside the reference that reads the same bytes.
+  const auto timedLoad = [&]() {
+    timer.start();
+    TLoaded data = Load(answer, definition);
+    out.read.push_back(Millis(timer));
+    return data;
+  };
   const auto timeFirstBuild = [&](const TLoaded& data) {
     auto model = PMake<TTreeModelDst>();
     const long faults = PageFaults();
@@ -373,8 +430,9 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
     model->Build(data.grid.get(), data.idField, data.parentField);
     out.firstBuild.push_back(Millis(timer));
     out.firstBuildFaults.push_back(double(PageFaults() - faults));
+    out.readAndBuild.push_back(out.read.back() + out.firstBuild.back());
   };
-  TLoaded loaded = Load(answer, definition);
+  TLoaded loaded = timedLoad();
   timeFirstBuild(loaded);
   TGridData* grid = loaded.grid.get();
   TFieldDstAbs* idField = loaded.idField;
@@ -433,6 +491,12 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
     items.reset();
 
     timer.start();
+    items = ReadItemModel(answer);
+    out.itemRead.push_back(Millis(timer));
+    out.itemReadRows = CountRows(*items);
+    items.reset();
+
+    timer.start();
     TPlainTree plain = BuildPlain(shape);
     out.plainBuild.push_back(Millis(timer));
     plainNodes = 1;
@@ -444,7 +508,7 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
   loaded.grid.reset();
   loaded.table.reset();
   for (int run = 1; run < runs; ++run) {
-    const TLoaded again = Load(answer, definition);
+    const TLoaded again = timedLoad();
     timeFirstBuild(again);
   }
 
@@ -460,7 +524,10 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
   const TSpread build = Spread(out.build), fill = Spread(out.itemFill);
   const TSpread filterSpread = Spread(out.filter), proxyFilter = Spread(out.proxyFilter);
   const TSpread searchSpread = Spread(out.search), proxySearch = Spread(out.proxySearch);
+  line("tree model: answer read into rows", Spread(out.read));
   line("tree model: first build, rows just read", Spread(out.firstBuild));
+  line("tree model: answer read and built", Spread(out.readAndBuild));
+  line("QStandardItemModel: answer read by RapidJSON", Spread(out.itemRead));
   line("tree model: build", build);
   line("tree model: filter keeping subtrees", filterSpread);
   line("tree model: search keeping paths", searchSpread);
@@ -469,9 +536,11 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
   line("QSortFilterProxyModel: search, recursive", proxySearch);
   line("structs: unordered_map parent -> children", Spread(out.plainBuild));
   line("structs: search keeping paths", Spread(out.plainSearch));
-  std::printf("of the reference's time (medians): build %.2f, filter %.2f, search %.2f\n",
-              build.median / fill.median, filterSpread.median / proxyFilter.median,
-              searchSpread.median / proxySearch.median);
+  std::printf(
+      "of the reference's time (medians): answer read and built %.2f, build %.2f, filter %.2f, "
+      "search %.2f\n",
+      Spread(out.readAndBuild).median / Spread(out.itemRead).median, build.median / fill.median,
+      filterSpread.median / proxyFilter.median, searchSpread.median / proxySearch.median);
   // A build that first touches pages pays for the system clearing them: where the sizes differ
   // in that, their times do too.
   std::printf(
@@ -482,8 +551,8 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
               nodes, plainNodes, filtered, proxyFiltered + 1, searched, proxySearched + 1,
               plainSearched);
 
-  out.agree = nodes == plainNodes && searched == plainSearched && filtered == proxyFiltered + 1 &&
-              searched == proxySearched + 1;
+  out.agree = nodes == plainNodes && nodes == out.itemReadRows + 1 && searched == plainSearched &&
+              filtered == proxyFiltered + 1 && searched == proxySearched + 1;
   if (modelOnly) return out;
   // The control and QTreeView: 20 top-level groups (collapsed) and 5 (opened fully).
   for (int tops : {kTopGroups, 5}) {
@@ -552,6 +621,8 @@ int main(int argc, char** argv) {
       growth.Add({std::move(figure), ideal, bench::SpreadOf(a), bench::SpreadOf(b), reference,
                   bench::SpreadOf(ra), bench::SpreadOf(rb)});
     };
+    add("tree model: answer read and built", bench::TIdeal::NLogN, base.readAndBuild,
+        large.readAndBuild, "QStandardItemModel by RapidJSON", base.itemRead, large.itemRead);
     add("tree model: first build, rows just read", bench::TIdeal::NLogN, base.firstBuild,
         large.firstBuild, "QStandardItemModel of the rows", base.itemFill, large.itemFill);
     add("tree model: build", bench::TIdeal::NLogN, base.build, large.build,

@@ -296,7 +296,7 @@ bool TTableRowDstAbs::MatchesSearchText(const QString& text, TGridColumnHolderAb
     return false;
   }
   for (int i = 0; i < count; ++i) {
-    auto* value = dynamic_cast<TDataDstAbs*>(GetItem(i));
+    TDataDstAbs* value = AsFieldValue(GetItem(i));
     if (!value) continue;
     const QString& name = value->GetKey();
     if (name == KId && !IsAdminUser()) continue;

@@ -19,6 +19,12 @@ int TPNode::AddChild(TPNodeAbs* aNode) {
   return static_cast<int>(FChildren->size()) - 1;
 }
 
+void TPNode::ReserveChildren(int aCount) {
+  if (aCount <= 0) return;
+  if (!FChildren) FChildren = std::make_unique<QList<TPNodeAbs*>>();
+  FChildren->reserve(aCount);
+}
+
 void TPNode::DeleteChild(int aIndex) {
   TPNodeAbs* child = FChildren->takeAt(aIndex);
   Release(child);
@@ -45,6 +51,11 @@ void TPNode::ClearChildren() {
   while (!pending.empty()) {
     TPNodeAbs* node = pending.back();
     pending.pop_back();
+    // A leaf goes at once: most nodes are leaves, and the cast is dearer than the rest.
+    if (node->ChildCount() == 0) {
+      delete node;
+      continue;
+    }
     if (auto* plain = dynamic_cast<TPNode*>(node);
         plain && plain->FOwnsChildren && plain->FChildren) {
       pending.insert(pending.end(), plain->FChildren->rbegin(), plain->FChildren->rend());

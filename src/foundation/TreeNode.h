@@ -4,9 +4,11 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
+#include "foundation/NodePool.h"
 #include "platform/PObject.h"
 
 class TPNodeAbs : public TPObject {
@@ -32,6 +34,10 @@ public:
 
 class TPNode : public TPNodeAbs {
 public:
+  // From the node pool: a tree is built, opened and closed by the ten thousand nodes.
+  static void* operator new(std::size_t aSize) { return TNodePool::Allocate(aSize); }
+  static void operator delete(void* aMemory, std::size_t aSize) { TNodePool::Free(aMemory, aSize); }
+
   explicit TPNode(bool aOwnsChildren = true) : FOwnsChildren(aOwnsChildren) {}
   // Frees the children it owns. Children it does not own live on without a parent.
   ~TPNode() override;
@@ -59,6 +65,8 @@ public:
   qint64 GetId() const override { return -2; }
 
   bool OwnsChildren() const { return FOwnsChildren; }
+  // Room for this many children, so that adding them grows the list once.
+  void ReserveChildren(int aCount);
 
 private:
   void Release(TPNodeAbs* aChild);

@@ -268,7 +268,9 @@ void TTreeController::ReplaceChildren(TControllerNode* aNode, bool aExpanded) {
   aNode->ClearChildren();
   if (!aExpanded || !FModel || !aNode->GetModelNode()) return;
   TRowNode* model = aNode->GetModelNode();
-  for (int i = 0; i < FModel->GetChildCount(model); ++i)
+  const int count = FModel->GetChildCount(model);
+  aNode->ReserveChildren(count);
+  for (int i = 0; i < count; ++i)
     aNode->AddNode(FModel->GetChild(model, i), aNode->GetLevel() + 1, false);
 }
 

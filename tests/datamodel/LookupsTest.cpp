@@ -213,6 +213,13 @@ TEST_F(LookupsTest, QuickSearchLooksAtKeyValuesThenColumnsOrSearchableValues) {
   opisColumn.Columns.Add(PMake<TTestColumn>(QStringLiteral("opis")));
   EXPECT_TRUE(row->MatchesSearchText(QStringLiteral("ciężki"), &opisColumn, &gridRow))
       << "a line looks at the values of its columns";
+  // A member that is no field value (added by hand, not read into a field) is never searched.
+  auto* loose = PNew<TJsonValue>();
+  loose->SetKey(QStringLiteral("uwagi"));
+  loose->SetString(QStringLiteral("zapasowy"));
+  ASSERT_TRUE(row->AddChild(loose));
+  EXPECT_FALSE(row->MatchesSearchText(QStringLiteral("zapasowy"), nullptr, nullptr));
+  EXPECT_TRUE(row->MatchesSearchText(QStringLiteral("ciężki"), nullptr, nullptr));
 }
 
 }  // namespace

@@ -275,6 +275,46 @@ TEST_F(TreeModelTest, RowsAddedAndRemovedChangeEveryCopy) {
   EXPECT_EQ(Text(another.GetRoot()), "Napoje\n  Herbaty\n    Herbata czarna\n");
 }
 
+TEST_F(TreeModelTest, EveryNodeIsFreedOnceWhateverHappenedToTheTreeSinceItsBuild) {
+  TNamePrefix condition(QStringLiteral("Herbat"));
+  // Names in reverse, so that sorted siblings differ from their linking order.
+  const TPNodeAbs::TNodeComparer byName = [](TPNodeAbs* a, TPNodeAbs* b) {
+    const QString name = QStringLiteral("nazwa");
+    return QString::compare(static_cast<TRowNode*>(b)->GetRow()->GetChildString(name),
+                            static_cast<TRowNode*>(a)->GetRow()->GetChildString(name));
+  };
+  const std::function<void(TTreeModelDst&)> changes[] = {
+      [](TTreeModelDst&) {},
+      [&](TTreeModelDst& model) {
+        model.SetFilter(&condition, true);
+        model.SetSearchText(QStringLiteral("zielona"));
+      },
+      [&](TTreeModelDst& model) { model.AddRow(table->FindRowById(20), parentField); },
+      [&](TTreeModelDst& model) { model.AddRow(table->FindRowById(21), parentField); },
+      [&](TTreeModelDst& model) { model.RemoveRow(table->FindRowById(2)); },
+      [](TTreeModelDst& model) { model.ClearTrees(); },
+  };
+  for (bool sorted : {false, true})
+    for (size_t c = 0; c < std::size(changes); ++c) {
+      SCOPED_TRACE(std::to_string(c) + (sorted ? " sorted" : ""));
+      auto model = std::make_unique<TTreeModelDst>();
+      if (sorted) model->SetComparer(byName);
+      model->Build(&grid, idField, parentField);
+      changes[c](*model);
+      // Built again, and freed with whatever the change left.
+      model->Build(&grid, idField, parentField);
+      model->SetFilter(nullptr, false);
+      model->SetSearchText(QString());
+      EXPECT_EQ(model->GetFullTree()->NodeCount(), 8);
+      EXPECT_EQ(Text(model->GetRoot()),
+                sorted ? QStringLiteral("Słodycze\n  Czekolady\nNapoje\n  Soki\n  Herbaty\n"
+                                        "    Zioła\n    Herbata zielona\n")
+                       : QString::fromUtf8(FullTree));
+      changes[c](*model);
+      model.reset();
+    }
+}
+
 TEST_F(TreeModelTest, ARowAddedUnderAKeptSubtreeShowsThereAsAfterABuild) {
   TNamePrefix condition(QStringLiteral("Herbat"));
   for (bool includeChildNodes : {true, false}) {

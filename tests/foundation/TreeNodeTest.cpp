@@ -95,6 +95,45 @@ TEST(TreeNodeTest, RemovingAndDeletingChildrenFreesOnlyOwnedOnes) {
   delete referring;
 }
 
+TEST(TreeNodeTest, ClearingFreesOwnedSubtreesAndLeavesTheChildrenOfNonOwningNodes) {
+  TIdNode::alive = 0;
+  TIdNode* root = PNew<TIdNode>(1, true);
+  root->AddChild(PNew<TIdNode>(2));
+  TIdNode* emptied = PNew<TIdNode>(3);
+  root->AddChild(emptied);
+  emptied->AddChild(PNew<TIdNode>(31));
+  emptied->DeleteChild(0);
+  TIdNode* owning = PNew<TIdNode>(4);
+  root->AddChild(owning);
+  owning->AddChild(PNew<TIdNode>(41));
+  owning->GetChild(0)->AddChild(PNew<TIdNode>(411));
+  TIdNode* referring = PNew<TIdNode>(5, false);
+  root->AddChild(referring);
+  TIdNode* survivor = PNew<TIdNode>(51);
+  referring->AddChild(survivor);
+  EXPECT_EQ(TIdNode::alive, 8);
+
+  root->ClearChildren();
+  EXPECT_TRUE(root->IsLeaf());
+  EXPECT_EQ(TIdNode::alive, 2) << "the root and the child of the node that did not own it";
+  EXPECT_FALSE(survivor->HasParent());
+  delete survivor;
+  delete root;
+  EXPECT_EQ(TIdNode::alive, 0);
+}
+
+TEST(TreeNodeTest, RoomForChildrenIsNoChild) {
+  TIdNode::alive = 0;
+  TIdNode* node = PNew<TIdNode>(1);
+  node->ReserveChildren(100);
+  EXPECT_TRUE(node->IsLeaf());
+  EXPECT_EQ(node->ChildCount(), 0);
+  node->AddChild(PNew<TIdNode>(2));
+  EXPECT_EQ(ChildIds(node), QList<qint64>{2});
+  delete node;
+  EXPECT_EQ(TIdNode::alive, 0);
+}
+
 TEST(TreeNodeTest, SortChildrenOrdersTheWholeSubtree) {
   TIdNode* root = PNew<TIdNode>(0);
   TIdNode* late = PNew<TIdNode>(20);
