@@ -86,9 +86,11 @@ TEST_F(ListPrintEndToEnd, TheInvoicesGroupedByContractorPrintALinePerContractorW
   const QStringList pages = PrintList(view.Manager, folder);
   ASSERT_FALSE(pages.isEmpty()) << "no PDF was saved";
   const QString all = pages.join(u' ');
-  EXPECT_TRUE(pages.first().startsWith(QStringLiteral("Faktury sprzedaży"))) << pages.first();
-  for (const char* caption : {"Kontrahent", "Ilość pozycji", "Wartość brutto"})
-    EXPECT_TRUE(pages.first().contains(QLatin1String(caption))) << caption;
+  EXPECT_TRUE(pages.first().startsWith(QStringLiteral("Faktury sprzedaży")))
+      << pages.first().toStdString();
+  // A caption may wrap in its title cell: its words are there.
+  for (const QString& word : QStringLiteral("Kontrahent Ilość pozycji Wartość brutto").split(u' '))
+    EXPECT_TRUE(pages.first().contains(word)) << word.toStdString();
   // Every contractor's line, in the order the tab shows them, with its count and gross sum.
   qsizetype from = 0;
   for (int r = 0; r < grouped->GetRowCount(); ++r) {
@@ -103,7 +105,8 @@ TEST_F(ListPrintEndToEnd, TheInvoicesGroupedByContractorPrintALinePerContractorW
   std::unique_ptr<TDataDstAbs> total(gross->Definition->CreateValue());
   for (int r = 0; r < grouped->GetRowCount(); ++r)
     total->AddValue(grouped->GetRow(r)->GetValueForColumn(gross), false, false);
-  EXPECT_TRUE(pages.last().contains(total->GetPrintText())) << pages.last().toStdString();
+  EXPECT_TRUE(pages.last().contains(total->GetPrintText().simplified()))
+      << pages.last().toStdString();
 }
 
 }  // namespace

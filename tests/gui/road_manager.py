@@ -96,7 +96,8 @@ class ManagerRoad(Road):
         for row in rows:
             name = row.get("Kontrahent")
             count, net, gross = held.get(name, (None, None, None))
-            shown = (row.get("Ilość pozycji"), row.get("Wartość netto"), row.get("Wartość brutto"))
+            # The grid groups thousands by a no-break space.
+            shown = tuple(" ".join((row.get(caption) or "").split()) for caption in COLUMNS[1:])
             if count is None or shown != (str(count), polish_amount(net), polish_amount(gross)):
                 raise StepFailure(f"the group tab shows {name!r} with {shown}; the database holds "
                                   f"{(count, net, gross)}")
@@ -139,14 +140,15 @@ class ManagerRoad(Road):
         line = f"{self.top} {count} {polish_amount(net)}"
         if not text.startswith(TAB):
             raise StepFailure(f'the PDF does not start with the title "{TAB}": {text[:200]!r}')
-        missing = [caption for caption in COLUMNS if caption not in text]
+        # A caption may wrap in its title cell: its words are there.
+        missing = [word for caption in COLUMNS for word in caption.split() if word not in text]
         if missing:
-            raise StepFailure(f"the PDF lacks the columns {missing}: {text[:400]!r}")
+            raise StepFailure(f"the PDF lacks the captions' words {missing}: {text[:400]!r}")
         at = text.find(line)
         if at < 0 or text.find(polish_amount(gross), at) < 0:
             raise StepFailure(f"the PDF lacks the top line {line!r} … {polish_amount(gross)}: "
                               f"{text[:600]!r}")
-        others = [name for name in held if name != self.top and text.find(name) < at]
+        others = [name for name in held if name != self.top and 0 <= text.find(name) < at]
         if others:
             raise StepFailure(f"the PDF prints {others[:3]} before the top contractor")
         total = polish_amount(sum(gross for _, _, gross in held.values()))
