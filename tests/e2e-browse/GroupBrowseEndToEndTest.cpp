@@ -39,20 +39,6 @@ protected:
     standIns.Install<IBrowseHost>(&browses);
   }
 
-  // The grid cursor on the first line's cell of the column, as a click puts it.
-  static bool PutCursorOn(TOptionManager& window, const QString& name) {
-    TGridMain* main = window.GetGrid()->MainGrid();
-    for (int col = 0; col < main->ColCount(); ++col) {
-      IGridColumn* column = main->GetColumnAt(col);
-      if (!column || column->Name != name) continue;
-      for (int row = 0; row < main->RowCount(); ++row)
-        if (main->GetCellValue(col, row)) {
-          main->SetCurrentCell(col, row, true, false);
-          return true;
-        }
-    }
-    return false;
-  }
   static QString Text(IGridRow* row, const QString& name) {
     TDataDstAbs* value = row->FindValueByName(name);
     return value ? value->GetText() : QString();

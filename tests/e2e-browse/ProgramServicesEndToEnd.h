@@ -25,6 +25,8 @@
 #include "options/Browse.h"
 #include "options/OptionManagerList.h"
 #include "ui/UiServices.h"
+#include "views/GridMain.h"
+#include "views/GridPanel.h"
 
 // The browse settings store over a test's user configuration; a new configuration reads anew.
 class TTestSettingsStore : public IBrowseSettingsStore {
@@ -127,6 +129,22 @@ protected:
     for (TOptionManagerAbs* manager : layout->Managers())
       if (manager->GetComponentName() == name) return dynamic_cast<TOptionManager*>(manager);
     return nullptr;
+  }
+
+  // The grid cursor on the first line's cell of the column, as a click puts it; false when no
+  // line has a value there.
+  static bool PutCursorOn(TOptionManager& window, const QString& name) {
+    TGridMain* main = window.GetGrid()->MainGrid();
+    for (int col = 0; col < main->ColCount(); ++col) {
+      IGridColumn* column = main->GetColumnAt(col);
+      if (!column || column->Name != name) continue;
+      for (int row = 0; row < main->RowCount(); ++row)
+        if (main->GetCellValue(col, row)) {
+          main->SetCurrentCell(col, row, true, false);
+          return true;
+        }
+    }
+    return false;
   }
 
   // Lets the events run until the condition holds, five seconds at most.

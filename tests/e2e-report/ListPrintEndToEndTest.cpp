@@ -20,21 +20,6 @@ namespace {
 
 class ListPrintEndToEnd : public ReportEndToEnd {
 protected:
-  // The grid cursor on the first line's cell of the column, as a click puts it.
-  static bool PutCursorOn(TOptionManager& window, const QString& name) {
-    TGridMain* main = window.GetGrid()->MainGrid();
-    for (int col = 0; col < main->ColCount(); ++col) {
-      IGridColumn* column = main->GetColumnAt(col);
-      if (!column || column->Name != name) continue;
-      for (int row = 0; row < main->RowCount(); ++row)
-        if (main->GetCellValue(col, row)) {
-          main->SetCurrentCell(col, row, true, false);
-          return true;
-        }
-    }
-    return false;
-  }
-
   // "Drukuj" of the manager's window: the print options window saves the PDF; the text of each
   // of its pages, words joined by single blanks.
   QStringList PrintList(TOptionManager* manager, const QTemporaryDir& folder) {
