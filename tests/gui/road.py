@@ -72,6 +72,18 @@ def polish_key(text):
             for c in text.lower()]
 
 
+def polish_amount(value):
+    """An amount as the program shows and prints it: 1 234,56."""
+    cents = round(value * 100)
+    whole, fraction = divmod(abs(cents), 100)
+    return ("-" if cents < 0 else "") + f"{whole:,}".replace(",", " ") + f",{fraction:02d}"
+
+
+def words(text):
+    """The text's words, one blank between them (a no-break space is a blank)."""
+    return " ".join(text.replace("\u00a0", " ").split())
+
+
 class Road:
     """The steps the tests share, over one session."""
 

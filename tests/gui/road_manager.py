@@ -19,24 +19,12 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import MENU_ROLES, OPEN, SAVE, Road  # noqa: E402
+from road import MENU_ROLES, OPEN, SAVE, Road, polish_amount, words  # noqa: E402
 
 TAB = "Faktury sprzedaży"
 LIST_PRINT = "Wydruk listy"
 PDF_SAVED = "Zapisano plik"
 COLUMNS = ("Kontrahent", "Ilość pozycji", "Wartość netto", "Wartość brutto")
-
-
-def polish_amount(value):
-    """A number as the program shows an amount: "1 234 567,89"."""
-    whole, cents = f"{value:.2f}".split(".")
-    sign = "-" if whole.startswith("-") else ""
-    digits = whole.lstrip("-")
-    groups = []
-    while digits:
-        groups.insert(0, digits[-3:])
-        digits = digits[:-3]
-    return sign + " ".join(groups) + "," + cents
 
 
 class ManagerRoad(Road):
@@ -47,6 +35,7 @@ class ManagerRoad(Road):
         self.folder = os.path.join(s.temp.name, "zestawienia")
         os.makedirs(self.folder, exist_ok=True)
         self.group_grid = None
+        self.top = None
         self.pdf_text = ""
 
     def by_contractor(self):
@@ -96,8 +85,7 @@ class ManagerRoad(Road):
         for row in rows:
             name = row.get("Kontrahent")
             count, net, gross = held.get(name, (None, None, None))
-            # The grid groups thousands by a no-break space.
-            shown = tuple(" ".join((row.get(caption) or "").split()) for caption in COLUMNS[1:])
+            shown = tuple(words(row.get(caption) or "") for caption in COLUMNS[1:])
             if count is None or shown != (str(count), polish_amount(net), polish_amount(gross)):
                 raise StepFailure(f"the group tab shows {name!r} with {shown}; the database holds "
                                   f"{(count, net, gross)}")
@@ -129,9 +117,8 @@ class ManagerRoad(Road):
         self.s.key("Escape")
         self.s.wait_for(lambda: self.s.find_window(title=LIST_PRINT) is None, OPEN,
                         f'"{LIST_PRINT}" closed by Escape')
-        self.pdf_text = " ".join(subprocess.run(
-            ["pdftotext", "-layout", target, "-"], capture_output=True, text=True,
-            check=False).stdout.split())
+        self.pdf_text = words(subprocess.run(["pdftotext", "-layout", target, "-"],
+                                             capture_output=True, text=True, check=False).stdout)
 
     def pdf_holds_the_groups(self):
         text = self.pdf_text

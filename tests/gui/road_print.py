@@ -27,7 +27,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import HEIGHT, StepFailure, main  # noqa: E402
-from road import OPEN, PRINT_OPTIONS, PRINT_PREVIEW, SAVE, Road  # noqa: E402
+from road import (  # noqa: E402
+    OPEN, PRINT_OPTIONS, PRINT_PREVIEW, SAVE, Road, polish_amount, words)
 
 MARKING = "Oryginał / kopia"
 TEMPLATE = "Szablon wydruku"
@@ -36,18 +37,6 @@ ACCOUNT = "77 1140 2004 0000 3502 7654 3210"
 FIELDS = ("Drukarka", "Orientacja", "Liczba kopii", TEMPLATE, MARKING)
 FILES = ("velmora_demo_faktura_oryginal.pdf", "velmora_demo_faktura_kopia.pdf")
 SAVED = "Zapisano pliki PDF:"
-
-
-def polish_amount(value):
-    """An amount as the invoice prints it: 1 234,56."""
-    cents = round(value * 100)
-    whole, fraction = divmod(abs(cents), 100)
-    return ("-" if cents < 0 else "") + f"{whole:,}".replace(",", " ") + f",{fraction:02d}"
-
-
-def words(text):
-    """The text's words, one blank between them (a no-break space is a blank)."""
-    return " ".join(text.replace("\u00a0", " ").split())
 
 
 class PrintRoad(Road):
