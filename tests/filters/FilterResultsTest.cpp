@@ -1086,3 +1086,79 @@ TEST_F(RepeatedKeysFilterTest, TheParseTellsRowsWhoseKeysAreThereOnce) {
   table.GetRow(0)->GetValueCount();
   EXPECT_FALSE(TJsonParser::KeptKeysOnce(table.GetRow(0)));
 }
+
+namespace {
+
+// Rows of one key layout, row after row, whose members before "data" take every shape the parse
+// keeps (texts with escaped quotes and backslashes, arrays and objects, a literal holding a
+// quote), a row of other keys among them, and days at and around whole-day bounds: the bounds'
+// own days, a second before and after, invalid days, days before 1900 and the calendar's last.
+const char* const kDaysAnswer =
+    R"({)"
+    R"("1":{"id":1,"symbol":"A","uwagi":"x","data":"2018-04-01"},)"
+    R"("2":{"id":2,"symbol":"A","uwagi":"x","data":"2018-03-31"},)"
+    R"("3":{"id":3,"symbol":"A","uwagi":"x","data":"2018-06-30"},)"
+    R"("4":{"id":4,"symbol":"A","uwagi":"x","data":"2018-07-01"},)"
+    R"("5":{"id":5,"symbol":"A","uwagi":"x","data":"2018-04-31"},)"
+    R"("6":{"id":6,"symbol":"A","uwagi":"x","data":"2016-02-29"},)"
+    R"("7":{"id":7,"symbol":"A","uwagi":"x","data":"2018-02-29"},)"
+    R"("8":{"id":8,"symbol":"A","uwagi":"x","data":"1900-01-01"},)"
+    R"("9":{"id":9,"symbol":"A","uwagi":"x","data":"1899-12-31"},)"
+    R"("10":{"id":10,"symbol":"A","uwagi":"x","data":"2018-06-30 23:59:59"},)"
+    R"("11":{"id":11,"symbol":"A","uwagi":"x","data":"2018-07-01 00:00:01"},)"
+    R"("12":{"id":12,"symbol":"A","uwagi":"x","data":"2018-04-01 00:00:00"},)"
+    R"("13":{"id":13,"symbol":"A","uwagi":"x","data":"9999-12-31"},)"
+    R"("14":{"id":14,"symbol":"a\"b\\","uwagi":"\\\",\"data\":\"2017-01-01","data":"2018-05-05"},)"
+    R"("15":{"id":15,"symbol":["2017-01-01"],"uwagi":{"data":"2017-01-01"},"data":"2018-05-06"},)"
+    R"("16":{"id":16,"symbol":"A","uwagi":x"y,"data":"2018-05-07"},)"
+    R"("17":{"id":17,"data":"2017-05-08","symbol":"A","uwagi":"x"},)"
+    R"("18":{"id":18,"symbol":"A","uwagi":"x","data":null},)"
+    R"("19":{"id":19,"symbol":"A","uwagi":"x","data":""},)"
+    R"("20":{"id":20,"symbol":"A","uwagi":"x","data":"2018-4-01"},)"
+    R"("21":{"id":21,"symbol":"A","uwagi":"x","data":"2018-05-09"}})";
+
+class KeptDaysFilterTest : public KeptTokenFilterTest {
+protected:
+  void SetUp() override {
+    Open(5600, {{"id", "2"}, {"symbol", "1"}, {"uwagi", "1"}, {"data", "10"}}, kDaysAnswer, 21);
+    apart = std::make_unique<TTableDst>();
+    apart->SetSysOption(db->GetSysOption(5600));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(kDaysAnswer), apart.get()));
+  }
+};
+
+}  // namespace
+
+TEST_F(KeptDaysFilterTest, PeriodsOfWholeDaysKeepTheRowsTheirValuesPass) {
+  // Each period against the rows' made values, one line at a time outside a pass.
+  const struct {
+    const char* from;
+    const char* to;
+    quint8 code;
+    bool includeEmpty;
+  } cases[] = {
+      {"2018-04-01", "2018-07-01", 1, false}, {"2018-04-01", "2018-07-01", 0, true},
+      {"2018-04-01", "2018-07-01", 2, false}, {"2018-04-01", "2018-07-01", 3, false},
+      {"2018-04-01", "2018-07-01", 4, false}, {"2018-04-01", "2018-07-01", 4, true},
+      {"1900-01-01", "1900-01-02", 1, false}, {"1899-12-31", "1900-01-01", 1, false},
+      {"1899-12-30", "2018-04-01", 2, false}, {"9999-12-31", "9999-12-31", 1, false},
+      {"2018-06-30", "9999-12-31", 3, false}, {"2018-04-01 00:00:01", "2018-07-01", 1, false},
+  };
+  for (bool made : {false, true}) {
+    if (made) MakeValues();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.from) + " " + c.to + " code " + std::to_string(c.code) +
+                   (c.includeEmpty ? " or empty" : "") +
+                   (made ? " (values made)" : " (rows kept as text)"));
+      std::unique_ptr<ICondition> condition = Period("data", c.from, c.to, c.code, c.includeEmpty);
+      model->SetCondition(condition.get(), false, true);
+      EXPECT_EQ(Shown(), Passing(condition.get()));
+      model->SetCondition(nullptr, false, true);
+    }
+    if (made) break;
+    // The periods read no value of a kept row but the current line's.
+    int kept = 0;
+    for (int i = 0; i < table.GetRowCount(); ++i) kept += table.GetRow(i)->HasDeferredMembers();
+    EXPECT_GE(kept, table.GetRowCount() - 2);
+  }
+}
