@@ -198,6 +198,8 @@ void TKeptMemberToken::Reset(const QString& name) {
   FTable = nullptr;
   FSample.reset();
   FPlaces.clear();
+  FKeyIsId = false;
+  FLayout = 0;
 }
 
 TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
@@ -213,9 +215,11 @@ TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
     if (column && (column->ColumnType == 0 || column->ColumnType == 1) && !column->Name.isEmpty() &&
         !column->Name.contains(QLatin1Char('.')))
       FKey = JsonLowerKey(column->Name);
+    FKeyIsId = FKey == QLatin1String("id");
+    FLayout = 0;
   }
   // The row reads its id member into its id value.
-  if (FKey.isEmpty() || (FKey == QLatin1String("id") && row->GetIdValue())) return nullptr;
+  if (FKey.isEmpty() || (FKeyIsId && row->GetIdValue())) return nullptr;
   TTableDstAbs* table = row->GetTable();
   if (!table) return nullptr;
   if (table != FTable) {
@@ -231,12 +235,22 @@ TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
     if (listed->Count() > 1 ||
         (listed->Count() == 1 && (!row->GetIdValue() || listed->GetItem(0) != row->GetIdValue())))
       return nullptr;
+  // Rows of the layout met last hold the key at the same place: only the values before it are
+  // stepped over.
+  const quint64 layout = TJsonParser::KeptLayout(row);
+  if (layout != 0 && layout == FLayout) {
+    if (FLayoutPlace < 0 ||
+        !TJsonParser::KeptValueAt(row, FLayoutKeySizes.data(), FLayoutPlace, token))
+      return nullptr;
+    return TJsonParser::IsNestedValue(token) ? nullptr : FSample.get();
+  }
   TKeptMemberSteps members(row);
   TJsonParser::TKeptMember member;
   bool found = false, nested = false;
   // Where no key is there twice, the first one met is the last.
   const bool once = TJsonParser::KeptKeysOnce(row);
-  for (size_t place = 0;; ++place) {
+  size_t place = 0;
+  for (;; ++place) {
     if (place >= FPlaces.size()) FPlaces.resize(place + 1);
     auto& [raw, isKey] = FPlaces[place];
     // A select's rows hold their members in the same order: the key at a place is mostly the
@@ -255,6 +269,13 @@ TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
       nested = nested || TJsonParser::IsNestedValue(member.value);
       if (once) break;
     }
+  }
+  // Where each key is there once, the row's layout tells the key's place for the rows after.
+  if (layout != 0 && once) {
+    FLayout = layout;
+    FLayoutPlace = found ? int(place) : -1;
+    FLayoutKeySizes.clear();
+    for (size_t i = 0; found && i <= place; ++i) FLayoutKeySizes.push_back(FPlaces[i].first.size());
   }
   return found && !nested ? FSample.get() : nullptr;
 }
@@ -884,6 +905,28 @@ bool ReadDateToken(QByteArrayView token, double& date) {
   return date > 0;
 }
 
+// The day of a token "yyyy-mm-dd" of a real day from 1900 on (one that ReadDateToken reads) as
+// the number yyyymmdd, which orders days as their dates do; 0 for any other token.
+int DayKeyOfToken(QByteArrayView token) {
+  if (token.size() != 12 || token[0] != '"' || token[11] != '"' || token[5] != '-' ||
+      token[8] != '-')
+    return 0;
+  const char* c = token.data() + 1;
+  const int year = DigitsOf(c, 4), month = DigitsOf(c + 5, 2), day = DigitsOf(c + 8, 2);
+  if (year < 1900 || month < 1 || month > 12 || day < 1) return 0;
+  if (day > 28 && day > DaysInMonthOf(year, month)) return 0;
+  return year * 10000 + month * 100 + day;
+}
+
+// The same number of a whole day's date of the years 1 to 9999; false for another date.
+bool DayKeyOfDate(double date, int& key) {
+  if (!(std::abs(date) < 4e6) || std::floor(date) != date) return false;
+  const QDate day = QDate(1899, 12, 30).addDays(qint64(date));
+  if (!day.isValid() || day.year() < 1 || day.year() > 9999) return false;
+  key = day.year() * 10000 + day.month() * 100 + day.day();
+  return true;
+}
+
 // Whether a kept member read into a value of the sample's class holds the date its token
 // shows in the protocol's own form.
 bool ReadsDateTokens(const TDataDstAbs* sample) {
@@ -928,7 +971,25 @@ bool TFieldDateTimeCondition::Matches(IGridRow* gridRow) {
   TDataDstAbs* value = nullptr;
   const TDataDstAbs* sample =
       FComparison == 5 ? nullptr : FRowValue.FindKeptToken(gridRow, FDefinition->Name, token);
-  if (!ReadsDateTokens(sample) || !ReadDateToken(token, v)) {
+  const bool readsToken = ReadsDateTokens(sample);
+  // Between whole days a day is told by its digits alone.
+  if (readsToken && HasDayBounds())
+    if (const int day = DayKeyOfToken(token)) {
+      switch (FComparison) {
+        case 0:
+        case 1:
+          return FDayStart <= day && day < FDayEnd;
+        case 2:
+          return day < FDayStart;
+        case 3:
+          return day >= FDayEnd;
+        case 4:
+          return day < FDayStart || day >= FDayEnd;
+        default:
+          return false;
+      }
+    }
+  if (!readsToken || !ReadDateToken(token, v)) {
     value = FRowValue.Find(gridRow, FDefinition->Name);
     v = DateOf(value);
   }
@@ -961,6 +1022,15 @@ bool TFieldDateTimeCondition::Matches(IGridRow* gridRow) {
   passes = passes || (IncludeEmpty && v == 0);
   if (!passes) TFailedValueMarks::Mark(value);
   return passes;
+}
+
+bool TFieldDateTimeCondition::HasDayBounds() {
+  if (FStart != FDayBoundsOf[0] || FEnd != FDayBoundsOf[1]) {
+    FDayBoundsOf[0] = FStart;
+    FDayBoundsOf[1] = FEnd;
+    FDayBounds = DayKeyOfDate(FStart, FDayStart) && DayKeyOfDate(FEnd, FDayEnd);
+  }
+  return FDayBounds;
 }
 
 QString TFieldDateTimeCondition::Describe(const QString& sameDay, const QString& range) {

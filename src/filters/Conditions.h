@@ -8,6 +8,7 @@
 #include <QtCore/QByteArrayView>
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,13 @@ private:
   std::unique_ptr<TDataDstAbs> FSample;
   // Per member place, the raw key met there last and whether it is the column's key.
   std::vector<std::pair<QByteArray, bool>> FPlaces;
+  // The key is "id", which the row may read into its id value.
+  bool FKeyIsId = false;
+  // The last key layout whose keys are each there once (0 for none): the place of the key
+  // there (-1 when it holds none) and the sizes of its keys up to that place.
+  quint64 FLayout = 0;
+  int FLayoutPlace = -1;
+  std::vector<qsizetype> FLayoutKeySizes;
 };
 
 // The value of a name in line after line, as IGridRow::FindValueByName finds it. Within a
@@ -382,6 +390,9 @@ public:
 
 private:
   QString Describe(const QString& sameDay, const QString& range);
+  // Whether both bounds are whole days of the years 1 to 9999, FDayStart and FDayEnd their
+  // numbers yyyymmdd.
+  bool HasDayBounds();
 
   std::unique_ptr<TDataDefinition> FDefinition;
   std::unique_ptr<TDataDefinition> FSecondDefinition;
@@ -389,4 +400,9 @@ private:
   double FStart = 0;
   double FEnd = 0;
   QString FFixedDescription;
+  // The bounds HasDayBounds was worked out for.
+  double FDayBoundsOf[2] = {std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::quiet_NaN()};
+  bool FDayBounds = false;
+  int FDayStart = 0, FDayEnd = 0;
 };

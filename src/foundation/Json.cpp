@@ -607,6 +607,8 @@ struct TJsonValue::TDeferred {
   int count;
   // No two of the kept keys are the same once lower-cased.
   bool keysOnce;
+  // Room the pool's size class gives anyway.
+  quint64 layout;
 };
 
 TJsonValue::~TJsonValue() {
@@ -700,9 +702,12 @@ TJsonValue* TJsonValue::GetParseTarget() { return this; }
 
 bool TJsonValue::CanDeferMembers() const { return false; }
 
-void TJsonValue::DeferMembers(QByteArray text, int count, bool keysOnce) {
+void TJsonValue::DeferMembers(QByteArray text, int count, bool keysOnce, quint64 layout) {
+  // A kept row costs the pool's class of 48 bytes, the layout included.
+  static_assert(sizeof(void*) != 8 || sizeof(TDeferred) <= 48);
   ReadDeferredMembers();
-  FContainers = quintptr(new TDeferred{FContainers, std::move(text), count, keysOnce}) | kDeferred;
+  FContainers =
+      quintptr(new TDeferred{FContainers, std::move(text), count, keysOnce, layout}) | kDeferred;
   if (count > 0) FKind = TJsonKind::jkObject;
 }
 
@@ -732,6 +737,28 @@ bool TJsonParser::KeptKeysOnce(const TJsonValue* node) {
   if (!node || !(node->FContainers & TJsonValue::kDeferred)) return false;
   return reinterpret_cast<const TJsonValue::TDeferred*>(node->FContainers & ~TJsonValue::kDeferred)
       ->keysOnce;
+}
+
+void TJsonParser::PrefetchKept(const TJsonValue* node, int step) {
+  if (!node || !(node->FContainers & TJsonValue::kDeferred)) return;
+  const auto* deferred =
+      reinterpret_cast<const TJsonValue::TDeferred*>(node->FContainers & ~TJsonValue::kDeferred);
+  if (step == 1) {
+    __builtin_prefetch(deferred);
+    __builtin_prefetch(reinterpret_cast<const char*>(deferred) + sizeof(TJsonValue::TDeferred) - 1);
+    return;
+  }
+  const char* text = deferred->text.constData();
+  __builtin_prefetch(text);
+  __builtin_prefetch(text + 64);
+  __builtin_prefetch(text + 128);
+  if (deferred->containers & TJsonValue::kHasObject) __builtin_prefetch(ListedMembers(node));
+}
+
+quint64 TJsonParser::KeptLayout(const TJsonValue* node) {
+  if (!node || !(node->FContainers & TJsonValue::kDeferred)) return 0;
+  return reinterpret_cast<const TJsonValue::TDeferred*>(node->FContainers & ~TJsonValue::kDeferred)
+      ->layout;
 }
 
 const TJsonObject* TJsonParser::ListedMembers(const TJsonValue* node) {

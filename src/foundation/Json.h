@@ -351,8 +351,9 @@ private:
   void DetachChild(TJsonValue* child);
   void DetachChildren(TJsonValue* const* children, qsizetype count);
   // The parser keeps this object's members as their UTF-8 text (from just after its "{" to its
-  // "}"), `count` of them; `keysOnce` when no key is there twice (lower-cased).
-  void DeferMembers(QByteArray text, int count, bool keysOnce = false);
+  // "}"), `count` of them; `keysOnce` when no key is there twice (lower-cased); `layout` names
+  // the keys' bytes in their order (0 for none, see TJsonParser::KeptLayout).
+  void DeferMembers(QByteArray text, int count, bool keysOnce = false, quint64 layout = 0);
   void ReadDeferred() const;
 
 protected:

@@ -5,6 +5,7 @@
 #include <QtCore/QStringDecoder>
 #include <QtCore/QThread>
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -380,6 +381,7 @@ public:
   bool Kept(const TKeys& keys, int count) {
     if (count > TKeysOnce::kMost) {
       FCount = -1;
+      FLayout = 0;
       return false;
     }
     if (!keys.same || count != FCount) {
@@ -391,9 +393,12 @@ public:
         once.Add(key, static_cast<const char*>(rawmemchr(key, '"')) - key);
       }
       FOnce = once.Once();
+      FLayout = NewLayout();
     }
     return FOnce;
   }
+  // The layout of the object Kept was told of last (see TJsonParser::KeptLayout).
+  quint64 Layout() const { return FLayout; }
 
 private:
   // Whether the key at `key` (its closing quote at `size`) has the bytes of the one at `known`,
@@ -420,6 +425,13 @@ private:
   // How many keys the last object kept had; -1 for none known.
   int FCount = -1;
   bool FOnce = false;
+  quint64 FLayout = 0;
+
+  // Parses run on any thread.
+  static quint64 NewLayout() {
+    static std::atomic<quint64> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
 };
 
 int HexValue(QChar c) {
@@ -623,8 +635,9 @@ private:
         ++count;
       }
       if (at >= n || count == 0) return false;
-      target->DeferMembers(deferredTexts.Copy(s + pos, at + 1 - pos), count,
-                           keyLayout.Kept(keys, count));
+      const bool once = keyLayout.Kept(keys, count);
+      target->DeferMembers(deferredTexts.Copy(s + pos, at + 1 - pos), count, once,
+                           keyLayout.Layout());
       pos = at + 1;
       return true;
     }
@@ -1001,6 +1014,75 @@ bool TJsonParser::TKeptMembers::Next(TKeptMember& member) {
   member.value = QByteArrayView(s + start, at - start);
   FPos = at < n && s[at] == ',' ? at + 1 : at;
   return true;
+}
+
+namespace {
+
+// The first of the bytes a, b, c from `s` on; the text holds one before `end`.
+const char* FindFirstOf(const char* s, const char* end, char a, char b, char c) {
+#if defined(__SSE2__)
+  const __m128i ca = _mm_set1_epi8(a), cb = _mm_set1_epi8(b), cc = _mm_set1_epi8(c);
+  for (; end - s >= 16; s += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, ca), _mm_cmpeq_epi8(v, cb)),
+                                     _mm_cmpeq_epi8(v, cc));
+    if (const unsigned mask = unsigned(_mm_movemask_epi8(hit))) return s + std::countr_zero(mask);
+  }
+#endif
+  while (*s != a && *s != b && *s != c) ++s;
+  return s;
+}
+
+}  // namespace
+
+bool TJsonParser::KeptValueAt(const TJsonValue* node, const qsizetype* keySizes, int place,
+                              QByteArrayView& value) {
+  const QByteArrayView text = KeptText(node);
+  if (text.isEmpty()) return false;
+  // Kept text is checked (see the parse's rules): every step ends at a byte the parse looked
+  // at, before the closing brace.
+  const char* s = text.data();
+  const char* const end = s + text.size();
+  // A text's closing quote is the first one after an even run of backslashes.
+  const auto pastText = [end](const char* quote) {
+    for (;;) {
+      quote = FindFirstOf(quote + 1, end, '"', '"', '"');
+      const char* run = quote;
+      while (run[-1] == '\\') --run;
+      if ((quote - run) % 2 == 0) return quote + 1;
+    }
+  };
+  for (int i = 0;; ++i) {
+    // Blanks may stand before a key; the colon follows its closing quote.
+    while (*s != '"') ++s;
+    s += keySizes[i] + 3;
+    const char* const start = s;
+    if (*s == '"') {
+      s = pastText(s);
+    } else if (*s == '[' || *s == '{') {
+      // An array or an object holds no bracket outside its texts but those of its own tokens.
+      int open = 0;
+      do {
+        const char c = *s;
+        if (c == '"') {
+          s = pastText(s);
+          continue;
+        }
+        if (c == '[' || c == '{')
+          ++open;
+        else if (c == ']' || c == '}')
+          --open;
+        ++s;
+      } while (open > 0);
+    } else {
+      s = FindFirstOf(s, end, ',', ']', '}');
+    }
+    if (i == place) {
+      value = QByteArrayView(start, s - start);
+      return true;
+    }
+    if (*s == ',') ++s;
+  }
 }
 
 void TJsonParser::ReadKeptText(QByteArrayView value, QString& text) {

@@ -78,6 +78,20 @@ public:
   // Whether a kept member's value token is an array or an object: its node is made by reading
   // it (ReadKeptValue), never from its text alone.
   static bool IsNestedValue(QByteArrayView value);
+  // The layout of the keys a node keeps as text: nodes of the same layout keep the same keys,
+  // byte for byte, in the same order (so that a member's place there is the same in each); 0
+  // for none told (a node that keeps no text, or very many keys). Layouts are not reused in
+  // the process.
+  static quint64 KeptLayout(const TJsonValue* node);
+  // Asks the memory ahead for what reading a node's kept text touches, a step of the chain at a
+  // time, as the step before it has brought in: 1 the record of the text, 2 the text's first
+  // bytes and the members listed beside it. Nothing for a node that keeps no text.
+  static void PrefetchKept(const TJsonValue* node, int step);
+  // The value token of the member at that place of a node's kept text, stepping over the
+  // values before it alone, where the node's layout is one whose keys' sizes are `keySizes`
+  // (of the places up to that one); false when the node keeps no text.
+  static bool KeptValueAt(const TJsonValue* node, const qsizetype* keySizes, int place,
+                          QByteArrayView& value);
 
 private:
   friend class TJsonValue;
