@@ -17,6 +17,7 @@
 #include "filters/Conditions.h"
 #include "filters/Grouping.h"
 #include "filters/SystemFilter.h"
+#include "foundation/JsonParser.h"
 
 // --- TGridFilterAbs ----------------------------------------------------------------------------
 
@@ -43,10 +44,35 @@ void TGridFilterAbs::PrepareResult(TGridData& source) {
   MarkDirty();
 }
 
+namespace {
+
+// A line's parts lie apart in memory, each found through the one before: line, row, the record
+// of the row's kept text, the text. Each is asked for ahead of its turn, a step further down the
+// chain the nearer the turn, so that the test finds them at hand.
+void FetchAhead(QList<TPObject*>::const_iterator lines, int at, int count) {
+  constexpr int kAhead = 8;
+  const auto rowOf = [lines, count](int line) -> const TTableRowDstAbs* {
+    return line < count ? static_cast<IGridRow*>(lines[line])->GetRow() : nullptr;
+  };
+  if (at + 4 * kAhead < count) __builtin_prefetch(lines[at + 4 * kAhead]);
+  if (const TTableRowDstAbs* row = rowOf(at + 3 * kAhead)) {
+    __builtin_prefetch(row);
+    __builtin_prefetch(reinterpret_cast<const char*>(row) + 64);
+  }
+  TJsonParser::PrefetchKept(rowOf(at + 2 * kAhead), 1);
+  TJsonParser::PrefetchKept(rowOf(at + kAhead), 2);
+}
+
+}  // namespace
+
 void TGridFilterAbs::Fill(TGridData& source) {
   const TFilterRun run;
   const bool all = IsInactive();
-  for (IGridRow* gridRow : source.GetRows()) {
+  const TPObjectList& lines = source.GetRows();
+  const int count = lines.Count();
+  for (int i = 0; i < count; ++i) {
+    auto* gridRow = static_cast<IGridRow*>(lines.begin()[i]);
+    if (!all) FetchAhead(lines.begin(), i, count);
     if (!all && !TestRow(gridRow)) continue;
     if (FReferenceMode)
       FResult->GetRows().Add(gridRow);
