@@ -219,11 +219,13 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
     out.agree = size_t(rows) == plainRows && rows == proxyRows;
     const double m = out.model.Median();
     const double best = std::min(out.proxy.Median(), out.plain.Median());
-    std::printf("%-26s %8d %8.2f/%7.2f/%8.2f %8.2f/%7.2f/%8.2f %8.2f/%7.2f/%8.2f %7.2fx%s\n",
-                goal.name, rows, out.model.Min(), m, out.model.Max(), out.proxy.Min(),
-                out.proxy.Median(), out.proxy.Max(), out.plain.Min(), out.plain.Median(),
-                out.plain.Max(), best > 0 ? m / best : 0.0,
-                out.agree ? "" : "  (row counts differ)");
+    // The share of the proxy's time beside it: the reference a view of the rows would take.
+    std::printf(
+        "%-26s %8d %8.2f/%7.2f/%8.2f %8.2f/%7.2f/%8.2f %8.2f/%7.2f/%8.2f %7.2fx (proxy %.2f)%s\n",
+        goal.name, rows, out.model.Min(), m, out.model.Max(), out.proxy.Min(), out.proxy.Median(),
+        out.proxy.Max(), out.plain.Min(), out.plain.Median(), out.plain.Max(),
+        best > 0 ? m / best : 0.0, out.proxy.Median() > 0 ? m / out.proxy.Median() : 0.0,
+        out.agree ? "" : "  (row counts differ)");
     std::printf("%-26s first run %8.2f ms\n", "", firstRun);
     figures.push_back(std::move(out));
   }
