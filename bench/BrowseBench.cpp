@@ -561,9 +561,10 @@ double MeasureVectors(const QByteArray& rowsText, double& bytesPerRow) {
 }
 
 // The generated answer's rows with the two number fields named as the measuring option names
-// them; the values and the shape stay the grid benchmark's.
+// them; the values and the shape stay the grid benchmark's: each amount ten rows', at every size,
+// so that the sorts by an amount break as many ties a row at both sizes.
 QByteArray MakeRows(int rows) {
-  QByteArray text = bench::MakeSelectAnswer(false, rows);
+  QByteArray text = bench::MakeSelectAnswer(false, rows, 10);
   text.replace(R"("id_sys_option":)", R"("numer_opcji":)");
   text.replace(R"("id_sys_user":)", R"("numer_uzytkownika":)");
   return text;

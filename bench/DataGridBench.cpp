@@ -319,7 +319,8 @@ struct TSizeFigures {
 
 TSizeFigures MeasureAt(const TDomains& domains, int rows) {
   std::unique_ptr<TSysOptionDst> definition(MakeDefinition(domains));
-  const QByteArray answer = bench::MakeSelectAnswer(false, rows);
+  // Each amount ten rows', at every size: the amount sort breaks as many ties a row at both.
+  const QByteArray answer = bench::MakeSelectAnswer(false, rows, 10);
   TSizeFigures figures;
   MeasureGrid(answer, definition.get(), rows);
   figures.grid = MeasureGrid(answer, definition.get(), rows);

@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 #include <QtCore/QByteArray>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,8 +15,11 @@ namespace bench {
 constexpr int kRows = 100000;
 
 // With an envelope: the whole answer frame's text ({"id":..,"data":{"success":1,<rows>}});
-// without: the data of a level-1 select answer, the rows alone.
-inline QByteArray MakeSelectAnswer(bool envelope, int rows = kRows) {
+// without: the data of a level-1 select answer, the rows alone. The "netto" amounts differ up to
+// 100,000 rows and repeat beyond (ten times at a million); with `rowsAnAmount` every amount is
+// that many rows' at any size, as a register's amounts repeat, so that a sort meets as many
+// equal amounts per row at every size.
+inline QByteArray MakeSelectAnswer(bool envelope, int rows = kRows, int rowsAnAmount = 0) {
   static const char* const names[] = {"Zażółć gęślą jaźń", "Łódzka Spółdzielnia", "PHU „Żuraw”",
                                       "Kraków Główny", "Źródło sp. z o.o."};
   static const char* const notes[] = {"", "", "Dostawa do magazynu nr 2", "",
@@ -28,7 +32,9 @@ inline QByteArray MakeSelectAnswer(bool envelope, int rows = kRows) {
           : "{";
   char row[1024];
   const qint64 base = qint64(2000) << 32;
+  const int amounts = rowsAnAmount > 0 ? std::max(1, rows / rowsAnAmount) : rows;
   for (int i = 0; i < rows; ++i) {
+    const int amount = i % amounts;
     const qint64 id = base + 1000000 + i;
     const int day = 1 + i % 28, month = 1 + i % 12;
     int length = std::snprintf(
@@ -38,7 +44,7 @@ inline QByteArray MakeSelectAnswer(bool envelope, int rows = kRows) {
         R"("aktywny":%d,"id_sys_option":%lld,"id_sys_user":%lld,"nip":"%03d-%03d-%02d-%02d",)"
         R"("ilosc":%d.%d,"uwagi":"%s"})",
         (envelope || i) ? "," : "", static_cast<long long>(id), static_cast<long long>(id),
-        names[i % 5], i, i % 10000, month, (i * 37) % 100000, i % 100, (i * 45) % 123000,
+        names[i % 5], i, i % 10000, month, (amount * 37) % 100000, amount % 100, (i * 45) % 123000,
         (i * 7) % 100, month, day, month, day, i % 24, i % 60, (i * 7) % 60, i % 3 ? 1 : 0,
         static_cast<long long>(base + 77 + i % 40), static_cast<long long>(base + 5 + i % 9),
         100 + i % 900, i % 1000, i % 100, (i * 3) % 100, i % 500, i % 10, notes[i % 5]);
