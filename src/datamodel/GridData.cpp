@@ -1008,10 +1008,12 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   };
   // The key of a kept row's member from the text it shows (its token's bytes, or the text they
   // read as), or the last sort's for the same token.
-  auto keyShownText = [&](size_t i, QByteArrayView token, const TEntry* before) {
+  // A token found again where the last sort found it comes with its hash, which matched.
+  auto keyShownText = [&](size_t i, QByteArrayView token, const TEntry* before,
+                          const size_t* knownHash = nullptr) {
     TKeyed& keyed = rows[i];
     TEntry& entry = memo.entries[slots[i]];
-    const size_t hash = qHash(token, size_t(0x9e3779b97f4a7c15ull));
+    const size_t hash = knownHash ? *knownHash : qHash(token, size_t(0x9e3779b97f4a7c15ull));
     if (before && before->value == keyed.row && before->kept && before->fromToken &&
         *before->valueClass == *shownClass && before->definition == shownDefinition &&
         before->textSize == token.size() && before->textHash == hash) {
@@ -1043,9 +1045,10 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   };
   // A kept row's number from its member's token; the last sort's number of the same token (its
   // place, size and hash) read by the same class and definition serves again.
-  auto keyNumber = [&](size_t i, QByteArrayView token, const TEntry* before) {
+  auto keyNumber = [&](size_t i, QByteArrayView token, const TEntry* before,
+                       const size_t* knownHash = nullptr) {
     TEntry& entry = memo.entries[slots[i]];
-    const size_t hash = qHash(token, size_t(0x9e3779b97f4a7c15ull));
+    const size_t hash = knownHash ? *knownHash : qHash(token, size_t(0x9e3779b97f4a7c15ull));
     const std::type_info* numberClass = &typeid(*tokenNumbers);
     const void* definition = tokenNumbers->GetDefinition();
     if (before && before->isNumber && before->token == token.data() &&
@@ -1133,16 +1136,39 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     memo.ties = std::move(old.ties);
     if (memo.ties.size() != count) memo.ties.assign(count, {});
   }
+  // A visit reads the line, its row, the row's kept text (its record, then the text) and, for a
+  // tied line, the row's id value and its text: each found through the one before, far apart in
+  // memory at many lines. Each is asked for ahead of its turn, a step further down that chain
+  // the nearer the turn.
+  auto rowAhead = [&](size_t visit) -> TTableRowDstAbs* {
+    const IGridRow* line = visit < visits.size() ? rows[visits[visit]].row : nullptr;
+    return line ? line->GetRow() : nullptr;
+  };
   for (size_t visit = 0; visit < visits.size(); ++visit) {
-    if (visit + 2 * kAhead < visits.size()) __builtin_prefetch(&slots[visits[visit + 2 * kAhead]]);
-    if (visit + kAhead < visits.size()) {
-      const size_t ahead = visits[visit + kAhead];
+    if (visit + 5 * kAhead < visits.size()) __builtin_prefetch(&slots[visits[visit + 5 * kAhead]]);
+    if (visit + 4 * kAhead < visits.size()) {
+      const size_t ahead = visits[visit + 4 * kAhead];
       __builtin_prefetch(&rows[ahead], 1);
       // The line's entry, the last sort's where it is not written over.
       __builtin_prefetch(&memo.entries[slots[ahead]], 1);
       if (tiesHold) __builtin_prefetch(&memo.ties[slots[ahead]], 1);
       if (!inPlace && ahead < old.places.size() && old.places[ahead] < old.entries.size())
         __builtin_prefetch(&old.entries[old.places[ahead]]);
+    }
+    if (visit + 3 * kAhead < visits.size())
+      __builtin_prefetch(rows[visits[visit + 3 * kAhead]].row);
+    if (const TTableRowDstAbs* row = rowAhead(visit + 2 * kAhead)) {
+      __builtin_prefetch(row);
+      __builtin_prefetch(reinterpret_cast<const char*>(row) + 64);
+    }
+    if (const TTableRowDstAbs* row = rowAhead(visit + kAhead)) {
+      TJsonParser::PrefetchKept(row, 1);
+      if (tiesHold && row->GetIdValue()) __builtin_prefetch(row->GetIdValue());
+    }
+    if (const TTableRowDstAbs* row = rowAhead(visit + kAhead / 2)) {
+      TJsonParser::PrefetchKept(row, 2);
+      if (tiesHold && row->GetIdValue())
+        __builtin_prefetch(row->GetIdValue()->GetText().constData());
     }
     const size_t i = visits[visit];
     TKeyed& keyed = rows[i];
@@ -1163,10 +1189,10 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
       QByteArrayView token;
       if (tokenAgain(keyed.row, *before, token)) {
         if (before->fromToken) {
-          keyShownText(i, token, before);
+          keyShownText(i, token, before, &before->textHash);
           continue;
         }
-        if (keyNumber(i, token, before)) continue;
+        if (keyNumber(i, token, before, &before->textHash)) continue;
       }
     }
     reader.Take(keyed.row);
