@@ -10,6 +10,7 @@
 
 #include "EditingTestSupport.h"
 #include "datamodel/ColumnValueReader.h"
+#include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelText.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
@@ -17,6 +18,7 @@
 #include "datamodel/Utf8Widths.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
+#include "foundation/JsonParser.h"
 
 namespace {
 
@@ -1457,9 +1459,10 @@ TEST_F(KeptRowsTest, SortsAfterEveryNameChangedTimeAfterTimeFollowTheNames) {
 }
 
 // One column sorted time after time, with a sort by the other column, a line taken out, lines
-// exchanged, members and ids changed between some of the sorts: each sort orders the lines by
-// their keys as they then stand, ties by their ids (turned round with the keys); names and
-// amounts that recur, empty names, escapes and -0.00; kept rows and rows read at once.
+// exchanged, members and ids changed, rows brought up to date from the server's copies between
+// some of the sorts: each sort orders the lines by their keys as they then stand, ties by their
+// ids (turned round with the keys); names and amounts that recur, empty names, escapes and
+// -0.00; kept rows and rows read at once.
 TEST_F(KeptRowsTest, SortsTimeAfterTimeFollowEveryChangeBetweenThem) {
   struct TKeys {
     QString name;
@@ -1529,14 +1532,35 @@ TEST_F(KeptRowsTest, SortsTimeAfterTimeFollowEveryChangeBetweenThem) {
          keys.erase(grid.GetRows().GetRow(10)->GetRowId());
          grid.GetRows().Delete(10);
        }},
+      {"rows brought up to date from the server's copies",
+       [](TGridData& grid, std::map<qint64, TKeys>& keys) {
+         // One line to a key of its own, one to another line's key.
+         const struct {
+           int place;
+           const char* name;
+           int cents;
+         } copies[] = {{20, "Bób", 375}, {120, "ŁĄKA", -125}};
+         for (const auto& copy : copies) {
+           IGridRow* line = grid.GetRows().GetRow(copy.place);
+           const QByteArray id = QByteArray::number(line->GetRowId());
+           auto json = PMake<TJsonValue>();
+           TJsonParser::ParseUtf8(R"({"id":)" + id + R"(,"nazwa":")" + copy.name +
+                                      R"(","netto":")" +
+                                      QByteArray::number(copy.cents / 100.0, 'f', 2) + "\"}",
+                                  json.get());
+           TDataBaseDst::RowRefreshFromJsonCopy(line->GetRow(), json.get(), true, 1);
+           keys[line->GetRowId()].name = QString::fromUtf8(copy.name);
+           keys[line->GetRowId()].cents = copy.cents;
+         }
+       }},
   };
   // Which change comes before each sort, and which way round that sort goes.
   const struct {
     int change;
     bool ascending;
-  } rounds[] = {{0, true},  {0, false}, {1, false}, {0, true}, {2, true},
-                {3, false}, {1, true},  {4, true},  {0, true}, {5, false},
-                {1, false}, {2, true},  {0, false}, {3, true}, {0, true}};
+  } rounds[] = {{0, true},  {0, false}, {1, false}, {0, true},  {2, true},  {3, false},
+                {1, true},  {4, true},  {0, true},  {5, false}, {1, false}, {2, true},
+                {0, false}, {3, true},  {0, true},  {6, true},  {0, false}, {6, false}};
   for (const char* column : {"nazwa", "netto"}) {
     const bool byName = QLatin1String(column) == QLatin1String("nazwa");
     for (const bool readAtOnce : {false, true}) {
