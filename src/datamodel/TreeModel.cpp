@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "datamodel/DataModelServices.h"
@@ -87,7 +88,11 @@ qint64 IntegerOf(const TJsonValue* aMember) {
 TTreeModelDst::TTreeModelDst(std::unique_ptr<TRowNode> aRoot)
     : FFullTree(PMake<TRowTree>(std::move(aRoot))) {}
 
-TTreeModelDst::~TTreeModelDst() = default;
+TTreeModelDst::~TTreeModelDst() {
+  FSearchTree.reset();
+  FFilteredTree.reset();
+  FreeFullTree();
+}
 
 void TTreeModelDst::Build(TGridDataAbs* aGridData, TFieldDstAbs* aIdField,
                           TFieldDstAbs* aParentField) {
@@ -255,14 +260,22 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
       node->SetPlace(placeOf[size_t(e)]);
       placeNodes.push_back(node.get());
     }
+  // Each parent's children are counted first, so that its list is made once at its size.
   std::vector<int> parentPlaces(placeNodes.size(), -1);
+  std::vector<int> childCounts(placeNodes.size(), 0);
   for (int e = 0; e < count; ++e) {
     if (!nodes[size_t(e)]) continue;
     const int parent = parents[size_t(e)];
     const int parentPlace = parent == kRoot ? 0 : placeOf[size_t(parent)];
     parentPlaces[size_t(placeOf[size_t(e)])] = parentPlace;
-    placeNodes[size_t(parentPlace)]->AddChild(nodes[size_t(e)].release());
+    ++childCounts[size_t(parentPlace)];
   }
+  for (size_t place = 0; place < placeNodes.size(); ++place)
+    placeNodes[place]->ReserveChildren(childCounts[place]);
+  for (int e = 0; e < count; ++e)
+    if (nodes[size_t(e)])
+      placeNodes[size_t(parentPlaces[size_t(placeOf[size_t(e)])])]->AddChild(
+          nodes[size_t(e)].release());
   FPlaceNodes = std::move(placeNodes);
   FParentPlaces = std::move(parentPlaces);
   return root;
@@ -271,8 +284,53 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
 void TTreeModelDst::ClearTrees() {
   FSearchTree.reset();
   FFilteredTree.reset();
+  FreeFullTree();
   ForgetPlaces();
   FFullTree->ClearAll();
+}
+
+void TTreeModelDst::FreeFullTree() {
+  TRowNode* root = FFullTree->GetRoot();
+  if (!root) return;
+  const auto freeNode = [](TRowNode* node) {
+    // A node that does not own its children leaves them to live on without it.
+    if (node->OwnsChildren()) node->ForgetChildren();
+    delete node;
+  };
+  if (!FPlaceNodes.empty() && FPlaceNodes[0] == root) {
+    // Unchanged since the build but for the order of siblings: its nodes are those it made.
+    for (size_t place = FPlaceNodes.size() - 1; place > 0; --place) freeNode(FPlaceNodes[place]);
+    if (root->OwnsChildren()) root->ForgetChildren();
+    return;
+  }
+  // Changed since: every node under the root, those of the last build by their places, the
+  // others first. Nothing is freed before the lists are made: without room for them the tree
+  // is freed as it stands.
+  std::vector<TRowNode*> found, byPlace, others;
+  try {
+    const auto addChildren = [&found](TRowNode* node) {
+      if (node->OwnsChildren())
+        for (int i = 0; i < node->ChildCount(); ++i) found.push_back(node->GetRowChild(i));
+    };
+    addChildren(root);
+    for (size_t at = 0; at < found.size(); ++at) addChildren(found[at]);
+    int top = 0;
+    for (TRowNode* node : found) top = std::max(top, node->GetPlace());
+    byPlace.assign(size_t(top) + 1, nullptr);
+    for (TRowNode* node : found) {
+      const int place = node->GetPlace();
+      if (place > 0 && !byPlace[size_t(place)])
+        byPlace[size_t(place)] = node;
+      else
+        others.push_back(node);
+    }
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (TRowNode* node : others) freeNode(node);
+  for (size_t place = byPlace.size() - 1; place > 0; --place)
+    if (byPlace[place]) freeNode(byPlace[place]);
+  if (root->OwnsChildren()) root->ForgetChildren();
 }
 
 void TTreeModelDst::ForgetPlaces() {
