@@ -1,21 +1,21 @@
 // The tree model over rows shaped as goods groups with goods as leaves: 20 top-level groups,
 // 980 groups under them, the rest goods (one group holds 10,000 of them). Timed: the first build
-// from rows just read (each row's members are still kept as text and read by it), the build of
-// the full tree from the same grid data again, a filter keeping subtrees and a search keeping
-// paths (the text typed by the user, tested by each row's own search). Beside them in the same
-// run: the answer's bytes read into rows and built beside the same bytes read by RapidJSON's DOM
-// into a QStandardItemModel (each parent's items under its item); a QStandardItemModel of the
-// same rows made, filtered and searched by a QSortFilterProxyModel (recursive; the filter keeps
-// the accepted rows' children), every row it keeps counted; and the rows as plain structs linked
-// with std::unordered_map (parent id to children), searched with the same keep-paths rule over
-// std::string names. Each is timed three times (min / median / max). Then the tree control,
-// offscreen: the grid data to the first screen painted with the 20 top-level groups collapsed
-// and with 5 top-level groups (a tree of fewer than 7 opens fully), opening and closing the group
-// of 10,000 goods repainted, and a search repainted; beside it QTreeView over a QStandardItemModel
-// of the same rows, timed alike (its search a recursive QSortFilterProxyModel), and the heap each
-// takes a node. Run it from a Release build. The whole is run again with ten times the rows
-// (--factor; the big group keeps its 10,000 goods) and every figure's growth printed beside the
-// ideal and the reference's.
+// from rows just read (each row's members are still kept as text), the build of the full tree
+// from the same grid data again once the rows' values are made, a filter keeping subtrees and a
+// search keeping paths (the text typed by the user, tested by each row's own search). Beside them
+// in the same run: the answer's bytes read into rows and built beside the same bytes read by
+// RapidJSON's DOM into a QStandardItemModel (each parent's items under its item); a
+// QStandardItemModel of the same rows made, filtered and searched by a QSortFilterProxyModel
+// (recursive; the filter keeps the accepted rows' children), every row it keeps counted; and the
+// rows as plain structs linked with std::unordered_map (parent id to children), searched with the
+// same keep-paths rule over std::string names. Each is timed three times (min / median / max). Then
+// the tree control, offscreen: the grid data to the first screen painted with the 20 top-level
+// groups collapsed and with 5 top-level groups (a tree of fewer than 7 opens fully), opening and
+// closing the group of 10,000 goods repainted, and a search repainted; beside it QTreeView over a
+// QStandardItemModel of the same rows, timed alike (its search a recursive QSortFilterProxyModel),
+// and the heap each takes a node. Run it from a Release build. The whole is run again with ten
+// times the rows (--factor; the big group keeps its 10,000 goods) and every figure's growth
+// printed beside the ideal and the reference's.
 //
 //   bench_tree [rows] [runs] [--factor=F] [--clock=cpu] [--model-only]
 //   (100,000 rows, 3 runs, factor 10 by default; --model-only leaves out the control and
@@ -434,6 +434,10 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
   };
   TLoaded loaded = timedLoad();
   timeFirstBuild(loaded);
+  // The first build reads the rows' kept text alone: their values are made here, as showing,
+  // filtering and searching them makes them, so that the builds below read made rows.
+  for (int r = 0; r < loaded.table->GetRowCount(); ++r)
+    loaded.table->GetRow(r)->ReadDeferredMembers();
   TGridData* grid = loaded.grid.get();
   TFieldDstAbs* idField = loaded.idField;
   TFieldDstAbs* parentField = loaded.parentField;

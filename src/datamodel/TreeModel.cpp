@@ -2,13 +2,18 @@
 
 #include <QtCore/QHash>
 #include <algorithm>
+#include <new>
 #include <vector>
 
+#include "datamodel/ColumnValueReader.h"
+#include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
+#include "datamodel/SharedValues.h"
 #include "datamodel/TableRow.h"
 #include "foundation/Json.h"
+#include "foundation/JsonParser.h"
 #include "platform/PException.h"
 
 void TRowNode::SetRow(TTableRowDstAbs* aRow) {
@@ -82,12 +87,135 @@ qint64 IntegerOf(const TJsonValue* aMember) {
   return negative ? -value : value;
 }
 
+// A row's member as the whole number IntegerOf reads from the value the row would make of it,
+// read from the row's kept text without making its values. Rows whose text cannot tell it so
+// (a member listed beside the id value, a key there twice, an array or an object under the key)
+// are left to their made values.
+class TKeptInteger {
+public:
+  explicit TKeptInteger(const QString& aKey)
+      : FKey(JsonLowerKey(aKey)), FKeyIsId(FKey == QLatin1String("id")) {}
+
+  // True with the number when the row keeps its members as text and they tell it.
+  bool Read(TTableRowDstAbs* aRow, qint64& aValue) {
+    if (!aRow->HasDeferredMembers()) return false;
+    TTableDstAbs* table = aRow->GetTable();
+    if (!table) return false;
+    // A member listed before the rest was kept (other than the row's id value) would take a
+    // kept member's text itself.
+    TDataDstAbs* idValue = aRow->GetIdValue();
+    const TJsonObject* listed = TJsonParser::ListedMembers(aRow);
+    const int listedCount = listed ? listed->Count() : 0;
+    const bool idListed = idValue && listedCount == 1 && listed->GetItem(0) == idValue;
+    if (listedCount > 1 || (listedCount == 1 && !idListed)) return false;
+    if (FKeyIsId && idValue) {
+      // The row reads its id member into its id value, which holds the row id already.
+      if (!idListed) return false;
+      aValue = IntegerOf(idValue);
+      return true;
+    }
+    QByteArrayView token;
+    bool found = false;
+    if (!FindToken(aRow, token, found)) return false;
+    if (!found) {
+      aValue = 0;
+      return true;
+    }
+    if (TJsonParser::IsNestedValue(token)) return false;
+    if (table != FTable) {
+      FTable = table;
+      FStandIn = NewStandIn(aRow);
+      FFreshText = FStandIn->GetText();
+    }
+    // A value given the text it holds keeps it as it stands, where a new one reads it: a new
+    // one reads such a text as the row's own value would.
+    TJsonParser::ReadKeptText(token, FText);
+    if (FText == FStandIn->GetText() || FText == FFreshText) FStandIn = NewStandIn(aRow);
+    FStandIn->SetOwnerRow(aRow);
+    TJsonParser::ReadKeptValue(token, FStandIn.get());
+    aValue = IntegerOf(FStandIn.get());
+    return true;
+  }
+
+private:
+  // The value token of the key in the row's kept text; false when the row's text cannot tell.
+  bool FindToken(TTableRowDstAbs* aRow, QByteArrayView& aToken, bool& aFound) {
+    // Rows of the layout met last hold the key at the same place: only the values before it
+    // are stepped over.
+    const quint64 layout = TJsonParser::KeptLayout(aRow);
+    if (layout != 0 && layout == FLayout) {
+      aFound = FLayoutPlace >= 0;
+      return !aFound ||
+             TJsonParser::KeptValueAt(aRow, FLayoutKeySizes.data(), FLayoutPlace, aToken);
+    }
+    // A key there twice is read twice into one value: its made value tells.
+    if (!TJsonParser::KeptKeysOnce(aRow)) return false;
+    TKeptMemberSteps members(aRow);
+    TJsonParser::TKeptMember member;
+    size_t place = 0;
+    aFound = false;
+    for (;; ++place) {
+      if (place >= FPlaces.size()) FPlaces.resize(place + 1);
+      auto& [raw, isKey] = FPlaces[place];
+      // A select's rows hold their members in the same order: the key at a place is mostly the
+      // one met there before.
+      bool same = false;
+      if (!members.Next(member, raw, &same)) break;
+      if (!same) {
+        raw = member.key.toByteArray();
+        isKey = JsonLowerKey(QString::fromUtf8(member.key)) == FKey;
+      }
+      if (isKey) {
+        aToken = member.value;
+        aFound = true;
+        break;
+      }
+    }
+    if (layout != 0) {
+      FLayout = layout;
+      FLayoutPlace = aFound ? int(place) : -1;
+      FLayoutKeySizes.clear();
+      for (size_t i = 0; aFound && i <= place; ++i)
+        FLayoutKeySizes.push_back(FPlaces[i].first.size());
+    }
+    return true;
+  }
+
+  // A value as the row makes one for the key (TTableRowDstAbs::GetValueForKey), never listed.
+  std::unique_ptr<TDataDstAbs> NewStandIn(TTableRowDstAbs* aRow) const {
+    TFieldDstAbs* field = FTable->FindBoundField(FKey);
+    if (!field) field = GetDefaultField();
+    std::unique_ptr<TDataDstAbs> value(field->GetFieldDefinition()->CreateValue());
+    value->SetOwner(aRow, field);
+    value->SetKey(FKey);
+    value->SetDontAddToParent(true);
+    return value;
+  }
+
+  const QString FKey;
+  const bool FKeyIsId;
+  TTableDstAbs* FTable = nullptr;
+  std::unique_ptr<TDataDstAbs> FStandIn;
+  // The text of a value just made.
+  QString FFreshText;
+  QString FText;
+  // The raw key met at each place of the kept text, and whether it is the key looked for.
+  std::vector<std::pair<QByteArray, bool>> FPlaces;
+  quint64 FLayout = 0;
+  int FLayoutPlace = -1;
+  std::vector<qsizetype> FLayoutKeySizes;
+};
+
 }  // namespace
 
 TTreeModelDst::TTreeModelDst(std::unique_ptr<TRowNode> aRoot)
     : FFullTree(PMake<TRowTree>(std::move(aRoot))) {}
 
-TTreeModelDst::~TTreeModelDst() = default;
+TTreeModelDst::~TTreeModelDst() {
+  FSearchTree.reset();
+  FFilteredTree.reset();
+  FreeFullTree();
+}
 
 void TTreeModelDst::Build(TGridDataAbs* aGridData, TFieldDstAbs* aIdField,
                           TFieldDstAbs* aParentField) {
@@ -125,6 +253,8 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
   std::vector<TRead> read(static_cast<size_t>(count));
   qint64 lowest = 0, highest = 0;
   TMemberAt idMember(aIdField), parentMember(aParentField);
+  // Rows still kept as text are read from it, without making their values.
+  TKeptInteger idKept(aIdField), parentKept(aParentField);
   // The members of the rows ahead (none while kept as text), by row index modulo the ring.
   constexpr int kRing = 2 * kAhead;
   const TJsonObject* ring[kRing] = {};
@@ -154,11 +284,13 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
     const TJsonObject*& next = ring[e % kRing];
     next = e + 2 * kAhead < count ? members(e + 2 * kAhead) : nullptr;
     if (next) __builtin_prefetch(next);
+    if (e + 2 * kAhead < count) TJsonParser::PrefetchKept(rows[size_t(e + 2 * kAhead)], 1);
+    if (e + kAhead < count) TJsonParser::PrefetchKept(rows[size_t(e + kAhead)], 2);
     TTableRowDstAbs* row = rows[size_t(e)];
     TRead& at = read[size_t(e)];
     at.rowId = row->GetRowId();
-    at.id = IntegerOf(idMember.Find(row));
-    at.parentId = IntegerOf(parentMember.Find(row));
+    if (!idKept.Read(row, at.id)) at.id = IntegerOf(idMember.Find(row));
+    if (!parentKept.Read(row, at.parentId)) at.parentId = IntegerOf(parentMember.Find(row));
     lowest = std::min(lowest, at.id);
     highest = std::max(highest, at.id);
   }
@@ -255,14 +387,22 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
       node->SetPlace(placeOf[size_t(e)]);
       placeNodes.push_back(node.get());
     }
+  // Each parent's children are counted first, so that its list is made once at its size.
   std::vector<int> parentPlaces(placeNodes.size(), -1);
+  std::vector<int> childCounts(placeNodes.size(), 0);
   for (int e = 0; e < count; ++e) {
     if (!nodes[size_t(e)]) continue;
     const int parent = parents[size_t(e)];
     const int parentPlace = parent == kRoot ? 0 : placeOf[size_t(parent)];
     parentPlaces[size_t(placeOf[size_t(e)])] = parentPlace;
-    placeNodes[size_t(parentPlace)]->AddChild(nodes[size_t(e)].release());
+    ++childCounts[size_t(parentPlace)];
   }
+  for (size_t place = 0; place < placeNodes.size(); ++place)
+    placeNodes[place]->ReserveChildren(childCounts[place]);
+  for (int e = 0; e < count; ++e)
+    if (nodes[size_t(e)])
+      placeNodes[size_t(parentPlaces[size_t(placeOf[size_t(e)])])]->AddChild(
+          nodes[size_t(e)].release());
   FPlaceNodes = std::move(placeNodes);
   FParentPlaces = std::move(parentPlaces);
   return root;
@@ -271,8 +411,53 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
 void TTreeModelDst::ClearTrees() {
   FSearchTree.reset();
   FFilteredTree.reset();
+  FreeFullTree();
   ForgetPlaces();
   FFullTree->ClearAll();
+}
+
+void TTreeModelDst::FreeFullTree() {
+  TRowNode* root = FFullTree->GetRoot();
+  if (!root) return;
+  const auto freeNode = [](TRowNode* node) {
+    // A node that does not own its children leaves them to live on without it.
+    if (node->OwnsChildren()) node->ForgetChildren();
+    delete node;
+  };
+  if (!FPlaceNodes.empty() && FPlaceNodes[0] == root) {
+    // Unchanged since the build but for the order of siblings: its nodes are those it made.
+    for (size_t place = FPlaceNodes.size() - 1; place > 0; --place) freeNode(FPlaceNodes[place]);
+    if (root->OwnsChildren()) root->ForgetChildren();
+    return;
+  }
+  // Changed since: every node under the root, those of the last build by their places, the
+  // others first. Nothing is freed before the lists are made: without room for them the tree
+  // is freed as it stands.
+  std::vector<TRowNode*> found, byPlace, others;
+  try {
+    const auto addChildren = [&found](TRowNode* node) {
+      if (node->OwnsChildren())
+        for (int i = 0; i < node->ChildCount(); ++i) found.push_back(node->GetRowChild(i));
+    };
+    addChildren(root);
+    for (size_t at = 0; at < found.size(); ++at) addChildren(found[at]);
+    int top = 0;
+    for (TRowNode* node : found) top = std::max(top, node->GetPlace());
+    byPlace.assign(size_t(top) + 1, nullptr);
+    for (TRowNode* node : found) {
+      const int place = node->GetPlace();
+      if (place > 0 && !byPlace[size_t(place)])
+        byPlace[size_t(place)] = node;
+      else
+        others.push_back(node);
+    }
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (TRowNode* node : others) freeNode(node);
+  for (size_t place = byPlace.size() - 1; place > 0; --place)
+    if (byPlace[place]) freeNode(byPlace[place]);
+  if (root->OwnsChildren()) root->ForgetChildren();
 }
 
 void TTreeModelDst::ForgetPlaces() {

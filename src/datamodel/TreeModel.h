@@ -137,6 +137,10 @@ private:
 
   void RebuildFilteredTree();
   void RebuildSearchTree();
+  // Frees every node of the full tree, its root last and the nodes a build made in the reverse
+  // of their places: the node pool hands out first what was freed last, so that the next build
+  // finds its nodes one after another in memory in the order it makes and walks them.
+  void FreeFullTree();
   // The full tree changed other than by a build: its nodes' places no longer hold.
   void ForgetPlaces();
   // Whether the places and their levels are ready; made on first use after a build.

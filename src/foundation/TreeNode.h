@@ -67,6 +67,10 @@ public:
   bool OwnsChildren() const { return FOwnsChildren; }
   // Room for this many children, so that adding them grows the list once.
   void ReserveChildren(int aCount);
+  // Forgets the children without freeing them, whether it owns them or not; they still name
+  // this node as their parent. For an owner that frees a whole tree's nodes in an order of its
+  // own.
+  void ForgetChildren() { FChildren.reset(); }
 
 private:
   void Release(TPNodeAbs* aChild);

@@ -514,33 +514,50 @@ TEST_F(TreeModelTest, TheBuiltTreeKeepsRowOrderAndLevelsWhateverTheIds) {
 
 TEST_F(TreeModelTest, IdsAndParentIdsAreReadAsWholeNumbersInWhateverFormTheyCome) {
   // Strings, decimals, blanks, signs, leading zeros, 18 and 19 digits, too many digits, text;
-  // each row under its id's key, two with their members in another order.
-  auto rows = PMake<TTableDst>();
-  rows->SetSysOption(FDataBase->GetSysOption(5000));
-  TJsonParser::Parse(
-      QStringLiteral(
-          R"({"1":{"id":1,"nazwa":"A","id_grupa":0},)"
-          R"("2":{"id":"2","nazwa":"B","id_grupa":1.0},)"
-          R"("123456789012345678":{"id":123456789012345678,"nazwa":"C","id_grupa":"00002"},)"
-          R"("1234567890123456789":{"id":1234567890123456789,"nazwa":"D","id_grupa":" 123456789012345678"},)"
-          R"("-7":{"id":-7,"nazwa":"E","id_grupa":"+1"},)"
-          R"("8":{"id_grupa":"1.9","nazwa":"F","id":8},)"
-          R"("9":{"nazwa":"G","id_grupa":"abc","id":9},)"
-          R"("10":{"id":10,"nazwa":"H","id_grupa":""},)"
-          R"("11":{"id":11,"nazwa":"I","id_grupa":9223372036854775807},)"
-          R"("12":{"id":12,"nazwa":"J","id_grupa":-7},)"
-          R"("13":{"id":13,"nazwa":"K","id_grupa":"-"},)"
-          R"("14":{"id":14,"nazwa":"L","id_grupa":1234567890123456789},)"
-          R"("15":{"id":15,"nazwa":"M","id_grupa":99999999999999999999},)"
-          R"("16":{"id":"16.5","nazwa":"N","id_grupa":-0}})"),
-      rows.get());
-  ASSERT_EQ(rows->GetRowCount(), 14);
-  TGridData data;
-  for (int r = 0; r < rows->GetRowCount(); ++r) data.AddRow(rows->GetRow(r));
-  TTreeModelDst model;
-  model.Build(&data, idField, parentField);
-  EXPECT_EQ(Text(model.GetRoot()),
-            QStringLiteral("A\n  B\n    C\n      D\n        L\n  E\n    J\n  F\nG\nH\nK\nM\nN\n"));
+  // each row under its id's key, two with their members in another order; a parent id given
+  // twice, none, as an array, and the same number written apart from the row before.
+  const QString answer = QStringLiteral(
+      R"({"1":{"id":1,"nazwa":"A","id_grupa":0},)"
+      R"("2":{"id":"2","nazwa":"B","id_grupa":1.0},)"
+      R"("123456789012345678":{"id":123456789012345678,"nazwa":"C","id_grupa":"00002"},)"
+      R"("1234567890123456789":{"id":1234567890123456789,"nazwa":"D","id_grupa":" 123456789012345678"},)"
+      R"("-7":{"id":-7,"nazwa":"E","id_grupa":"+1"},)"
+      R"("8":{"id_grupa":"1.9","nazwa":"F","id":8},)"
+      R"("9":{"nazwa":"G","id_grupa":"abc","id":9},)"
+      R"("10":{"id":10,"nazwa":"H","id_grupa":""},)"
+      R"("11":{"id":11,"nazwa":"I","id_grupa":9223372036854775807},)"
+      R"("12":{"id":12,"nazwa":"J","id_grupa":-7},)"
+      R"("13":{"id":13,"nazwa":"K","id_grupa":"-"},)"
+      R"("14":{"id":14,"nazwa":"L","id_grupa":1234567890123456789},)"
+      R"("15":{"id":15,"nazwa":"M","id_grupa":99999999999999999999},)"
+      R"("16":{"id":"16.5","nazwa":"N","id_grupa":-0},)"
+      R"("17":{"id":17,"nazwa":"O","id_grupa":1,"ID_GRUPA":"2"},)"
+      R"("18":{"id":18,"nazwa":"P"},)"
+      R"("19":{"id":19,"nazwa":"Q","id_grupa":[1]},)"
+      R"("20":{"id":20,"nazwa":"R","id_grupa":"2"},)"
+      R"("21":{"id":21,"nazwa":"S","id_grupa":2}})");
+  // Read as text the rows make their values at once; read as the server's bytes they keep
+  // their members as text, which the build reads without making the values.
+  for (bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept as text" : "values made");
+    auto rows = PMake<TTableDst>();
+    rows->SetSysOption(FDataBase->GetSysOption(5000));
+    if (kept)
+      TJsonParser::ParseUtf8(answer.toUtf8(), rows.get());
+    else
+      TJsonParser::Parse(answer, rows.get());
+    ASSERT_EQ(rows->GetRowCount(), 19);
+    TGridData data;
+    for (int r = 0; r < rows->GetRowCount(); ++r) {
+      ASSERT_EQ(rows->GetRow(r)->HasDeferredMembers(), kept) << r;
+      data.AddRow(rows->GetRow(r));
+    }
+    TTreeModelDst model;
+    model.Build(&data, idField, parentField);
+    EXPECT_EQ(Text(model.GetRoot()),
+              QStringLiteral("A\n  B\n    C\n      D\n        L\n    O\n    R\n    S\n  E\n    J\n"
+                             "  F\nG\nH\nK\nM\nN\nP\nQ\n"));
+  }
 }
 
 TEST_F(TreeModelTest, FiltersAndSearchesKeepWhatTheTreeWalkKeepsAskingTheSameRows) {
