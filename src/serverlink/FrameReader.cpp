@@ -45,27 +45,57 @@ qsizetype SkipNested(QByteArrayView s, qsizetype from) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// The bounds of the mapping the array's bytes are, when they are a mapping of their own: the
+// block begins one chunk header after the mapping's first page.
+bool OwnMapping(const QByteArray& part, quintptr& begin, quintptr& end) {
+  // Reading the pointer detaches nothing.
+  const void* block = const_cast<QByteArray&>(part).data_ptr().d_ptr();
+  if (!block) return false;
+  begin = reinterpret_cast<quintptr>(block) - 2 * sizeof(size_t);
+  end = reinterpret_cast<quintptr>(block) + ::malloc_usable_size(const_cast<void*>(block));
+  const auto page = quintptr(::sysconf(_SC_PAGESIZE));
+  return begin % page == 0 && end % page == 0;
+}
+
+// Backs a mapping of its own by huge pages where the system grants them, since a page fault per
+// 4 KB of a large answer costs more than reading it. The advice covers the whole mapping: advice
+// on a part of it splits it, and a split mapping can only grow by a copy.
+void AdviseHugePages(const QByteArray& part) {
+  quintptr begin = 0, end = 0;
+  if (OwnMapping(part, begin, end))
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+#endif
+
 // Room for `more` bytes after those of the part, which is to be `length` bytes long. The room
 // doubles with what arrived, never beyond the length: a promise alone costs nothing. A long
-// part's room is a mapping of its own, which the system moves as it grows without copying the
-// bytes (mremap); it is backed by huge pages where the system grants them, since a page fault
-// per 4 KB of a large answer costs more than reading it. The advice covers the whole mapping:
-// advice on a part of it splits it, and a split mapping can only grow by a copy.
+// part's room that is a mapping of its own grows without a copy of the bytes (mremap). One
+// that leaves a block of the common heap is advised before its bytes are copied over: copied
+// into small pages, they would cost a fault per 4 KB, and every later read of the rows kept
+// there would pay for the small pages again.
 void MakeRoom(QByteArray& part, qsizetype more, quint32 length) {
   const qsizetype needed = part.size() + more;
   if (needed <= part.capacity()) return;
-  part.reserve(std::min<qsizetype>(qsizetype(length), 2 * needed));
+  const qsizetype room = std::min<qsizetype>(qsizetype(length), 2 * needed);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  // Blocks this large are always mappings of their own (above any threshold the allocator
-  // moves to); the block begins one chunk header after the mapping's first page.
-  constexpr qsizetype kMapped = qsizetype(64) << 20;
-  if (part.capacity() < kMapped) return;
-  void* block = part.data_ptr().d_ptr();
-  const auto begin = reinterpret_cast<quintptr>(block) - 2 * sizeof(size_t);
-  const quintptr end = reinterpret_cast<quintptr>(block) + ::malloc_usable_size(block);
-  const auto page = quintptr(::sysconf(_SC_PAGESIZE));
-  if (begin % page == 0 && end % page == 0)
-    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  constexpr qsizetype kLong = qsizetype(8) << 20;
+  quintptr begin = 0, end = 0;
+  if (room >= kLong && !OwnMapping(part, begin, end)) {
+    // A block of the heap grows in place where it can: a new one is taken only as a mapping.
+    QByteArray grown;
+    grown.reserve(room);
+    if (OwnMapping(grown, begin, end)) {
+      ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+      grown.append(QByteArrayView(part));
+      part.swap(grown);
+      return;
+    }
+  }
+  part.reserve(room);
+  if (room >= kLong) AdviseHugePages(part);
+#else
+  part.reserve(room);
 #endif
 }
 

@@ -166,34 +166,44 @@ TEST(FrameReader, MemoryFollowsTheBytesReceivedNotThePromise) {
 }
 
 // A long part grows as it arrives: whatever the pieces, its bytes come out as they went in, and
-// the room held is never more than twice what arrived nor more than the part's length.
+// the room held is never more than twice what arrived nor more than the part's length. A part of
+// tens of megabytes moves from the common heap to a mapping of its own on the way.
 TEST(FrameReader, LongPartsArriveWholeWithRoomFollowingTheBytes) {
-  QByteArray json(3 * 1024 * 1024 + 17, Qt::Uninitialized);
-  for (qsizetype i = 0; i < json.size(); ++i) json[i] = char('a' + (i * 7 + i / 4099) % 26);
+  const auto textOf = [](qsizetype size) {
+    QByteArray text(size, Qt::Uninitialized);
+    char* at = text.data();
+    for (qsizetype i = 0; i < size; ++i) at[i] = char('a' + (i * 7 + i / 4099) % 26);
+    return text;
+  };
+  const QByteArray json = textOf(3 * 1024 * 1024 + 17);
+  const QByteArray longJson = textOf(40 * 1024 * 1024 + 5);
   const QByteArray file(5 * 1024 * 1024 + 3, '\xfe');
   struct Case {
     const char* name;
     bool extended;
     qsizetype piece;
+    const QByteArray& json;
   } cases[] = {
-      {"plain, odd pieces", false, 4093},
-      {"plain, socket-sized pieces", false, 64 * 1024},
-      {"plain, at once", false, 8 * 1024 * 1024},
-      {"extended, odd pieces", true, 100003},
+      {"plain, odd pieces", false, 4093, json},
+      {"plain, socket-sized pieces", false, 64 * 1024, json},
+      {"plain, at once", false, 8 * 1024 * 1024, json},
+      {"extended, odd pieces", true, 100003, json},
+      {"long, socket-sized pieces", false, 64 * 1024, longJson},
+      {"long and extended, odd pieces", true, 1000003, longJson},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QByteArray bytes = c.extended ? Extended(json, file) : Plain(json);
+    const QByteArray bytes = c.extended ? Extended(c.json, file) : Plain(c.json);
     TFrameReader reader(c.extended);
     TFrameReader::TFrame frame;
     for (qsizetype at = 0; at < bytes.size(); at += c.piece) {
       const qsizetype piece = std::min(c.piece, bytes.size() - at);
       reader.Feed(QByteArrayView(bytes).sliced(at, piece));
       EXPECT_LE(reader.Held(), 2 * (at + piece));
-      EXPECT_LE(reader.Held(), json.size() + file.size());
+      EXPECT_LE(reader.Held(), c.json.size() + file.size());
     }
     ASSERT_TRUE(reader.NextFrame(frame));
-    EXPECT_TRUE(frame.json == json);
+    EXPECT_TRUE(frame.json == c.json);
     EXPECT_TRUE(frame.file == (c.extended ? file : QByteArray()));
     EXPECT_FALSE(reader.NextFrame(frame));
   }
