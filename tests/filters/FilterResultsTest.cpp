@@ -1092,7 +1092,9 @@ namespace {
 // Rows of one key layout, row after row, whose members before "data" take every shape the parse
 // keeps (texts with escaped quotes and backslashes, arrays and objects, a literal holding a
 // quote), a row of other keys among them, and days at and around whole-day bounds: the bounds'
-// own days, a second before and after, invalid days, days before 1900 and the calendar's last.
+// own days, a second before and after, invalid days, days before 1900 and the calendar's last;
+// then members before "data" that hold what looks like its key, a blank before it, and days
+// whose bytes are next to the digits, out of range or escaped.
 const char* const kDaysAnswer =
     R"({)"
     R"("1":{"id":1,"symbol":"A","uwagi":"x","data":"2018-04-01"},)"
@@ -1115,12 +1117,27 @@ const char* const kDaysAnswer =
     R"("18":{"id":18,"symbol":"A","uwagi":"x","data":null},)"
     R"("19":{"id":19,"symbol":"A","uwagi":"x","data":""},)"
     R"("20":{"id":20,"symbol":"A","uwagi":"x","data":"2018-4-01"},)"
-    R"("21":{"id":21,"symbol":"A","uwagi":"x","data":"2018-05-09"}})";
+    R"("21":{"id":21,"symbol":"A","uwagi":"x","data":"2018-05-09"},)"
+    R"("22":{"id":22,"symbol":"A","uwagi":"x", "data":"2018-05-10"},)"
+    R"("23":{"id":23,"symbol":"{","uwagi":"x","data":"2018-05-11"},)"
+    R"("24":{"id":24,"symbol":"A","uwagi":",\"data\":\"2018-05-12\"","data":"2017-05-12"},)"
+    R"("25":{"id":25,"symbol":"A","uwagi":"x\\","data":"2018-05-13"},)"
+    R"("26":{"id":26,"symbol":"A","uwagi":"x","data":"2018-0:-01"},)"
+    R"("27":{"id":27,"symbol":"A","uwagi":"x","data":"2018-1/-01"},)"
+    R"("28":{"id":28,"symbol":"A","uwagi":"x","data":"2018-06-31"},)"
+    R"("29":{"id":29,"symbol":"A","uwagi":"x","data":"2018-12-32"},)"
+    R"("30":{"id":30,"symbol":"A","uwagi":"x","data":"2018-00-10"},)"
+    R"("31":{"id":31,"symbol":"A","uwagi":"x","data":"2018-05-00"},)"
+    R"("32":{"id":32,"symbol":"A","uwagi":"x","data":"19:0-05-01"},)"
+    R"("33":{"id":33,"symbol":"A","uwagi":"x","data":"2018-05-0\u0031"},)"
+    R"("34":{"id":34,"symbol":"A","uwagi":"x","data":"2000-02-29"},)"
+    R"("35":{"id":35,"symbol":"A","uwagi":"x","data":"2100-02-29"},)"
+    R"("36":{"id":36,"symbol":"A","uwagi":{"x":1,"data":"2017-05-14"},"data":"2018-05-14"}})";
 
 class KeptDaysFilterTest : public KeptTokenFilterTest {
 protected:
   void SetUp() override {
-    Open(5600, {{"id", "2"}, {"symbol", "1"}, {"uwagi", "1"}, {"data", "10"}}, kDaysAnswer, 21);
+    Open(5600, {{"id", "2"}, {"symbol", "1"}, {"uwagi", "1"}, {"data", "10"}}, kDaysAnswer, 36);
     apart = std::make_unique<TTableDst>();
     apart->SetSysOption(db->GetSysOption(5600));
     ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(kDaysAnswer), apart.get()));
