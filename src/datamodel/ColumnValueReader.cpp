@@ -628,3 +628,51 @@ bool TKeptRowSearch::MatchesMade(TTableRowDstAbs* row, const QString& text, bool
   matched = false;
   return true;
 }
+
+// --- TKeptKeyFinder ------------------------------------------------------------------------------
+
+void TKeptKeyFinder::SetKey(const QString& key) {
+  if (key == FKey) return;
+  FKey = key;
+  FPlaces.clear();
+  FLayout = 0;
+}
+
+void TKeptKeyFinder::Find(const TJsonValue* row, QByteArrayView& token, bool& found, bool& nested) {
+  found = nested = false;
+  const quint64 layout = TJsonParser::KeptLayout(row);
+  if (layout != 0 && layout == FLayout) {
+    found = FLayoutPlace >= 0 &&
+            TJsonParser::KeptValueAt(row, FLayoutKeySizes.data(), FLayoutPlace, token);
+    nested = found && TJsonParser::IsNestedValue(token);
+    return;
+  }
+  TKeptMemberSteps members(row);
+  TJsonParser::TKeptMember member;
+  // Where no key is there twice, the first one met is the last.
+  const bool once = TJsonParser::KeptKeysOnce(row);
+  size_t place = 0;
+  for (;; ++place) {
+    if (place >= FPlaces.size()) FPlaces.resize(place + 1);
+    auto& [raw, isKey] = FPlaces[place];
+    bool same = false;
+    if (!members.Next(member, raw, &same)) break;
+    if (!same) {
+      raw = member.key.toByteArray();
+      isKey = JsonLowerKey(QString::fromUtf8(member.key)) == FKey;
+    }
+    // A key repeated in the row sets its value again: the last text counts.
+    if (isKey) {
+      token = member.value;
+      found = true;
+      nested = nested || TJsonParser::IsNestedValue(member.value);
+      if (once) break;
+    }
+  }
+  if (layout != 0 && once) {
+    FLayout = layout;
+    FLayoutPlace = found ? int(place) : -1;
+    FLayoutKeySizes.clear();
+    for (size_t i = 0; found && i <= place; ++i) FLayoutKeySizes.push_back(FPlaces[i].first.size());
+  }
+}

@@ -98,6 +98,30 @@ private:
   const char* FAt = nullptr;
 };
 
+// One key's member in row after row kept as text. A select's rows hold their members in the
+// same order: the raw key met at a place before is compared as it is stepped over, and rows of
+// the key layout met last (each key there once) step straight to the key's place.
+class TKeptKeyFinder {
+public:
+  // The key lower-cased (JsonLowerKey); another key forgets what the rows showed of this one.
+  void SetKey(const QString& key);
+  const QString& Key() const { return FKey; }
+  // The value token of the key in the row's kept text, the last one where a key is there
+  // twice; `found` false where the row lacks it, `nested` where a value of it is an array or an
+  // object.
+  void Find(const TJsonValue* row, QByteArrayView& token, bool& found, bool& nested);
+
+private:
+  QString FKey;
+  // Per member place, the raw key met there last and whether it is the key.
+  std::vector<std::pair<QByteArray, bool>> FPlaces;
+  // The last key layout whose keys are each there once (0 for none): the place of the key
+  // there (-1 when it holds none) and the sizes of its keys up to that place.
+  quint64 FLayout = 0;
+  int FLayoutPlace = -1;
+  std::vector<qsizetype> FLayoutKeySizes;
+};
+
 // The slot each member place of kept rows leads to. A select's rows hold their members in the
 // same order row after row, so a place whose key is the one seen there last keeps its slot
 // without the key being lower-cased and looked up again.

@@ -94,7 +94,9 @@ qint64 IntegerOf(const TJsonValue* aMember) {
 class TKeptInteger {
 public:
   explicit TKeptInteger(const QString& aKey)
-      : FKey(JsonLowerKey(aKey)), FKeyIsId(FKey == QLatin1String("id")) {}
+      : FKey(JsonLowerKey(aKey)), FKeyIsId(FKey == QLatin1String("id")) {
+    FFinder.SetKey(FKey);
+  }
 
   // True with the number when the row keeps its members as text and they tell it.
   bool Read(TTableRowDstAbs* aRow, qint64& aValue) {
@@ -114,14 +116,16 @@ public:
       aValue = IntegerOf(idValue);
       return true;
     }
+    // A key there twice is read twice into one value: its made value tells.
+    if (!TJsonParser::KeptKeysOnce(aRow)) return false;
     QByteArrayView token;
-    bool found = false;
-    if (!FindToken(aRow, token, found)) return false;
+    bool found = false, nested = false;
+    FFinder.Find(aRow, token, found, nested);
     if (!found) {
       aValue = 0;
       return true;
     }
-    if (TJsonParser::IsNestedValue(token)) return false;
+    if (nested) return false;
     if (table != FTable) {
       FTable = table;
       FStandIn = NewStandIn(aRow);
@@ -138,49 +142,6 @@ public:
   }
 
 private:
-  // The value token of the key in the row's kept text; false when the row's text cannot tell.
-  bool FindToken(TTableRowDstAbs* aRow, QByteArrayView& aToken, bool& aFound) {
-    // Rows of the layout met last hold the key at the same place: only the values before it
-    // are stepped over.
-    const quint64 layout = TJsonParser::KeptLayout(aRow);
-    if (layout != 0 && layout == FLayout) {
-      aFound = FLayoutPlace >= 0;
-      return !aFound ||
-             TJsonParser::KeptValueAt(aRow, FLayoutKeySizes.data(), FLayoutPlace, aToken);
-    }
-    // A key there twice is read twice into one value: its made value tells.
-    if (!TJsonParser::KeptKeysOnce(aRow)) return false;
-    TKeptMemberSteps members(aRow);
-    TJsonParser::TKeptMember member;
-    size_t place = 0;
-    aFound = false;
-    for (;; ++place) {
-      if (place >= FPlaces.size()) FPlaces.resize(place + 1);
-      auto& [raw, isKey] = FPlaces[place];
-      // A select's rows hold their members in the same order: the key at a place is mostly the
-      // one met there before.
-      bool same = false;
-      if (!members.Next(member, raw, &same)) break;
-      if (!same) {
-        raw = member.key.toByteArray();
-        isKey = JsonLowerKey(QString::fromUtf8(member.key)) == FKey;
-      }
-      if (isKey) {
-        aToken = member.value;
-        aFound = true;
-        break;
-      }
-    }
-    if (layout != 0) {
-      FLayout = layout;
-      FLayoutPlace = aFound ? int(place) : -1;
-      FLayoutKeySizes.clear();
-      for (size_t i = 0; aFound && i <= place; ++i)
-        FLayoutKeySizes.push_back(FPlaces[i].first.size());
-    }
-    return true;
-  }
-
   // A value as the row makes one for the key (TTableRowDstAbs::GetValueForKey), never listed.
   std::unique_ptr<TDataDstAbs> NewStandIn(TTableRowDstAbs* aRow) const {
     TFieldDstAbs* field = FTable->FindBoundField(FKey);
@@ -199,11 +160,7 @@ private:
   // The text of a value just made.
   QString FFreshText;
   QString FText;
-  // The raw key met at each place of the kept text, and whether it is the key looked for.
-  std::vector<std::pair<QByteArray, bool>> FPlaces;
-  quint64 FLayout = 0;
-  int FLayoutPlace = -1;
-  std::vector<qsizetype> FLayoutKeySizes;
+  TKeptKeyFinder FFinder;
 };
 
 }  // namespace

@@ -194,12 +194,10 @@ TKeptMemberToken& TKeptMemberToken::operator=(TKeptMemberToken&&) noexcept = def
 void TKeptMemberToken::Reset(const QString& name) {
   FName = name;
   FColumns = nullptr;
-  FKey.clear();
+  FKey.SetKey({});
   FTable = nullptr;
   FSample.reset();
-  FPlaces.clear();
   FKeyIsId = false;
-  FLayout = 0;
 }
 
 TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
@@ -209,23 +207,23 @@ TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
   TGridColumnList* columns = line->GetColumns();
   if (columns != FColumns) {
     FColumns = columns;
-    FKey.clear();
     IGridColumn* column = columns ? columns->FindByName(FName) : nullptr;
     // A plain field's name is its whole path: the line shows its row's member of that name.
     if (column && (column->ColumnType == 0 || column->ColumnType == 1) && !column->Name.isEmpty() &&
         !column->Name.contains(QLatin1Char('.')))
-      FKey = JsonLowerKey(column->Name);
-    FKeyIsId = FKey == QLatin1String("id");
-    FLayout = 0;
+      FKey.SetKey(JsonLowerKey(column->Name));
+    else
+      FKey.SetKey({});
+    FKeyIsId = FKey.Key() == QLatin1String("id");
   }
   // The row reads its id member into its id value.
-  if (FKey.isEmpty() || (FKeyIsId && row->GetIdValue())) return nullptr;
+  if (FKey.Key().isEmpty() || (FKeyIsId && row->GetIdValue())) return nullptr;
   TTableDstAbs* table = row->GetTable();
   if (!table) return nullptr;
   if (table != FTable) {
     FTable = table;
     // As the row makes the value of a member it reads (TTableRowDstAbs::GetValueForKey).
-    TFieldDstAbs* field = table->FindBoundField(FKey);
+    TFieldDstAbs* field = table->FindBoundField(FKey.Key());
     if (!field) field = GetDefaultField();
     FSample.reset(field->GetFieldDefinition()->CreateValue());
   }
@@ -235,48 +233,8 @@ TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
     if (listed->Count() > 1 ||
         (listed->Count() == 1 && (!row->GetIdValue() || listed->GetItem(0) != row->GetIdValue())))
       return nullptr;
-  // Rows of the layout met last hold the key at the same place: only the values before it are
-  // stepped over.
-  const quint64 layout = TJsonParser::KeptLayout(row);
-  if (layout != 0 && layout == FLayout) {
-    if (FLayoutPlace < 0 ||
-        !TJsonParser::KeptValueAt(row, FLayoutKeySizes.data(), FLayoutPlace, token))
-      return nullptr;
-    return TJsonParser::IsNestedValue(token) ? nullptr : FSample.get();
-  }
-  TKeptMemberSteps members(row);
-  TJsonParser::TKeptMember member;
   bool found = false, nested = false;
-  // Where no key is there twice, the first one met is the last.
-  const bool once = TJsonParser::KeptKeysOnce(row);
-  size_t place = 0;
-  for (;; ++place) {
-    if (place >= FPlaces.size()) FPlaces.resize(place + 1);
-    auto& [raw, isKey] = FPlaces[place];
-    // A select's rows hold their members in the same order: the key at a place is mostly the
-    // one met there before.
-    bool same = false;
-    if (!members.Next(member, raw, &same)) break;
-    if (!same) {
-      raw = member.key.toByteArray();
-      isKey = JsonLowerKey(QString::fromUtf8(member.key)) == FKey;
-    }
-    // A key repeated in the row sets its value again: the last text counts.
-    if (isKey) {
-      token = member.value;
-      found = true;
-      // An array or an object is made only as the row makes its members.
-      nested = nested || TJsonParser::IsNestedValue(member.value);
-      if (once) break;
-    }
-  }
-  // Where each key is there once, the row's layout tells the key's place for the rows after.
-  if (layout != 0 && once) {
-    FLayout = layout;
-    FLayoutPlace = found ? int(place) : -1;
-    FLayoutKeySizes.clear();
-    for (size_t i = 0; found && i <= place; ++i) FLayoutKeySizes.push_back(FPlaces[i].first.size());
-  }
+  FKey.Find(row, token, found, nested);
   return found && !nested ? FSample.get() : nullptr;
 }
 

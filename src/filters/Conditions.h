@@ -60,19 +60,12 @@ public:
 private:
   QString FName;
   TGridColumnList* FColumns = nullptr;
-  // The member key of the plain column of the name; empty for none.
-  QString FKey;
+  // The member key of the plain column of the name (empty for none) and its places in rows.
+  TKeptKeyFinder FKey;
   TTableDstAbs* FTable = nullptr;
   std::unique_ptr<TDataDstAbs> FSample;
-  // Per member place, the raw key met there last and whether it is the column's key.
-  std::vector<std::pair<QByteArray, bool>> FPlaces;
   // The key is "id", which the row may read into its id value.
   bool FKeyIsId = false;
-  // The last key layout whose keys are each there once (0 for none): the place of the key
-  // there (-1 when it holds none) and the sizes of its keys up to that place.
-  quint64 FLayout = 0;
-  int FLayoutPlace = -1;
-  std::vector<qsizetype> FLayoutKeySizes;
 };
 
 // The value of a name in line after line, as IGridRow::FindValueByName finds it. Within a
