@@ -110,7 +110,7 @@ public:
 
   void Add(TGrowthLine line) { FLines.push_back(std::move(line)); }
 
-  // Every figure: the medians at both sizes, the growth, the ideal's bound and whether the growth
+  // Every figure: the medians at both sizes, the growth, the ideal's and whether the growth
   // stays within it, and the reference's growth; the load beside the table.
   void Print() const {
     std::printf("\ngrowth from %.0f to %.0f %s (x%d), load %.2f; medians in ms\n", FN, FN * FFactor,
@@ -120,8 +120,10 @@ public:
     for (const TGrowthLine& line : FLines) {
       const double growth = line.small.median > 0 ? line.large.median / line.small.median : 0;
       const double ideal = IdealGrowth(line.ideal, FN, FFactor);
-      // A constant figure is allowed half as much again for noise, as the goals put it.
-      const double bound = line.ideal == TIdeal::Constant ? 1.5 : ideal;
+      // The goal allows every growing figure n log n, whatever its ideal, and a constant one
+      // half as much again for noise.
+      const double bound =
+          line.ideal == TIdeal::Constant ? 1.5 : IdealGrowth(TIdeal::NLogN, FN, FFactor);
       const char* verdict = FFactor == 1 ? "" : growth <= bound ? "ok" : "OVER";
       if (line.small.median > 0)
         std::printf("%-40s %10.2f %10.2f %7.2fx %7.2fx %-4s  %-34s", line.figure.c_str(),

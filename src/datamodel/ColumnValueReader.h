@@ -13,6 +13,7 @@
 
 #include "datamodel/DataValue.h"
 #include "foundation/Json.h"
+#include "foundation/JsonKeptSteps.h"
 #include "foundation/JsonParser.h"
 
 // The members a node keeps as text, in their order, as TJsonParser::TKeptMembers steps through
@@ -53,44 +54,13 @@ public:
     // The quote and the colon.
     s += 2;
     const char* const start = s;
-    if (*s == '"') {
-      s = PastText(s);
-    } else if (*s == '[' || *s == '{') {
-      // An array or an object holds no bracket outside its texts but those of its own tokens.
-      int open = 0;
-      do {
-        const char c = *s;
-        if (c == '"') {
-          s = PastText(s);
-          continue;
-        }
-        if (c == '[' || c == '{')
-          ++open;
-        else if (c == ']' || c == '}')
-          --open;
-        ++s;
-      } while (open > 0);
-    } else {
-      while (*s != ',' && *s != ']' && *s != '}') ++s;
-    }
+    s = json_kept::PastValue(s);
     member.value = QByteArrayView(start, s - start);
     FAt = Past(s);
     return true;
   }
 
 private:
-  // Past the text whose opening quote is at `s`: its closing quote is the first one after an
-  // even run of backslashes.
-  static const char* PastText(const char* s) {
-    for (;;) {
-      const auto* quote = static_cast<const char*>(rawmemchr(s + 1, '"'));
-      const char* run = quote;
-      while (run[-1] == '\\') --run;
-      s = quote;
-      if ((quote - run) % 2 == 0) return quote + 1;
-    }
-  }
-
   // Past the comma after a value.
   static const char* Past(const char* s) { return *s == ',' ? s + 1 : s; }
 

@@ -13,6 +13,7 @@
 #include <typeinfo>
 
 #include "foundation/Json.h"
+#include "foundation/JsonKeptSteps.h"
 #include "foundation/JsonKeptText.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
@@ -1016,25 +1017,6 @@ bool TJsonParser::TKeptMembers::Next(TKeptMember& member) {
   return true;
 }
 
-namespace {
-
-// The first of the bytes a, b, c from `s` on; the text holds one before `end`.
-const char* FindFirstOf(const char* s, const char* end, char a, char b, char c) {
-#if defined(__SSE2__)
-  const __m128i ca = _mm_set1_epi8(a), cb = _mm_set1_epi8(b), cc = _mm_set1_epi8(c);
-  for (; end - s >= 16; s += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, ca), _mm_cmpeq_epi8(v, cb)),
-                                     _mm_cmpeq_epi8(v, cc));
-    if (const unsigned mask = unsigned(_mm_movemask_epi8(hit))) return s + std::countr_zero(mask);
-  }
-#endif
-  while (*s != a && *s != b && *s != c) ++s;
-  return s;
-}
-
-}  // namespace
-
 bool TJsonParser::KeptValueAt(const TJsonValue* node, const qsizetype* keySizes, int place,
                               QByteArrayView& value) {
   const QByteArrayView text = KeptText(node);
@@ -1042,41 +1024,12 @@ bool TJsonParser::KeptValueAt(const TJsonValue* node, const qsizetype* keySizes,
   // Kept text is checked (see the parse's rules): every step ends at a byte the parse looked
   // at, before the closing brace.
   const char* s = text.data();
-  const char* const end = s + text.size();
-  // A text's closing quote is the first one after an even run of backslashes.
-  const auto pastText = [end](const char* quote) {
-    for (;;) {
-      quote = FindFirstOf(quote + 1, end, '"', '"', '"');
-      const char* run = quote;
-      while (run[-1] == '\\') --run;
-      if ((quote - run) % 2 == 0) return quote + 1;
-    }
-  };
   for (int i = 0;; ++i) {
     // Blanks may stand before a key; the colon follows its closing quote.
     while (*s != '"') ++s;
     s += keySizes[i] + 3;
     const char* const start = s;
-    if (*s == '"') {
-      s = pastText(s);
-    } else if (*s == '[' || *s == '{') {
-      // An array or an object holds no bracket outside its texts but those of its own tokens.
-      int open = 0;
-      do {
-        const char c = *s;
-        if (c == '"') {
-          s = pastText(s);
-          continue;
-        }
-        if (c == '[' || c == '{')
-          ++open;
-        else if (c == ']' || c == '}')
-          --open;
-        ++s;
-      } while (open > 0);
-    } else {
-      s = FindFirstOf(s, end, ',', ']', '}');
-    }
+    s = json_kept::PastValue(s);
     if (i == place) {
       value = QByteArrayView(start, s - start);
       return true;

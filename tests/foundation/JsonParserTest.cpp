@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QtCore/QThread>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "TestPrinters.h"
 #include "foundation/Json.h"
+#include "foundation/JsonKeptSteps.h"
 #include "foundation/JsonParser.h"
 #include "platform/PException.h"
 #include "support/ScriptedDialogs.h"
@@ -294,6 +299,41 @@ TEST(JsonParser, ARowWithNestedMembersReadsEveryWayAsItWouldHaveAtOnce) {
     EXPECT_EQ(Shape(&holder), Shape(&plain)) << c.name;
     EXPECT_FALSE(row && row->HasDeferredMembers()) << c.name;
   }
+}
+
+TEST(JsonParser, KeptStepsEndAtTheirTokensEvenWhereTheTextEndsAPage) {
+  // The steps look at many bytes at once: a token at the very end of the last mapped page
+  // must be stepped over without a read of the page after it.
+  const auto page = size_t(sysconf(_SC_PAGESIZE));
+  void* const mapped =
+      mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  auto* const bytes = static_cast<char*>(mapped);
+  ASSERT_EQ(mprotect(bytes + page, page, PROT_NONE), 0);
+  const QByteArray tokens[] = {
+      R"("abc")",
+      R"("")",
+      R"("a\"b")",
+      R"("ends with a backslash\\")",
+      R"("a text longer than sixteen bytes, \"quoted\" and \\ more")",
+      "12.5",
+      "true",
+      "-1234567890123456789",
+      R"({"a":["}",{"b":"]"}],"c":1})",
+      R"([1,"]",[2,{"d":"\"}"}],3])",
+  };
+  for (const QByteArray& token : tokens) {
+    // The row's closing brace on the page's last byte, then earlier by up to 40 bytes with the
+    // end of the row after it.
+    for (int before = 0; before <= 40; ++before) {
+      const QByteArray text = token + "}" + QByteArray(before, '}');
+      char* const start = bytes + page - size_t(text.size());
+      std::memcpy(start, text.constData(), size_t(text.size()));
+      EXPECT_EQ(json_kept::PastValue(start) - start, token.size())
+          << token.constData() << " " << before;
+    }
+  }
+  munmap(mapped, 2 * page);
 }
 
 TEST(JsonParser, DeepNestingEndsLikeMalformedText) {

@@ -1,0 +1,75 @@
+#pragma once
+// Steps over the value tokens of members kept as text (see TJsonParser). Kept text is checked
+// by the parse: every step ends at a byte the parse looked at, before the object's closing
+// brace, so the steps need no bounds.
+
+#include <bit>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace json_kept {
+
+// The first of the bytes a, b, c from `s` on, where the text holds one. Most tokens are short:
+// sixteen bytes are looked at at once while they lie on one page, as a read within a page cannot
+// fault whatever lies past the text (the last row's bytes may end the buffer, hence no address
+// checks in sanitized builds).
+__attribute__((no_sanitize_address)) inline const char* FindFirstOf(const char* s, char a, char b,
+                                                                    char c) {
+#if defined(__SSE2__)
+  const __m128i ca = _mm_set1_epi8(a), cb = _mm_set1_epi8(b), cc = _mm_set1_epi8(c);
+  for (;;) {
+    for (; (reinterpret_cast<std::uintptr_t>(s) & 4095) <= 4096 - 16; s += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, ca), _mm_cmpeq_epi8(v, cb)),
+                                       _mm_cmpeq_epi8(v, cc));
+      if (const unsigned mask = unsigned(_mm_movemask_epi8(hit))) return s + std::countr_zero(mask);
+    }
+    // The page's last bytes one at a time: past them the text goes on.
+    do {
+      if (*s == a || *s == b || *s == c) return s;
+    } while ((reinterpret_cast<std::uintptr_t>(++s) & 4095) != 0);
+  }
+#else
+  while (*s != a && *s != b && *s != c) ++s;
+  return s;
+#endif
+}
+
+// Past the text whose opening quote is at `s`: its closing quote is the first one after an
+// even run of backslashes (the opening quote ends every run).
+inline const char* PastText(const char* s) {
+  for (;;) {
+    const char* quote = FindFirstOf(s + 1, '"', '"', '"');
+    const char* run = quote;
+    while (run[-1] == '\\') --run;
+    s = quote;
+    if ((quote - run) % 2 == 0) return quote + 1;
+  }
+}
+
+// Past the value token that starts at `s`.
+inline const char* PastValue(const char* s) {
+  if (*s == '"') return PastText(s);
+  if (*s == '[' || *s == '{') {
+    // An array or an object holds no bracket outside its texts but those of its own tokens.
+    int open = 0;
+    do {
+      const char c = *s;
+      if (c == '"') {
+        s = PastText(s);
+        continue;
+      }
+      if (c == '[' || c == '{')
+        ++open;
+      else if (c == ']' || c == '}')
+        --open;
+      ++s;
+    } while (open > 0);
+    return s;
+  }
+  return FindFirstOf(s, ',', ']', '}');
+}
+
+}  // namespace json_kept
