@@ -2335,11 +2335,12 @@ std::vector<TDataDstAbs*> TGridData::MeasuredSumsOf(const std::vector<IGridColum
     if (sum == measured.sums.end()) return {};
     found.push_back(sum->second.get());
   }
-  // The lines are checked once for all the columns: what makes them differ serves none.
-  const QList<IGridRow*> rows = FRows.Rows();
-  if (rows.size() != measured.rows.size()) return {};
-  for (qsizetype r = 0; r < rows.size(); ++r) {
-    IGridRow* line = rows.at(r);
+  // The lines are checked once for all the columns: what makes them differ serves none. They
+  // are read in place, as a copy of their list would take pages of its own.
+  if (FRows.Count() != measured.rows.size()) return {};
+  qsizetype r = -1;
+  for (IGridRow* line : FRows) {
+    ++r;
     if (line != measured.rows.at(r) || line->GetColumns() != GetColumnList() ||
         KeptTextStart(line) != measured.texts[size_t(r)])
       return {};
@@ -2355,7 +2356,7 @@ std::vector<TDataDstAbs*> TGridData::MeasuredSumsOf(const std::vector<IGridColum
   // A made line's values are the ones added, each still adding the same.
   TDataDstAbs::TSummandState state;
   for (const TMeasuredSums::TMadeValue& made : measured.made) {
-    TDataDstAbs* value = rows.at(made.line)->GetValueForColumn(made.column);
+    TDataDstAbs* value = FRows.Items(int(made.line))->GetValueForColumn(made.column);
     if (value != made.value || !value->GetSummandState(state) || !(state == made.state)) return {};
   }
   return found;

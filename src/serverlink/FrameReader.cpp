@@ -10,6 +10,18 @@
 #include <unistd.h>
 #endif
 
+// A sanitizer's allocator maps no block as malloc does: the parts stay in its heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define VIEWER_OWN_MAPPINGS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VIEWER_OWN_MAPPINGS 0
+#endif
+#endif
+#ifndef VIEWER_OWN_MAPPINGS
+#define VIEWER_OWN_MAPPINGS 1
+#endif
+
 namespace {
 
 quint32 WordAt(const char* bytes) { return qFromBigEndian<quint32>(bytes); }
@@ -66,37 +78,70 @@ void AdviseHugePages(const QByteArray& part) {
   if (OwnMapping(part, begin, end))
     ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
+
+// A huge page, and the length from which a part is received into a mapping of its own backed by
+// them: a page fault costs as much per 4 KB as a huge page's costs per 2 MB, and every later read
+// of the rows kept in the part pays for small pages again.
+constexpr qsizetype kHugePage = qsizetype(2) << 20;
+constexpr qsizetype kLong = 2 * kHugePage;
+// Above the largest threshold from which malloc maps a block of its own (32 MB), however far the
+// blocks freed before have moved it; a whole number of huge pages, so that the system aligns the
+// mapping to them.
+constexpr qsizetype kAboveMapThreshold = 17 * kHugePage - 4096;
+// MADV_COLLAPSE (Linux 6.1), not yet named by this libc's headers.
+constexpr int kCollapse = 25;
+
+// The largest room not above `room` whose mapping is a whole number of huge pages (one page of
+// it goes to the headers), so that it stays aligned to them wherever it moves; `room` itself when
+// that would not hold `needed` bytes.
+qsizetype WholeHugePages(qsizetype room, qsizetype needed) {
+  const qsizetype whole = room / kHugePage * kHugePage - 4096;
+  return whole >= needed ? whole : room;
+}
+
+// Moves the part into a mapping of its own advised for huge pages, with room for `room` bytes;
+// false when malloc did not map the block by itself (a sanitizer's allocator, a threshold set
+// above it). The mapping is taken long and cut to the room, since only a block above malloc's
+// threshold is sure to be mapped; the cut is made in place and the room held stays `room`.
+bool MoveToMapping(QByteArray& part, qsizetype room) {
+  if (!VIEWER_OWN_MAPPINGS) return false;
+  QByteArray moved;
+  moved.reserve(std::max(room, kAboveMapThreshold));
+  quintptr begin = 0, end = 0;
+  if (!OwnMapping(moved, begin, end)) return false;
+  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  // malloc's header has already touched the first page as a small one; made a huge page now, the
+  // rest of its 2 MB does not fault page by page.
+  ::madvise(reinterpret_cast<void*>(begin), size_t(std::min<quintptr>(end - begin, kHugePage)),
+            kCollapse);
+  moved.resize(room);
+  moved.squeeze();
+  std::memcpy(moved.data(), part.constData(), size_t(part.size()));
+  moved.resize(part.size());
+  part.swap(moved);
+  return true;
+}
 #endif
 
 // Room for `more` bytes after those of the part, which is to be `length` bytes long. The room
 // doubles with what arrived, never beyond the length: a promise alone costs nothing. A long
-// part's room that is a mapping of its own grows without a copy of the bytes (mremap). One
-// that leaves a block of the common heap is advised before its bytes are copied over: copied
-// into small pages, they would cost a fault per 4 KB, and every later read of the rows kept
-// there would pay for the small pages again.
+// part moves into a mapping of its own once its room reaches a huge page, and then grows without
+// a copy of its bytes (mremap).
 void MakeRoom(QByteArray& part, qsizetype more, quint32 length) {
   const qsizetype needed = part.size() + more;
   if (needed <= part.capacity()) return;
-  const qsizetype room = std::min<qsizetype>(qsizetype(length), 2 * needed);
+  qsizetype room = std::min<qsizetype>(qsizetype(length), 2 * needed);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr qsizetype kLong = qsizetype(8) << 20;
-  quintptr begin = 0, end = 0;
-  if (room >= kLong && !OwnMapping(part, begin, end)) {
-    // A block of the heap grows in place where it can: a new one is taken only as a mapping.
-    QByteArray grown;
-    grown.reserve(room);
-    if (OwnMapping(grown, begin, end)) {
-      ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-      grown.append(QByteArrayView(part));
-      part.swap(grown);
-      return;
-    }
+  if (qsizetype(length) >= kLong && room >= kHugePage) {
+    room = WholeHugePages(room, needed);
+    quintptr begin = 0, end = 0;
+    if (!OwnMapping(part, begin, end) && MoveToMapping(part, room)) return;
+    part.reserve(room);
+    AdviseHugePages(part);
+    return;
   }
-  part.reserve(room);
-  if (room >= kLong) AdviseHugePages(part);
-#else
-  part.reserve(room);
 #endif
+  part.reserve(room);
 }
 
 }  // namespace

@@ -165,50 +165,6 @@ TEST(FrameReader, MemoryFollowsTheBytesReceivedNotThePromise) {
   EXPECT_LE(reader.Held(), 4 * 16 * block.size());
 }
 
-// A long part grows as it arrives: whatever the pieces, its bytes come out as they went in, and
-// the room held is never more than twice what arrived nor more than the part's length. A part of
-// tens of megabytes moves from the common heap to a mapping of its own on the way.
-TEST(FrameReader, LongPartsArriveWholeWithRoomFollowingTheBytes) {
-  const auto textOf = [](qsizetype size) {
-    QByteArray text(size, Qt::Uninitialized);
-    char* at = text.data();
-    for (qsizetype i = 0; i < size; ++i) at[i] = char('a' + (i * 7 + i / 4099) % 26);
-    return text;
-  };
-  const QByteArray json = textOf(3 * 1024 * 1024 + 17);
-  const QByteArray longJson = textOf(40 * 1024 * 1024 + 5);
-  const QByteArray file(5 * 1024 * 1024 + 3, '\xfe');
-  struct Case {
-    const char* name;
-    bool extended;
-    qsizetype piece;
-    const QByteArray& json;
-  } cases[] = {
-      {"plain, odd pieces", false, 4093, json},
-      {"plain, socket-sized pieces", false, 64 * 1024, json},
-      {"plain, at once", false, 8 * 1024 * 1024, json},
-      {"extended, odd pieces", true, 100003, json},
-      {"long, socket-sized pieces", false, 64 * 1024, longJson},
-      {"long and extended, odd pieces", true, 1000003, longJson},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QByteArray bytes = c.extended ? Extended(c.json, file) : Plain(c.json);
-    TFrameReader reader(c.extended);
-    TFrameReader::TFrame frame;
-    for (qsizetype at = 0; at < bytes.size(); at += c.piece) {
-      const qsizetype piece = std::min(c.piece, bytes.size() - at);
-      reader.Feed(QByteArrayView(bytes).sliced(at, piece));
-      EXPECT_LE(reader.Held(), 2 * (at + piece));
-      EXPECT_LE(reader.Held(), c.json.size() + file.size());
-    }
-    ASSERT_TRUE(reader.NextFrame(frame));
-    EXPECT_TRUE(frame.json == c.json);
-    EXPECT_TRUE(frame.file == (c.extended ? file : QByteArray()));
-    EXPECT_FALSE(reader.NextFrame(frame));
-  }
-}
-
 // Received as the link receives: header words fed, the parts received straight into the frame's
 // own room, the bytes arriving cut at `cut` (and at every 1 << 20 after it); a receive may bring
 // fewer bytes than the room asked for.
@@ -244,6 +200,63 @@ TFed ReceiveInPlace(bool extended, const QByteArray& bytes, qsizetype cut, bool 
     take(frame);
   }
   return fed;
+}
+
+// A long part grows as it arrives: whatever the pieces, its bytes come out as they went in, and
+// the room held is never more than twice what arrived nor more than the part's length. A part of
+// some megabytes moves from the common heap to a mapping of its own on the way; lengths around
+// whole huge pages, fed and received in place with receives that bring less than asked.
+TEST(FrameReader, LongPartsArriveWholeWithRoomFollowingTheBytes) {
+  const auto textOf = [](qsizetype size) {
+    QByteArray text(size, Qt::Uninitialized);
+    char* at = text.data();
+    for (qsizetype i = 0; i < size; ++i) at[i] = char('a' + (i * 7 + i / 4099) % 26);
+    return text;
+  };
+  const QByteArray json = textOf(3 * 1024 * 1024 + 17);
+  const QByteArray longJson = textOf(40 * 1024 * 1024 + 5);
+  const QByteArray pastFour = textOf(4 * 1024 * 1024 + 1);
+  const QByteArray wholeHugePages = textOf(6 * 1024 * 1024);
+  const QByteArray pageShort = textOf(6 * 1024 * 1024 - 4096);
+  const QByteArray file(5 * 1024 * 1024 + 3, '\xfe');
+  struct Case {
+    const char* name;
+    bool extended;
+    qsizetype piece;
+    const QByteArray& json;
+  } cases[] = {
+      {"plain, odd pieces", false, 4093, json},
+      {"plain, socket-sized pieces", false, 64 * 1024, json},
+      {"plain, at once", false, 8 * 1024 * 1024, json},
+      {"extended, odd pieces", true, 100003, json},
+      {"long, socket-sized pieces", false, 64 * 1024, longJson},
+      {"long and extended, odd pieces", true, 1000003, longJson},
+      {"just past 4 MB, socket-sized pieces", false, 64 * 1024, pastFour},
+      {"whole huge pages, odd pieces", true, 300007, wholeHugePages},
+      {"a page short of whole huge pages, socket-sized pieces", false, 64 * 1024, pageShort},
+      {"a page short of whole huge pages, at once", false, 8 * 1024 * 1024, pageShort},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = c.extended ? Extended(c.json, file) : Plain(c.json);
+    TFrameReader reader(c.extended);
+    TFrameReader::TFrame frame;
+    for (qsizetype at = 0; at < bytes.size(); at += c.piece) {
+      const qsizetype piece = std::min(c.piece, bytes.size() - at);
+      reader.Feed(QByteArrayView(bytes).sliced(at, piece));
+      EXPECT_LE(reader.Held(), 2 * (at + piece));
+      EXPECT_LE(reader.Held(), c.json.size() + file.size());
+    }
+    ASSERT_TRUE(reader.NextFrame(frame));
+    EXPECT_TRUE(frame.json == c.json);
+    EXPECT_TRUE(frame.file == (c.extended ? file : QByteArray()));
+    EXPECT_FALSE(reader.NextFrame(frame));
+    const TFed received = ReceiveInPlace(c.extended, bytes, c.piece, true);
+    EXPECT_FALSE(received.error.has_value());
+    ASSERT_EQ(received.frames.size(), 1);
+    EXPECT_TRUE(received.frames[0].json == c.json);
+    EXPECT_TRUE(received.frames[0].file == (c.extended ? file : QByteArray()));
+  }
 }
 
 // Whatever byte the bytes are cut at (inside a header word, inside a letter of two or three
