@@ -328,10 +328,10 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
   EXPECT_GT(bytesCanvas.Measured, 0);
 }
 
-// A column whose value shows another row reads only the rows that hold that member; the others,
-// Polish letters and escapes among their texts, are measured from their kept text and stay kept.
-// The widths are those of the rows read at once.
-TEST_F(KeptRowsTest, OnlyRowsHoldingAReferenceShownAreReadToMeasure) {
+// A column whose value shows another row measures the rows that hold that member from their kept
+// text as well, Polish letters and escapes among their texts: every row stays kept. The widths
+// are those of the rows read at once.
+TEST_F(KeptRowsTest, RowsHoldingAReferenceShownAreMeasuredKept) {
   Read(SearchAnswer(240));
   const QStringList columns = {"id",   "nazwa", "netto", "aktywny",
                                "data", "numer", "uwagi", "kontrahent"};
@@ -340,11 +340,7 @@ TEST_F(KeptRowsTest, OnlyRowsHoldingAReferenceShownAreReadToMeasure) {
   std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
   keptGrid->MeasureColumns(&canvas, 20);
   atOnceGrid->MeasureColumns(&canvas, 20);
-  for (int i = 0; i < kept.GetRowCount(); ++i) {
-    const bool holdsReference = kept.GetRow(i)->GetRowId() % 4 == 0;
-    EXPECT_EQ(kept.GetRow(i)->HasDeferredMembers(), !holdsReference)
-        << "row " << kept.GetRow(i)->GetRowId();
-  }
+  EXPECT_EQ(KeptRows(), kept.GetRowCount());
   for (int i = 0; i < columns.size(); ++i) {
     SCOPED_TRACE(columns.at(i).toStdString());
     auto statistic = [i](TGridData& grid) {
