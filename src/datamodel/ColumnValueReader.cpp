@@ -62,7 +62,11 @@ bool TColumnValueReader::Bind(TTableDstAbs* table, TTableRowDstAbs* row) {
     slot.used = 0;
     // A member no row keeps as text (the row's own id, a field the select left out) needs no
     // stand-in: only the rows whose kept text holds such a member make their values.
-    slot.standsIn = standIn->ShowsOwnTextAlone();
+    // A value of no class of its own shows its own text, whatever it holds beside it.
+    slot.standsIn = standIn->ShowsOwnTextAlone() ||
+                    (FReadsShown &&
+                     (standIn->ShowsSameForSameText() || typeid(*standIn) == typeid(TDataDstAbs)));
+    slot.readsFresh = slot.standsIn && !standIn->ShowsOwnTextAlone();
     slot.asText = slot.wantsText && slot.standsIn &&
                   standIn->GetKeptTextSearch() == TDataDstAbs::TKeptTextSearch::ktAsShown;
   }
@@ -79,7 +83,7 @@ bool TColumnValueReader::Bind(TTableDstAbs* table, TTableRowDstAbs* row) {
 
 void TColumnValueReader::ReadPending(TSlot& slot) {
   slot.pending = false;
-  slot.value = NextStandIn(slot);
+  slot.value = NextStandIn(slot, slot.readsFresh);
   TJsonParser::ReadKeptValue(slot.token, slot.value);
 }
 
@@ -114,8 +118,10 @@ bool TColumnValueReader::ShownTokenOf(size_t index, QByteArrayView& token) const
   return true;
 }
 
-TDataDstAbs* TColumnValueReader::NextStandIn(TSlot& slot) {
-  if (slot.used == slot.standIns.size()) {
+TDataDstAbs* TColumnValueReader::NextStandIn(TSlot& slot, bool fresh) {
+  if (slot.used == slot.standIns.size()) slot.standIns.emplace_back();
+  std::unique_ptr<TDataDstAbs>& standIn = slot.standIns[slot.used++];
+  if (!standIn || fresh) {
     // As the row makes the value of a member it reads (TTableRowDstAbs::GetValueForKey).
     TFieldDstAbs* field = FTable->FindBoundField(slot.key);
     if (!field) field = GetDefaultField();
@@ -124,11 +130,10 @@ TDataDstAbs* TColumnValueReader::NextStandIn(TSlot& slot) {
     made->SetKey(slot.key);
     // Read for the reader, never listed by the node the text is read into.
     made->SetDontAddToParent(true);
-    slot.standIns.push_back(std::move(made));
+    standIn = std::move(made);
   }
-  TDataDstAbs* standIn = slot.standIns[slot.used++].get();
   standIn->SetOwnerRow(FRow);
-  return standIn;
+  return standIn.get();
 }
 
 bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
@@ -150,8 +155,11 @@ bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
                                               return -1;
                                             });
     if (found < 0) continue;
-    // An array or an object is made only as the row makes its members.
-    if (!FSlots[size_t(found)].standsIn || TJsonParser::IsNestedValue(member.value)) return false;
+    // An array or an object is made only as the row makes its members, but into a fresh
+    // stand-in, as the row's own value would take it.
+    const TSlot& shown = FSlots[size_t(found)];
+    if (!shown.standsIn || (TJsonParser::IsNestedValue(member.value) && !shown.readsFresh))
+      return false;
     FFound.push_back({found, member.value});
   }
   for (const auto& [found, value] : FFound) {
@@ -173,7 +181,8 @@ bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
       slot.token = value;
       continue;
     }
-    TDataDstAbs* standIn = reused ? slot.standIns[slot.used - 1].get() : NextStandIn(slot);
+    TDataDstAbs* standIn =
+        reused ? slot.standIns[slot.used - 1].get() : NextStandIn(slot, slot.readsFresh);
     TJsonParser::ReadKeptValue(value, standIn);
     slot.value = standIn;
   }

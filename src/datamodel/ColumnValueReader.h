@@ -178,6 +178,11 @@ public:
   // its class shows a member's text as it is (a text with a line break excepted): such a member
   // of a kept row is then not read into a stand-in, and ValueOf answers nullptr for it.
   void WantShownText(size_t index) { FSlots[index].wantsText = true; }
+  // Asks, before the first Take, for members whose classes show more than their own text (a
+  // reference, a table of rows, a plain value holding an array or an object) to be read into
+  // stand-ins too, where every value of the class read from one text shows the same
+  // (TDataDstAbs::ShowsSameForSameText): for a caller that only asks what values show.
+  void ReadShownValues() { FReadsShown = true; }
   // Of the line taken last: true, with that text, when the column's member was kept so.
   bool ShownTextOf(size_t index, QString& text) const;
   // The same with the member's value token, which ShownTextOf reads as that text.
@@ -198,6 +203,9 @@ private:
     TDataDstAbs* value = nullptr;
     // Its field's class shows what a member holds from the member's own text alone.
     bool standsIn = true;
+    // Its class shows more than its own text (a row it finds, rows or members it reads): each
+    // member is read into a fresh stand-in, as into the row's own new value.
+    bool readsFresh = false;
     // Asked for as its shown text, and its class shows a member's text as it is.
     bool wantsText = false;
     bool asText = false;
@@ -215,7 +223,8 @@ private:
   // Reads the members of the row's kept text that the columns show into stand-ins; false (and
   // nothing read) when one of them has a class that cannot stand in.
   bool ReadKept(TTableRowDstAbs* row);
-  TDataDstAbs* NextStandIn(TSlot& slot);
+  // The slot's next stand-in; a new one when fresh (an array read into a value adds to it).
+  TDataDstAbs* NextStandIn(TSlot& slot, bool fresh = false);
   void ReadPending(TSlot& slot);
 
   std::vector<TSlot> FSlots;
@@ -223,6 +232,7 @@ private:
   bool FBound = false;
   bool FUsable = false;
   bool FTookKept = false;
+  bool FReadsShown = false;
   // Every column shows a member by name: members are read when their values are asked for.
   bool FReadsOnDemand = false;
   quint64 FSerial = 0;

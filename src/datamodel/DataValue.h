@@ -169,6 +169,11 @@ public:
   // field, key and owner row alone (no related row, cache or place among the row's members), so
   // that a stand-in of its class given a member's text shows what the member's own value would.
   virtual bool ShowsOwnTextAlone() const { return false; }
+  // Whether what the value shows and measures is the same for every value of its field read from
+  // the same member text and bound to a row of the same table, while the rows it may show stay
+  // as they are (a reference's row, a table's rows read from that text): so that what one of
+  // them measured serves the others. Nothing it adds up counts here.
+  virtual bool ShowsSameForSameText() const { return ShowsOwnTextAlone(); }
   // The definition's default, expanded, unless computed.
   virtual void ApplyDefault();
   virtual TDataDstAbs* GetContentValue();

@@ -389,6 +389,7 @@ std::unique_ptr<TColStatistic> TGridColumnAbs::ComputeStatistic(IValueCanvas* ca
                                                                 const QString& caption) {
   TColumnMeasure measure(this, canvas, textType, rows.size(), caption);
   TColumnValueReader reader({this});
+  reader.ReadShownValues();
   if (measure.MeasuresShownText()) reader.WantShownText(0);
   QString text;
   for (qsizetype i = 0; i < measure.Count(); ++i) {
@@ -2386,6 +2387,7 @@ void TGridData::ComputeColumnStatistics() {
     // Rows still kept as text are measured without making their values; texts shown as they
     // are kept, without a value at all.
     TColumnValueReader reader(std::vector<IGridColumn*>(columns.begin(), columns.end()));
+    reader.ReadShownValues();
     for (size_t c = 0; c < columns.size(); ++c)
       if (measures[c].MeasuresShownText()) reader.WantShownText(c);
     QString text;

@@ -1,5 +1,7 @@
 #include "datamodel/SysTables.h"
 
+#include <typeinfo>
+
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/LayoutTablesBase.h"
 #include "datamodel/SystemConstMappers.h"
@@ -227,6 +229,9 @@ TFieldDst* TSysFieldDstTable::FindFieldById(qint64 id) {
 }
 
 TFieldDst* TSysFieldDstTable::GetField(int index) {
+  TJsonValue* item = GetItem(index);
+  // The table's rows are fields: told by their class alone, without a walk of the class tree.
+  if (item && typeid(*item) == typeid(TFieldDst)) return static_cast<TFieldDst*>(item);
   return dynamic_cast<TFieldDst*>(GetRow(index));
 }
 

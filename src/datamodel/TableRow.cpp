@@ -653,7 +653,10 @@ void TTableDstAbs::ReadDeferredRows() {
 }
 
 TTableRowDstAbs* TTableDstAbs::GetRow(int index) {
-  return dynamic_cast<TTableRowDstAbs*>(GetItem(index));
+  TJsonValue* item = GetItem(index);
+  // Most rows are plain rows: told by their class alone, without a walk of the class tree.
+  if (item && typeid(*item) == typeid(TTableRowDst)) return static_cast<TTableRowDst*>(item);
+  return dynamic_cast<TTableRowDstAbs*>(item);
 }
 
 int TTableDstAbs::GetRowCount() { return Count(); }

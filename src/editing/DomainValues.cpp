@@ -412,6 +412,10 @@ void TIDFKData::RefreshReference() {
   ForgetRelatedRow();
 }
 
+bool TIDFKData::ShowsSameForSameText() const {
+  return GetKey() != QLatin1String("id_document_type");
+}
+
 TTableRowDstAbs* TIDFKData::GetRelatedRow() {
   TDataDefinition* definition = GetDefinition();
   if (!definition || definition->LookupOptionId == 0) {

@@ -103,6 +103,8 @@ public:
   bool IsReference() override { return true; }
   // Shows its related row, which it finds and registers with.
   bool ShowsOwnTextAlone() const override { return false; }
+  // The row its id finds; but a document type, which shows its owner row's correction too.
+  bool ShowsSameForSameText() const override;
   bool MayShowLetters() override { return true; }
   TKeptTextSearch GetKeptTextSearch() override { return TKeptTextSearch::ktRead; }
   bool CanEdit() override { return false; }
@@ -151,6 +153,8 @@ public:
 class TFreeRowData : public TIDFKData {
 public:
   TTableRowDstAbs* GetRelatedRow() override;
+  // Its option is another member's.
+  bool ShowsSameForSameText() const override { return false; }
   bool CanEdit() override { return false; }
   TJsonValue* CreateLike() const override;
   qint64 GetTargetOptionId();

@@ -70,26 +70,50 @@ protected:
   void SetUp() override {
     DataModelTest::SetUp();
     domains.field = [this](const QString& key) { return registries.FieldDomain(key); };
+    // The fraction's complex domain makes tables; no other is known.
+    domains.table = [this](const QString& key) {
+      return key == QLatin1String("26") ? Domain(QStringLiteral("20")) : nullptr;
+    };
+    const QString tableDomain = QStringLiteral(R"("id_sys_table_domain-fk":%1)");
     descriptor = MakeDataBase();
     descriptor->LoadDictionary(
-        QStringLiteral(R"({"5000":{"id":5000}})"),
-        JsonObjectOf({FieldRowJson(1, 5000, QStringLiteral("id"), QStringLiteral("2")),
-                      FieldRowJson(2, 5000, QStringLiteral("nazwa"), QStringLiteral("1")),
-                      FieldRowJson(3, 5000, QStringLiteral("netto"), QStringLiteral("12")),
-                      FieldRowJson(4, 5000, QStringLiteral("ilosc"), QStringLiteral("12")),
-                      FieldRowJson(5, 5000, QStringLiteral("aktywny"), QStringLiteral("4")),
-                      FieldRowJson(6, 5000, QStringLiteral("data"), QStringLiteral("10")),
-                      FieldRowJson(7, 5000, QStringLiteral("numer"), QStringLiteral("8")),
-                      FieldRowJson(8, 5000, QStringLiteral("uwagi"), QStringLiteral("7")),
-                      FieldRowJson(9, 5000, QStringLiteral("kontrahent"), QStringLiteral("3")),
-                      FieldRowJson(10, 5000, QStringLiteral("code"), QStringLiteral("1")),
-                      FieldRowJson(11, 5000, QStringLiteral("opis"), QStringLiteral("15"))}));
+        QStringLiteral(R"({"5000":{"id":5000},"5100":{"id":5100},"5200":{"id":5200}})"),
+        JsonObjectOf(
+            {FieldRowJson(1, 5000, QStringLiteral("id"), QStringLiteral("2")),
+             FieldRowJson(2, 5000, QStringLiteral("nazwa"), QStringLiteral("1")),
+             FieldRowJson(3, 5000, QStringLiteral("netto"), QStringLiteral("12")),
+             FieldRowJson(4, 5000, QStringLiteral("ilosc"), QStringLiteral("12")),
+             FieldRowJson(5, 5000, QStringLiteral("aktywny"), QStringLiteral("4")),
+             FieldRowJson(6, 5000, QStringLiteral("data"), QStringLiteral("10")),
+             FieldRowJson(7, 5000, QStringLiteral("numer"), QStringLiteral("8")),
+             FieldRowJson(8, 5000, QStringLiteral("uwagi"), QStringLiteral("7")),
+             FieldRowJson(9, 5000, QStringLiteral("kontrahent"), QStringLiteral("3")),
+             FieldRowJson(10, 5000, QStringLiteral("code"), QStringLiteral("1")),
+             FieldRowJson(11, 5000, QStringLiteral("opis"), QStringLiteral("15")),
+             // Tasks whose resources and progress are of complex domains nobody knows, which
+             // makes them plain values, and of the fraction's, which makes them tables.
+             FieldRowJson(20, 5100, QStringLiteral("id"), QStringLiteral("2")),
+             FieldRowJson(21, 5100, QStringLiteral("name"), QStringLiteral("1")),
+             FieldRowJson(22, 5100, QStringLiteral("resources"), QStringLiteral("16"),
+                          tableDomain.arg(101)),
+             FieldRowJson(23, 5100, QStringLiteral("progress"), QStringLiteral("16"),
+                          tableDomain.arg(102)),
+             FieldRowJson(24, 5100, QStringLiteral("id_contractor"), QStringLiteral("3")),
+             FieldRowJson(25, 5100, QStringLiteral("id_document_type"), QStringLiteral("3")),
+             FieldRowJson(30, 5200, QStringLiteral("id"), QStringLiteral("2")),
+             FieldRowJson(31, 5200, QStringLiteral("name"), QStringLiteral("1")),
+             FieldRowJson(32, 5200, QStringLiteral("resources"), QStringLiteral("16"),
+                          tableDomain.arg(26)),
+             FieldRowJson(33, 5200, QStringLiteral("progress"), QStringLiteral("16"),
+                          tableDomain.arg(26)),
+             FieldRowJson(34, 5200, QStringLiteral("id_contractor"), QStringLiteral("3")),
+             FieldRowJson(35, 5200, QStringLiteral("id_document_type"), QStringLiteral("3"))}));
   }
 
   // The same answer read into a table that keeps its rows as text and into one that reads them
   // at once.
-  void Read(const QByteArray& answer) {
-    for (TTableDst* table : {&kept, &atOnce}) table->SetSysOption(descriptor->GetSysOption(5000));
+  void Read(const QByteArray& answer, qint64 option = 5000) {
+    for (TTableDst* table : {&kept, &atOnce}) table->SetSysOption(descriptor->GetSysOption(option));
     ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &kept));
     ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), &atOnce));
     ASSERT_EQ(kept.GetRowCount(), atOnce.GetRowCount());
@@ -97,12 +121,20 @@ protected:
     ASSERT_FALSE(atOnce.GetRow(0)->HasDeferredMembers());
   }
 
-  // A grid of the table's rows with a column of each field named.
+  // A grid of the table's rows with a column of each field named; a field whose domain gives
+  // no column is shown as one text column, as an administrator sees it.
   std::unique_ptr<TGridData> Grid(TTableDst& table, const QStringList& names) {
     auto grid = std::make_unique<TGridData>();
     grid->SetTable(&table);
-    for (const QString& name : names)
-      grid->AddColumn(table.FindField(name)->GetFieldDefinition()->CreateGridColumn());
+    for (const QString& name : names) {
+      TFieldDstAbs* field = table.FindField(name);
+      std::unique_ptr<IGridColumn> column = field->GetFieldDefinition()->CreateGridColumn();
+      if (!column) {
+        column = std::make_unique<TGridColumnString>();
+        column->BindComponent(field, field->GetName());
+      }
+      grid->AddColumn(std::move(column));
+    }
     for (int i = 0; i < table.GetRowCount(); ++i) grid->AddRow(table.GetRow(i));
     return grid;
   }
@@ -328,10 +360,10 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
   EXPECT_GT(bytesCanvas.Measured, 0);
 }
 
-// A column whose value shows another row reads only the rows that hold that member; the others,
-// Polish letters and escapes among their texts, are measured from their kept text and stay kept.
-// The widths are those of the rows read at once.
-TEST_F(KeptRowsTest, OnlyRowsHoldingAReferenceShownAreReadToMeasure) {
+// A column whose value shows another row measures the rows that hold that member from their kept
+// text as well, Polish letters and escapes among their texts: every row stays kept. The widths
+// are those of the rows read at once.
+TEST_F(KeptRowsTest, RowsHoldingAReferenceShownAreMeasuredKept) {
   Read(SearchAnswer(240));
   const QStringList columns = {"id",   "nazwa", "netto", "aktywny",
                                "data", "numer", "uwagi", "kontrahent"};
@@ -340,11 +372,7 @@ TEST_F(KeptRowsTest, OnlyRowsHoldingAReferenceShownAreReadToMeasure) {
   std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
   keptGrid->MeasureColumns(&canvas, 20);
   atOnceGrid->MeasureColumns(&canvas, 20);
-  for (int i = 0; i < kept.GetRowCount(); ++i) {
-    const bool holdsReference = kept.GetRow(i)->GetRowId() % 4 == 0;
-    EXPECT_EQ(kept.GetRow(i)->HasDeferredMembers(), !holdsReference)
-        << "row " << kept.GetRow(i)->GetRowId();
-  }
+  EXPECT_EQ(KeptRows(), kept.GetRowCount());
   for (int i = 0; i < columns.size(); ++i) {
     SCOPED_TRACE(columns.at(i).toStdString());
     auto statistic = [i](TGridData& grid) {
@@ -828,6 +856,108 @@ TEST_F(KeptRowsTest, RowsWithArraysAndObjectsReadAsRowsReadAtOnce) {
     // Every row is read as it would have been at once.
     for (int r = 0; r < kept.GetRowCount(); ++r)
       EXPECT_EQ(kept.GetRow(r)->GetJson(), atOnce.GetRow(r)->GetJson()) << "row " << r;
+  }
+}
+
+// Tasks as the server writes them: resources as lists of objects (with hours, of two
+// definitions, empty), progress as a list of one fraction (numbers as numbers or texts), and
+// where a list is due also null, nothing, a text with escapes, a number or an object; a key
+// given twice (a text, then a list, and the other way round, once in capitals); a contractor
+// that comes back row after row, or is an object or a list; every eighth row a document type.
+// Half the rows list their resources first.
+QByteArray TaskAnswer(int rows) {
+  QByteArray text = "{";
+  for (int i = 1; i <= rows; ++i) {
+    const QByteArray id = QByteArray::number(i);
+    const QByteArray employee = QByteArray::number(8589934592LL + i % 37);
+    const QByteArray resources[] = {
+        R"("resources":[{"resource":)" + employee + R"(,"id_resource_definition":1}])",
+        R"("resources":[{"resource":)" + employee +
+            R"(,"id_resource_definition":1,"hours":"2"},{"resource":7,"id_resource_definition":2}])",
+        R"("resources":[])",
+        R"("resources":null)",
+        QByteArray(),
+        R"("resources":"Zasób \"główny\" \u2013 Łódź")",
+        R"("resources":17)",
+        R"("resources":{"resource":)" + employee + R"(,"id_resource_definition":1})",
+        R"("resources":"najpierw tekst","resources":[{"resource":)" + employee + "}]",
+        R"("resources":[{"resource":)" + employee + R"(}],"RESOURCES":"potem tekst")"};
+    const char* const progress[] = {R"("progress":[{"numerator":3,"denominator":4}])",
+                                    R"("progress":[{"numerator":1,"denominator":1}])",
+                                    R"("progress":null)",
+                                    nullptr,
+                                    R"("progress":{"numerator":1,"denominator":2})",
+                                    R"("progress":"3/4")",
+                                    R"("progress":[{"numerator":"2","denominator":"5"},)"
+                                    R"({"numerator":1,"denominator":3}])"};
+    const QByteArray contractors[] = {QByteArray::number(9000 + i % 4),
+                                      QByteArray(),
+                                      R"("9001")",
+                                      "null",
+                                      R"({"id":9001})",
+                                      "[9002]"};
+    QByteArrayList members = {R"("id":)" + id, R"("name":"Zadanie \")" + id + R"(\" Żółw")"};
+    const QByteArray& resource = resources[i % 10];
+    if (!resource.isEmpty()) members.insert(i % 2 ? 1 : 2, resource);
+    if (progress[i % 7]) members.append(progress[i % 7]);
+    if (!contractors[i % 6].isEmpty()) members.append(R"("id_contractor":)" + contractors[i % 6]);
+    if (i % 8 == 0) members.append(R"("id_document_type":7)");
+    text += (i > 1 ? ",\"" : "\"") + id + "\":{" + members.join(',') + '}';
+  }
+  return text + "}";
+}
+
+// Columns of resources and progress (lists, objects, texts, numbers, null, keys twice), of a
+// contractor and of a document type measure over rows kept as text as over the same rows read
+// at once, whether the members are plain values or tables: all columns at once and each alone,
+// on a canvas of texts and one of bytes. What the rows show afterwards is what the rows read at
+// once show.
+TEST_F(KeptRowsTest, ResourcesAndProgressOfTasksMeasureAsRowsReadAtOnce) {
+  const QStringList columns = {"id",       "name",          "resources",
+                               "progress", "id_contractor", "id_document_type"};
+  const struct {
+    const char* name;
+    qint64 option;
+  } cases[] = {{"plain values", 5100}, {"tables", 5200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kept.ClearRows();
+    atOnce.ClearRows();
+    Read(TaskAnswer(700), c.option);
+    TLetterCanvas canvas;
+    TUtf8LetterCanvas bytesCanvas;
+    for (TLetterCanvas* measuring : {&canvas, static_cast<TLetterCanvas*>(&bytesCanvas)}) {
+      SCOPED_TRACE(measuring == &canvas ? "texts" : "bytes");
+      std::unique_ptr<TGridData> keptGrid = Grid(kept, columns);
+      std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
+      keptGrid->MeasureColumns(measuring, 20);
+      atOnceGrid->MeasureColumns(&canvas, 20);
+      ExpectSameStatistics(*keptGrid, *atOnceGrid, columns);
+      for (int i = 0; i < columns.size(); ++i) {
+        SCOPED_TRACE(columns.at(i).toStdString() + " alone");
+        auto alone = [&](TGridData& grid, IValueCanvas* on) {
+          return static_cast<TGridColumnAbs*>(grid.GetColumnList()->GetColumn(i))
+              ->ComputeStatistic(on, TDataTextType::dttDisplay, grid.GetRows().Rows(), QString());
+        };
+        const std::unique_ptr<TColStatistic> mine = alone(*keptGrid, measuring);
+        const std::unique_ptr<TColStatistic> theirs = alone(*atOnceGrid, &canvas);
+        EXPECT_EQ(mine->MaxWidthWord, theirs->MaxWidthWord);
+        EXPECT_EQ(mine->MaxWidth, theirs->MaxWidth);
+        EXPECT_EQ(mine->TotAvgWidth, theirs->TotAvgWidth);
+        EXPECT_EQ(mine->RowCountToStatistic, theirs->RowCountToStatistic);
+      }
+    }
+    for (int r = 0; r < kept.GetRowCount(); ++r) {
+      for (const QString& name : columns) {
+        TDataDstAbs* mine = kept.GetRow(r)->FindValue(name);
+        TDataDstAbs* theirs = atOnce.GetRow(r)->FindValue(name);
+        ASSERT_EQ(mine != nullptr, theirs != nullptr) << "row " << r << ' ' << name.toStdString();
+        if (!mine) continue;
+        EXPECT_EQ(mine->GetDisplayText(), theirs->GetDisplayText())
+            << "row " << r << ' ' << name.toStdString();
+      }
+      EXPECT_EQ(kept.GetRow(r)->GetJson(), atOnce.GetRow(r)->GetJson()) << "row " << r;
+    }
   }
 }
 
