@@ -278,6 +278,20 @@ bool TTableRowDstAbs::MatchesValue(TDataDstAbs* value, const QString& text, IGri
 bool TTableRowDstAbs::MatchesSearchText(const QString& text, TGridColumnHolderAbs* columnHolder,
                                         IGridRow* gridRow) {
   const int count = Count();
+  if (!columnHolder) {
+    // Without columns every searchable value is looked at: a key value is one of them, but for
+    // an id the administrator alone may search, which is looked at only when it is a key value
+    // all the same. One walk answers as the key values first and the rest after would.
+    for (int i = 0; i < count; ++i) {
+      TDataDstAbs* value = AsFieldValue(GetItem(i));
+      if (!value) continue;
+      const bool searched = value->GetKey() == KId && !IsAdminUser()
+                                ? IsKeyValue(this, value, RelationRows(FTable))
+                                : !DontSearch(value);
+      if (searched && MatchesValue(value, text, gridRow)) return true;
+    }
+    return false;
+  }
   // The option's relation fields are read once for the row: a search asks every value of
   // every row.
   TJsonValue* relations = RelationRows(FTable);
