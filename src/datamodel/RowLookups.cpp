@@ -280,15 +280,18 @@ bool TTableRowDstAbs::MatchesSearchText(const QString& text, TGridColumnHolderAb
   const int count = Count();
   if (!columnHolder) {
     // Without columns every searchable value is looked at: a key value is one of them, but for
-    // an id the administrator alone may search, which is looked at only when it is a key value
-    // all the same. One walk answers as the key values first and the rest after would.
+    // an id the administrator alone may search, which counts only when it is a key value all
+    // the same (asked after its text, the dearer test, matched). One walk answers as the key
+    // values first and the rest after would.
     for (int i = 0; i < count; ++i) {
       TDataDstAbs* value = AsFieldValue(GetItem(i));
       if (!value) continue;
-      const bool searched = value->GetKey() == KId && !IsAdminUser()
-                                ? IsKeyValue(this, value, RelationRows(FTable))
-                                : !DontSearch(value);
-      if (searched && MatchesValue(value, text, gridRow)) return true;
+      if (value->GetKey() == KId && !IsAdminUser()) {
+        if (MatchesValue(value, text, gridRow) && IsKeyValue(this, value, RelationRows(FTable)))
+          return true;
+      } else if (!DontSearch(value) && MatchesValue(value, text, gridRow)) {
+        return true;
+      }
     }
     return false;
   }

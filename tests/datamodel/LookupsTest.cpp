@@ -236,6 +236,7 @@ TEST_F(LookupsTest, QuickSearchWithoutColumnsLooksAtTheIdOnlyForTheAdministrator
   } cases[] = {
       {6300, "4711", false, false}, {6300, "4711", true, true}, {6500, "4711", false, true},
       {6500, "4711", true, true},   {6300, "łoś", false, true}, {6500, "nic", true, false},
+      {6500, "4712", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.option) + " " + c.text + (c.admin ? " admin" : ""));
