@@ -83,8 +83,9 @@ std::vector<TShape> MakeShape(int rows, int topGroups = kTopGroups) {
       name = "Podgrupa " + std::to_string(i + 1);
     } else {
       const int good = i - kGroups;
-      parent =
-          good < kBigGroupGoods ? kTopGroups + 1 : kTopGroups + 1 + good % (kGroups - kTopGroups);
+      // The other goods go to the other groups: the big one holds its 10,000 at every size.
+      parent = good < kBigGroupGoods ? kTopGroups + 1
+                                     : kTopGroups + 2 + good % (kGroups - kTopGroups - 1);
       name = "Towar " + std::to_string(i + 1) + (i % 7 == 0 ? " zielona" : " czarna");
     }
     shape.push_back({i + 1, parent, name});
@@ -299,6 +300,8 @@ struct TControlTimes {
   std::vector<double> open, expand, collapse, search, fill;
   double heapPerNode = 0;
   int lines = 0;
+  // The lines opening the big group showed, in the last run: its goods, or the timing is void.
+  int opened = 0;
 };
 
 // The tree control over the rows: the grid data to the first screen, the big group opened and
@@ -334,10 +337,12 @@ void TimeControl(TGridData* grid, TFieldDstAbs* idField, TFieldDstAbs* parentFie
   if (big->IsExpanded()) tree->ToggleNode(big);
   tree->SetTopRow(std::max(0, line));
   Paint(tree.get());
+  const int linesBefore = controller->VisibleCount();
   timer.start();
   tree->ToggleNode(big);
   Paint(tree.get());
   times.expand.push_back(Millis(timer));
+  times.opened = controller->VisibleCount() - linesBefore;
   timer.start();
   tree->ToggleNode(big);
   Paint(tree.get());
@@ -370,10 +375,13 @@ void TimeReference(const std::vector<TShape>& shape, TControlTimes& times) {
   times.open.push_back(Millis(timer));
   times.heapPerNode = double(HeapInUse() - heapBefore) / double(shape.size());
 
-  const QList<QStandardItem*> found =
-      model->findItems(kGroupName, Qt::MatchExactly | Qt::MatchRecursive);
+  // The model's own match: the items were linked under their parents before these joined the
+  // model, and an item found by findItems then answers an invalid index(), which opens nothing.
+  const QModelIndexList found =
+      model->match(model->index(0, 0), Qt::DisplayRole, QString(kGroupName), 1,
+                   Qt::MatchExactly | Qt::MatchRecursive);
   if (found.isEmpty()) return;
-  const QModelIndex big = proxy->mapFromSource(found.first()->index());
+  const QModelIndex big = proxy->mapFromSource(found.first());
   view->expand(big.parent());
   view->scrollTo(big, QAbstractItemView::PositionAtTop);
   Paint(view->viewport());
@@ -381,6 +389,7 @@ void TimeReference(const std::vector<TShape>& shape, TControlTimes& times) {
   view->expand(big);
   Paint(view->viewport());
   times.expand.push_back(Millis(timer));
+  times.opened = view->isExpanded(big) ? proxy->rowCount(big) : 0;
   timer.start();
   view->collapse(big);
   Paint(view->viewport());
@@ -585,6 +594,9 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
     pair("search, repainted", control.search, reference.search, 100);
     std::printf("heap a node: tree control %.0f B, QTreeView %.0f B\n", control.heapPerNode,
                 reference.heapPerNode);
+    std::printf("the big group opened: tree control %d lines, QTreeView %d rows\n", control.opened,
+                reference.opened);
+    out.agree = out.agree && control.opened == kBigGroupGoods && reference.opened == kBigGroupGoods;
   }
   return out;
 }

@@ -278,6 +278,23 @@ bool TTableRowDstAbs::MatchesValue(TDataDstAbs* value, const QString& text, IGri
 bool TTableRowDstAbs::MatchesSearchText(const QString& text, TGridColumnHolderAbs* columnHolder,
                                         IGridRow* gridRow) {
   const int count = Count();
+  if (!columnHolder) {
+    // Without columns every searchable value is looked at: a key value is one of them, but for
+    // an id the administrator alone may search, which counts only when it is a key value all
+    // the same (asked after its text, the dearer test, matched). One walk answers as the key
+    // values first and the rest after would.
+    for (int i = 0; i < count; ++i) {
+      TDataDstAbs* value = AsFieldValue(GetItem(i));
+      if (!value) continue;
+      if (value->GetKey() == KId && !IsAdminUser()) {
+        if (MatchesValue(value, text, gridRow) && IsKeyValue(this, value, RelationRows(FTable)))
+          return true;
+      } else if (!DontSearch(value) && MatchesValue(value, text, gridRow)) {
+        return true;
+      }
+    }
+    return false;
+  }
   // The option's relation fields are read once for the row: a search asks every value of
   // every row.
   TJsonValue* relations = RelationRows(FTable);

@@ -1,6 +1,7 @@
 // Values reached by name, field and dotted path; captions; the quick search.
 #include "DataModelTestSupport.h"
 #include "datamodel/FieldDst.h"
+#include "datamodel/TreeModel.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ protected:
         QStringLiteral(
             R"({"5000":{"id":5000},"5001":{"id":5001},"5002":{"id":5002},"5003":{"id":5003},)"
             R"("6100":{"id":6100,"field_relation_to_show":[{"field":"kod","prefix":"nr"},{"field":"nazwa"},{"field":"brak"}]},)"
-            R"("6200":{"id":6200},"6300":{"id":6300}})"),
+            R"("6200":{"id":6200},"6300":{"id":6300},)"
+            R"("6500":{"id":6500,"field_relation_to_show":[{"field":"id"}]}})"),
         fields);
     FDataBase->AddTable(5003, QStringLiteral(R"({"3":{"id":3,"name":"Kraków"}})"));
     FDataBase->AddTable(5001, QStringLiteral(R"({"7":{"id":7,"name":"Kowalski","id_miasto":3}})"));
@@ -220,6 +222,33 @@ TEST_F(LookupsTest, QuickSearchLooksAtKeyValuesThenColumnsOrSearchableValues) {
   ASSERT_TRUE(row->AddChild(loose));
   EXPECT_FALSE(row->MatchesSearchText(QStringLiteral("zapasowy"), nullptr, nullptr));
   EXPECT_TRUE(row->MatchesSearchText(QStringLiteral("ciężki"), nullptr, nullptr));
+}
+
+// Without columns the search looks at every searchable value; at the row's "id" only for the
+// administrator, or where the id is a key value all the same (the option shows it as the
+// relation's caption).
+TEST_F(LookupsTest, QuickSearchWithoutColumnsLooksAtTheIdOnlyForTheAdministratorOrAsAKey) {
+  struct {
+    qint64 option;
+    const char* text;
+    bool admin;
+    bool matches;
+  } cases[] = {
+      {6300, "4711", false, false}, {6300, "4711", true, true}, {6500, "4711", false, true},
+      {6500, "4711", true, true},   {6300, "łoś", false, true}, {6500, "nic", true, false},
+      {6500, "4712", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.option) + " " + c.text + (c.admin ? " admin" : ""));
+    TTableDst* table =
+        FDataBase->AddTable(c.option, QStringLiteral(R"({"4711":{"id":4711,"opis":"Łoś"}})"));
+    TTableRowDstAbs* row = table->FindRowById(4711);
+    ASSERT_NE(row, nullptr);
+    SetAdmin(c.admin);
+    EXPECT_EQ(row->MatchesSearchText(QString::fromUtf8(c.text), nullptr, nullptr), c.matches);
+    EXPECT_EQ(TTreeModelDst::MatchesPath(row, QString::fromUtf8(c.text)), c.matches)
+        << "the tree's search is the row's";
+  }
 }
 
 }  // namespace
