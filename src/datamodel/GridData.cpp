@@ -1648,10 +1648,32 @@ void TGridDataAbs::ReloadRow(TTableRowDstAbs* row) {
 
 void TGridDataAbs::RemoveRow(TTableRowDstAbs* row) {
   const int index = IndexOfRow(row);
-  if (index >= 0) FRows.Delete(index);
+  if (index < 0) return;
+  DropLineData();
+  FRows.Delete(index);
 }
 
-void TGridDataAbs::ClearRows() { FRows.Clear(); }
+void TGridDataAbs::ClearRows() {
+  DropLineData();
+  FRows.Clear();
+}
+
+TLineDerivedDataAbs* TGridDataAbs::FindLineData(const QString& name) const {
+  for (const auto& [key, data] : FLineData)
+    if (key == name) return data.get();
+  return nullptr;
+}
+
+TLineDerivedDataAbs* TGridDataAbs::KeepLineData(const QString& name,
+                                                std::unique_ptr<TLineDerivedDataAbs> data) {
+  for (auto& [key, kept] : FLineData)
+    if (key == name) {
+      kept = std::move(data);
+      return kept.get();
+    }
+  FLineData.emplace_back(name, std::move(data));
+  return FLineData.back().second.get();
+}
 
 IGridRow* TGridDataAbs::FindGridRowById(qint64 rowId) const { return FRows.FindById(rowId); }
 

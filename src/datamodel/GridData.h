@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "datamodel/GridRow.h"
@@ -179,6 +180,15 @@ private:
   TGridDataAbs* FData = nullptr;
 };
 
+// What is derived from a grid data's lines once and kept for later passes over them (a
+// filter's keys of a column, line by line). Its maker checks that each line it uses is still
+// the one it derived for; the grid data lets go of it when it frees lines, whose places in
+// memory new lines may take.
+class TLineDerivedDataAbs {
+public:
+  virtual ~TLineDerivedDataAbs() = default;
+};
+
 class TGridDataAbs : public TGridColumnHolderAbs {
 public:
   TGridDataAbs();
@@ -231,6 +241,13 @@ public:
   // Appends a sum line gathering the lines of the range (a negative first index: all of them)
   // that are not summaries themselves.
   void ExpandRows(int first, int last);
+
+  // --- data derived from the lines ---------------------------------------------------------------
+  // Under its maker's name; nullptr for none.
+  TLineDerivedDataAbs* FindLineData(const QString& name) const;
+  // Keeps the data under the name instead of what was there, and answers it.
+  TLineDerivedDataAbs* KeepLineData(const QString& name, std::unique_ptr<TLineDerivedDataAbs> data);
+  void DropLineData() { FLineData.clear(); }
 
   // --- columns ----------------------------------------------------------------------------------
   TGridColumnList* GetAllColumns() { return &FAllColumns; }
@@ -301,6 +318,7 @@ private:
   IGridRow* AddBoundLine(std::unique_ptr<IGridRow> gridRow);
 
   TListenerList FListeners;
+  std::vector<std::pair<QString, std::unique_ptr<TLineDerivedDataAbs>>> FLineData;
   TTableDst* FTable = nullptr;
   TStatisticColumnList* FStatistics = nullptr;
   IValueCanvas* FCanvas = nullptr;

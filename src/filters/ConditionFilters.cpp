@@ -66,12 +66,13 @@ void FetchAhead(QList<TPObject*>::const_iterator lines, int at, int count) {
 }  // namespace
 
 void TGridFilterAbs::Fill(TGridData& source) {
-  const TFilterRun run;
+  TFilterRun run(&source);
   const bool all = IsInactive();
   const TPObjectList& lines = source.GetRows();
   const int count = lines.Count();
   for (int i = 0; i < count; ++i) {
     auto* gridRow = static_cast<IGridRow*>(lines.begin()[i]);
+    run.SetLine(i);
     if (!all) FetchAhead(lines.begin(), i, count);
     if (!all && !TestRow(gridRow)) continue;
     if (FReferenceMode)
@@ -125,9 +126,12 @@ std::unique_ptr<TGridDataAbs> TGridFilterAbs::ApplyApart(TGridDataAbs* input) {
   const bool dirty = IsDirty();
   std::unique_ptr<TGridData> apart = TGridData::CreateCopy(*source);
   FResult = std::move(apart);
-  const TFilterRun run;
-  for (IGridRow* gridRow : source->GetRows())
+  TFilterRun run(source);
+  int at = 0;
+  for (IGridRow* gridRow : source->GetRows()) {
+    run.SetLine(at++);
     if (TestRow(gridRow)) FResult->GetRows().Add(gridRow);
+  }
   apart = std::move(FResult);
   FResult = std::move(own);
   FSource = ownSource;
@@ -202,6 +206,19 @@ bool TConditionFilter::IsActive() {
 }
 
 bool TConditionFilter::TestRow(IGridRow* gridRow) { return FCondition->Evaluate(gridRow); }
+
+void TConditionFilter::Fill(TGridData& source) {
+  auto* period = dynamic_cast<TFieldDateTimeCondition*>(FCondition);
+  if (!period || !IsReferenceMode() || IsInactive()) {
+    TGridFilterAbs::Fill(source);
+    return;
+  }
+  // A period alone tells the lines by the days an earlier pass found; the rest are tested as
+  // before.
+  const TPObjectList& lines = source.GetRows();
+  period->AddPassingLines(source, GetResult()->GetRows(),
+                          [&lines](int at) { FetchAhead(lines.begin(), at, lines.Count()); });
+}
 
 QString TConditionFilter::GetDescription() {
   return FCondition ? FCondition->GetShortDescription() : QString();

@@ -72,6 +72,8 @@ public:
   // Without a condition, or with a compound one that is empty, every row passes untouched.
   bool IsActive() override;
   QString GetDescription() override;
+  // A period alone tells the lines whose days it found before without testing them.
+  void Fill(TGridData& source) override;
 
 protected:
   bool TestRow(IGridRow* gridRow) override;

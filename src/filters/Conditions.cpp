@@ -100,9 +100,20 @@ TFailedValueMarks* CurrentMarks = nullptr;
 
 // --- TFilterRun, TLineValue ----------------------------------------------------------------------
 
-TFilterRun::TFilterRun() : FOuter(CurrentRun) { CurrentRun = ++LastRun; }
+TFilterRun::TFilterRun() : TFilterRun(nullptr) {}
 
-TFilterRun::~TFilterRun() { CurrentRun = FOuter; }
+TFilterRun::TFilterRun(TGridDataAbs* lines)
+    : FOuter(CurrentRun), FOuterLines(FLinesNow), FOuterLine(FLineNow) {
+  CurrentRun = ++LastRun;
+  FLinesNow = lines;
+  FLineNow = -1;
+}
+
+TFilterRun::~TFilterRun() {
+  CurrentRun = FOuter;
+  FLinesNow = FOuterLines;
+  FLineNow = FOuterLine;
+}
 
 quint64 TFilterRun::Current() { return CurrentRun; }
 
@@ -894,6 +905,29 @@ bool ReadsDateTokens(const TDataDstAbs* sample) {
 
 }  // namespace
 
+// The whole days a field's members kept as text hold in the lines of a grid data, found once for
+// every later period on the field: per line by its place, its row and the day (0 where the line
+// is tested otherwise). A row that still keeps its text keeps the token the day was read from:
+// its members are read only once, and are no longer kept then. (Twelve bytes a line: new memory
+// is costly to touch.)
+class TFieldDateTimeCondition::TDayKeys : public TLineDerivedDataAbs {
+public:
+  // The day of the line at the place, where it is still that row's.
+  int DayAt(size_t at, const IGridRow* line) const {
+    const TTableRowDstAbs* row = rows[at];
+    return days[at] && line->GetRow() == row && row->HasDeferredMembers() ? days[at] : 0;
+  }
+  std::vector<const TTableRowDstAbs*> rows;
+  std::vector<qint32> days;
+  // What the days were found through: the lines' columns, the field's column there (with its
+  // kind and name then) and the rows' table.
+  TGridColumnList* columns = nullptr;
+  IGridColumn* column = nullptr;
+  quint8 columnType = 0;
+  QString columnName;
+  const TTableDstAbs* table = nullptr;
+};
+
 TFieldDateTimeCondition::~TFieldDateTimeCondition() = default;
 
 std::unique_ptr<TFieldDateTimeCondition> TFieldDateTimeCondition::CreateForDefinition(
@@ -922,7 +956,109 @@ std::unique_ptr<TFieldDateTimeCondition> TFieldDateTimeCondition::CreatePeriodFo
   return CreatePeriodForDefinition(DefinitionOf(field), DefinitionOf(second), start, end);
 }
 
+inline bool TFieldDateTimeCondition::DayPasses(int day) const {
+  switch (FComparison) {
+    case 0:
+    case 1:
+      return FDayStart <= day && day < FDayEnd;
+    case 2:
+      return day < FDayStart;
+    case 3:
+      return day >= FDayEnd;
+    case 4:
+      return day < FDayStart || day >= FDayEnd;
+    default:
+      return false;
+  }
+}
+
+int TFieldDateTimeCondition::KeptDayOf(IGridRow* line) {
+  TGridDataAbs* lines = TFilterRun::Lines();
+  const int at = TFilterRun::Line();
+  if (!lines || at < 0 || CurrentMarks || FComparison == 5) return 0;
+  if (FDaysRun != CurrentRun) {
+    FDaysRun = CurrentRun;
+    FDays = nullptr;
+    TGridColumnList* columns = line->GetColumns();
+    IGridColumn* column = columns ? columns->FindByName(FDefinition->Name) : nullptr;
+    const TTableRowDstAbs* row = line->GetRow();
+    const TTableDstAbs* table = row ? row->GetTable() : nullptr;
+    if (!HasDayBounds() || !column || !table || JsonLowerKey(column->Name) == QLatin1String("id"))
+      return 0;
+    const QString name = QStringLiteral("kept days of ") + FDefinition->Name;
+    auto* days = dynamic_cast<TDayKeys*>(lines->FindLineData(name));
+    if (!days || days->columns != columns || days->column != column ||
+        days->columnType != column->ColumnType || days->columnName != column->Name ||
+        days->table != table) {
+      auto made = std::make_unique<TDayKeys>();
+      made->columns = columns;
+      made->column = column;
+      made->columnType = column->ColumnType;
+      made->columnName = column->Name;
+      made->table = table;
+      days = static_cast<TDayKeys*>(lines->KeepLineData(name, std::move(made)));
+    }
+    FDays = days;
+  }
+  if (!FDays) return 0;
+  const TPObjectList& list = lines->GetRows();
+  const size_t count = size_t(list.Count());
+  if (size_t(at) >= count || list.begin()[at] != line) return 0;
+  if (FDays->rows.size() < count) {
+    FDays->rows.resize(count);
+    FDays->days.resize(count);
+  }
+  if (const int day = FDays->DayAt(size_t(at), line)) return day;
+  const TTableRowDstAbs* row = line->GetRow();
+  int day = 0;
+  if (row && line->GetColumns() == FDays->columns && row->GetTable() == FDays->table) {
+    QByteArrayView token;
+    if (ReadsDateTokens(FRowValue.FindKeptToken(line, FDefinition->Name, token)))
+      day = DayKeyOfToken(token);
+  }
+  FDays->rows[size_t(at)] = row;
+  FDays->days[size_t(at)] = day;
+  return day;
+}
+
+void TFieldDateTimeCondition::AddPassingLines(TGridDataAbs& lines, TPObjectList& passing,
+                                              const std::function<void(int)>& ahead) {
+  TFilterRun run(&lines);
+  const TPObjectList& list = lines.GetRows();
+  const int count = list.Count();
+  // The days found so far, of the first `known` lines (none until a line's test has found
+  // what the pass's lines keep).
+  const TDayKeys* days = nullptr;
+  size_t known = 0;
+  for (int i = 0; i < count; ++i) {
+    auto* line = static_cast<IGridRow*>(list.begin()[i]);
+    if (size_t(i) < known) {
+      // The line and its row ahead are asked for theirs.
+      constexpr size_t kAhead = 16;
+      if (size_t(i) + kAhead < known) {
+        __builtin_prefetch(list.begin()[i + int(kAhead)]);
+        if (const char* row = reinterpret_cast<const char*>(days->rows[size_t(i) + kAhead])) {
+          __builtin_prefetch(row);
+          __builtin_prefetch(row + sizeof(TJsonValue) - 1);
+        }
+      }
+      if (const int day = days->DayAt(size_t(i), line)) {
+        if (DayPasses(day)) passing.Add(line);
+        continue;
+      }
+    }
+    run.SetLine(i);
+    ahead(i);
+    const bool passes = Matches(line);
+    days = FDaysRun == CurrentRun ? FDays : nullptr;
+    known = days ? days->rows.size() : 0;
+    if (passes) passing.Add(line);
+  }
+}
+
 bool TFieldDateTimeCondition::Matches(IGridRow* gridRow) {
+  // Within a pass over lines, a day found in an earlier pass is not looked for again.
+  if (const int day = KeptDayOf(gridRow)) return DayPasses(day);
   // A date kept in the protocol's form is told from its token, without a value read.
   QByteArrayView token;
   double v = 0;
@@ -932,21 +1068,7 @@ bool TFieldDateTimeCondition::Matches(IGridRow* gridRow) {
   const bool readsToken = ReadsDateTokens(sample);
   // Between whole days a day is told by its digits alone.
   if (readsToken && HasDayBounds())
-    if (const int day = DayKeyOfToken(token)) {
-      switch (FComparison) {
-        case 0:
-        case 1:
-          return FDayStart <= day && day < FDayEnd;
-        case 2:
-          return day < FDayStart;
-        case 3:
-          return day >= FDayEnd;
-        case 4:
-          return day < FDayStart || day >= FDayEnd;
-        default:
-          return false;
-      }
-    }
+    if (const int day = DayKeyOfToken(token)) return DayPasses(day);
   if (!readsToken || !ReadDateToken(token, v)) {
     value = FRowValue.Find(gridRow, FDefinition->Name);
     v = DateOf(value);

@@ -8,6 +8,7 @@
 #include <QtCore/QByteArrayView>
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -21,7 +22,9 @@ class TDataDefinition;
 class TDataDstAbs;
 class TFieldDstAbs;
 class TGridColumnList;
+class TGridDataAbs;
 class TJsonValue;
+class TPObjectList;
 class TTableDstAbs;
 
 // A filter's pass over the lines of one grid data, whose columns and rows' members do not change
@@ -30,14 +33,26 @@ class TTableDstAbs;
 class TFilterRun {
 public:
   TFilterRun();
+  // A pass over the lines of the grid data in their order, told each line's place (SetLine)
+  // before it is tested.
+  explicit TFilterRun(TGridDataAbs* lines);
   ~TFilterRun();
   TFilterRun(const TFilterRun&) = delete;
   TFilterRun& operator=(const TFilterRun&) = delete;
   // The innermost pass; 0 outside any.
   static quint64 Current();
+  void SetLine(int index) { FLineNow = index; }
+  // The grid data the innermost pass goes over (nullptr for none) and the place of the line it
+  // tests.
+  static TGridDataAbs* Lines() { return FLinesNow; }
+  static int Line() { return FLineNow; }
 
 private:
   quint64 FOuter;
+  TGridDataAbs* FOuterLines;
+  int FOuterLine;
+  static inline TGridDataAbs* FLinesNow = nullptr;
+  static inline int FLineNow = -1;
 };
 
 // The member a plain column shows, in line after line whose rows still keep their members as
@@ -380,9 +395,20 @@ public:
   bool IsEmpty() override { return false; }
   QString GetSqlText() override;
   std::unique_ptr<ICondition> Clone() override;
+  // The lines of the grid data that pass, in their order, added to `passing` in one pass over
+  // them: a line whose kept member an earlier pass of a period on the field found to hold a
+  // whole day is told by that day, any other is tested (Matches), `ahead` told its place first.
+  void AddPassingLines(TGridDataAbs& lines, TPObjectList& passing,
+                       const std::function<void(int)>& ahead);
 
 private:
+  class TDayKeys;
   QString Describe(const QString& sameDay, const QString& range);
+  // The whole day (yyyymmdd) of the line's kept member where the pass's grid data keeps it or
+  // it is found now, kept for later passes; 0 where the line is to be tested otherwise.
+  int KeptDayOf(IGridRow* line);
+  // Whether a whole day lies in the period as the comparison asks.
+  bool DayPasses(int day) const;
   // Whether both bounds are whole days of the years 1 to 9999, FDayStart and FDayEnd their
   // numbers yyyymmdd.
   bool HasDayBounds();
@@ -398,4 +424,8 @@ private:
                             std::numeric_limits<double>::quiet_NaN()};
   bool FDayBounds = false;
   int FDayStart = 0, FDayEnd = 0;
+  // The pass the keys below were found for, and the keys of its grid data (nullptr where its
+  // lines do not keep days).
+  quint64 FDaysRun = 0;
+  TDayKeys* FDays = nullptr;
 };

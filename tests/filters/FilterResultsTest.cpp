@@ -1179,3 +1179,99 @@ TEST_F(KeptDaysFilterTest, PeriodsOfWholeDaysKeepTheRowsTheirValuesPass) {
     EXPECT_GE(kept, table.GetRowCount() - 2);
   }
 }
+
+TEST_F(KeptDaysFilterTest, PeriodsKeepTheRowsTheirValuesPassWhenLinesAndRowsChangeBetweenThem) {
+  // The grid data every condition filters: the lines of the model's rows.
+  TGridDataAbs* all = model->GetGrid();
+  ASSERT_EQ(all->GetRowCount(), 36);
+  TTableRowDstAbs* added = nullptr;
+  auto setDay = [this](qint64 id, const char* day) {
+    for (TTableDst* rows : {&table, apart.get()})
+      rows->FindRowById(id)
+          ->GetValueByName(QStringLiteral("data"))
+          ->SetDateTime(JsonTextToDate(QString::fromLatin1(day)));
+  };
+  // Each change comes between a period filtered and the next, so that the next meets lines
+  // and rows other than the first one saw.
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      {"nothing", [] {}},
+      {"a kept row's day moved out of the period", [&] { setDay(21, "2017-01-01"); }},
+      {"a kept row's day moved into it", [&] { setDay(17, "2018-05-08"); }},
+      {"lines moved",
+       [&] {
+         all->GetRows().Move(all->GetRowCount() - 1, 0);
+         all->GetRows().Move(5, 20);
+       }},
+      {"a line removed", [&] { all->RemoveRow(table.FindRowById(3)); }},
+      {"a row added, kept as text",
+       [&] {
+         const QByteArray row(R"({"37":{"id":37,"symbol":"A","uwagi":"x","data":"2018-06-01"}})");
+         ASSERT_TRUE(TJsonParser::ParseUtf8(row, &table));
+         ASSERT_TRUE(TJsonParser::ParseUtf8(row, apart.get()));
+         added = table.FindRowById(37);
+         ASSERT_TRUE(added && added->HasDeferredMembers());
+         all->AddRow(added);
+       }},
+      // New lines may take the old ones' places in memory, over other rows.
+      {"the lines made again in the other order",
+       [&] {
+         all->ClearRows();
+         for (int i = table.GetRowCount() - 1; i >= 0; --i)
+           if (table.GetRow(i)->GetRowId() != 3) all->AddRow(table.GetRow(i));
+       }},
+  };
+  // Plain, within a compound and after another condition, on the same lines.
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<ICondition>(KeptDaysFilterTest&)> make;
+  } conditions[] = {
+      {"in Q2 2018", [](auto& t) { return t.Period("data", "2018-04-01", "2018-07-01", 1); }},
+      {"outside Q2 2018", [](auto& t) { return t.Period("data", "2018-04-01", "2018-07-01", 4); }},
+      {"in Q2 2018 and symbol A",
+       [](auto& t) {
+         return Of<TAndCondition>(t.Period("data", "2018-04-01", "2018-07-01", 1),
+                                  t.Equal("symbol", QStringLiteral("A")));
+       }},
+      {"symbol B or before May 2018",
+       [](auto& t) {
+         return Of<TOrCondition>(t.Equal("symbol", QStringLiteral("B")),
+                                 t.Period("data", "1900-01-01", "2018-05-01", 1));
+       }},
+  };
+  for (const auto& change : changes) {
+    change.change();
+    for (const auto& c : conditions) {
+      SCOPED_TRACE(std::string(c.name) + " after " + change.name);
+      std::unique_ptr<ICondition> condition = c.make(*this);
+      // The lines that pass, in their order, told by the same rows' made values.
+      const QStringList passing = Passing(condition.get()).split(u',');
+      QStringList expected;
+      for (int i = 0; i < all->GetRowCount(); ++i) {
+        const QString id = QString::number(all->GetRow(i)->GetRow()->GetRowId());
+        if (passing.contains(id)) expected << id;
+      }
+      model->SetCondition(condition.get(), false, true);
+      EXPECT_EQ(Shown(), expected.join(u','));
+      model->SetCondition(nullptr, false, true);
+      ASSERT_EQ(model->GetGrid(), all);
+    }
+  }
+  // What the changes did, told apart from the made values.
+  std::unique_ptr<ICondition> quarter = Period("data", "2018-04-01", "2018-07-01", 1);
+  model->SetCondition(quarter.get(), false, true);
+  const QStringList shown = Shown().split(u',');
+  EXPECT_FALSE(shown.contains(QStringLiteral("21")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("17")));
+  EXPECT_FALSE(shown.contains(QStringLiteral("3")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("37")));
+  EXPECT_EQ(shown.front(), QStringLiteral("37"));
+  model->SetCondition(nullptr, false, true);
+  // The rows are still kept as text but the two changed and the current lines' (before and
+  // after the lines were made again).
+  int kept = 0;
+  for (int i = 0; i < table.GetRowCount(); ++i) kept += table.GetRow(i)->HasDeferredMembers();
+  EXPECT_GE(kept, table.GetRowCount() - 4);
+}
