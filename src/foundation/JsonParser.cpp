@@ -962,7 +962,6 @@ void TJsonParser::ReadDeferred(QByteArrayView text, int count, TJsonValue* targe
 TJsonParser::TKeptMembers::TKeptMembers(const TJsonValue* node) : FText(KeptText(node)) {}
 
 bool TJsonParser::TKeptMembers::Next(TKeptMember& member) {
-  // Keys and literals are short: plain loops beat a library search per token.
   const char* s = FText.data();
   const qsizetype n = FText.size();
   qsizetype at = FPos;
@@ -976,42 +975,7 @@ bool TJsonParser::TKeptMembers::Next(TKeptMember& member) {
   member.key = QByteArrayView(s + open + 1, at - open - 1);
   at += 2;
   const qsizetype start = at;
-  // Texts are the long tokens: their closing quote is the first one after an even run of
-  // backslashes (the opening quote ends every run). The position after it, or -1.
-  const auto pastText = [s, n](qsizetype from) -> qsizetype {
-    for (++from;;) {
-      const auto* quote = static_cast<const char*>(std::memchr(s + from, '"', size_t(n - from)));
-      if (!quote) return -1;
-      const char* run = quote;
-      while (run[-1] == '\\') --run;
-      from = quote - s + 1;
-      if ((quote - run) % 2 == 0) return from;
-    }
-  };
-  if (at < n && s[at] == '"') {
-    at = pastText(at);
-    if (at < 0) return false;
-  } else if (at < n && (s[at] == '[' || s[at] == '{')) {
-    // An array or an object holds no bracket outside its texts but those of its own tokens.
-    int open = 0;
-    do {
-      const char c = s[at];
-      if (c == '"') {
-        at = pastText(at);
-        if (at < 0) return false;
-        continue;
-      }
-      if (c == '[' || c == '{')
-        ++open;
-      else if (c == ']' || c == '}')
-        --open;
-      ++at;
-    } while (open > 0 && at < n);
-    if (open > 0) return false;
-  } else {
-    while (at < n && s[at] != ',' && s[at] != ']' && s[at] != '}') ++at;
-  }
-  if (at > n) return false;
+  at = json_kept::PastValue(s + at) - s;
   member.value = QByteArrayView(s + start, at - start);
   FPos = at < n && s[at] == ',' ? at + 1 : at;
   return true;
