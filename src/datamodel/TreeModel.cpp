@@ -93,9 +93,8 @@ qint64 IntegerOf(const TJsonValue* aMember) {
 // are left to their made values.
 class TKeptInteger {
 public:
-  explicit TKeptInteger(const QString& aKey)
-      : FKey(JsonLowerKey(aKey)), FKeyIsId(FKey == QLatin1String("id")) {
-    FFinder.SetKey(FKey);
+  explicit TKeptInteger(const QString& aKey) : FKeyIsId(JsonLowerKey(aKey) == QLatin1String("id")) {
+    FFinder.SetKey(JsonLowerKey(aKey));
   }
 
   // True with the number when the row keeps its members as text and they tell it.
@@ -144,16 +143,15 @@ public:
 private:
   // A value as the row makes one for the key (TTableRowDstAbs::GetValueForKey), never listed.
   std::unique_ptr<TDataDstAbs> NewStandIn(TTableRowDstAbs* aRow) const {
-    TFieldDstAbs* field = FTable->FindBoundField(FKey);
+    TFieldDstAbs* field = FTable->FindBoundField(FFinder.Key());
     if (!field) field = GetDefaultField();
     std::unique_ptr<TDataDstAbs> value(field->GetFieldDefinition()->CreateValue());
     value->SetOwner(aRow, field);
-    value->SetKey(FKey);
+    value->SetKey(FFinder.Key());
     value->SetDontAddToParent(true);
     return value;
   }
 
-  const QString FKey;
   const bool FKeyIsId;
   TTableDstAbs* FTable = nullptr;
   std::unique_ptr<TDataDstAbs> FStandIn;
