@@ -1,9 +1,12 @@
 #include "shell/LoginForm.h"
 
+#include <utility>
+
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 
 #include "datamodel/DataModelServices.h"
 #include "datamodel/ValueListeners.h"
@@ -70,7 +73,25 @@ class TLoginWindow : public TStandardFormEdit {
 public:
   using TStandardFormEdit::TStandardFormEdit;
 
+  // After a refused attempt the window opens again on the field to correct, its text selected
+  // so that what is typed replaces it; else on its first field.
+  TDataDstAbs* FocusOnShow = nullptr;
+
 protected:
+  void showEvent(QShowEvent* event) override {
+    TStandardFormEdit::showEvent(event);
+    TDataDstAbs* wanted = std::exchange(FocusOnShow, nullptr);
+    if (!wanted || !EditBuffer) return;
+    GuardEventHandler([this, wanted] {
+      for (TPObject* component : EditBuffer->GetComponents()) {
+        auto* field = dynamic_cast<TEditComponentAbs*>(component);
+        if (!field || field->GetValue() != wanted || !field->IsFocusable()) continue;
+        field->FocusControl();
+        if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) edit->selectAll();
+        return;
+      }
+    });
+  }
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
         IsEnter(static_cast<QKeyEvent*>(event)) && InPassword()) {
@@ -407,6 +428,9 @@ bool TLoginForm::Execute() {
     if (FSuccess) break;
     if (FDeclined) continue;
     FAutoLogin = false;
+    if (FWindow)
+      static_cast<TLoginWindow*>(FWindow.get())->FocusOnShow =
+          Value(FInvalidCompany ? "company" : "pass");
     ShowWarning(FInvalidCompany ? MessageOrDefault(QStringLiteral("Błędny numer firmy"))
                                 : MessageOrDefault(QStringLiteral("Błędne hasło lub użytkownik")));
   }

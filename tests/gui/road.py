@@ -486,6 +486,36 @@ class Road:
         user = self.login_field("Użytkownik")
         self.s.wait_for(lambda: self.s.text(user) == "admin", OPEN, '"Użytkownik" to read "admin"')
 
+    def wrong_password_refused(self):
+        """A mistyped password: Enter in "Hasło" asks the server, whose refusal "Uwaga" shows
+        until Enter closes it; "Logowanie" is back with "Hasło" holding the keyboard and its text
+        selected, so that the right password typed replaces the wrong one."""
+        self.focus_field(self.login, "Hasło")
+        self.s.key("ctrl+a")
+        self.s.type_text("admin1234")
+        before = len(self.s.server_log_lines('"LOGIN"'))
+        self.s.key("Return")
+        self.s.wait_for_log('"LOGIN"', SIGN_IN, "the mistyped password sent to the server",
+                            after=before)
+        refusal = "Błędna nazwa użytkownika lub hasło."
+        warning = self.s.wait_for(lambda: self.window_with(refusal), OPEN,
+                                  f'the warning "{refusal}"')
+        self.active(warning, "the warning")
+        self.s.key("Return")
+        self.login = self.s.wait_for(
+            lambda: self.window_with(refusal) is None and self.s.find_window(title="Logowanie"),
+            OPEN, '"Logowanie" back after Enter on the warning')
+        password = self.login_field("Hasło")
+        try:
+            self.s.wait_for(lambda: self.s.has_state(password, "FOCUSED"), OPEN,
+                            '"Hasło" to hold the keyboard again')
+        except StepFailure as failure:
+            focused = [f"{self.s.role(n)} {self.s.name(n)!r}" for n in self.s.walk(self.login)
+                       if self.s.has_state(n, "FOCUSED")]
+            raise StepFailure(f"{failure} (focused: {focused})") from None
+        # The field reads out nothing; the sign-in that follows tells whether it was replaced.
+        self.s.type_text("admin")
+
     def password_is_not_read_out(self):
         fields = self.s.find_all(self.login, role="password text")
         if not fields:

@@ -2,7 +2,8 @@
 """A manager's look at the sales, driven through X input and read through the accessibility tree,
 the demo server's database and the text of the printed PDF.
 
-  manager  sign in as admin; "Zestawy menu > Kierownik" and "Sprzedaż > Faktury sprzedaży" by
+  manager  sign in as admin, a mistyped password refused on the way ("Hasło" holds the keyboard
+           again, its text selected for the right one); "Zestawy menu > Kierownik" and "Sprzedaż > Faktury sprzedaży" by
            Alt and the arrows; a click on an invoice's contractor and Ctrl+G group the invoices
            by contractor in a tab of their own: a line per contractor with the count of its
            invoices and their sums as the database holds them; two clicks on "Wartość brutto"
@@ -149,6 +150,8 @@ def manager(s):
     return [
         ("the login window appears", r.login_window_appears),
         ("the company of full access is picked and admin's login typed", r.type_admin_login),
+        ("a mistyped password is refused and Haslo takes the right one at once",
+         r.wrong_password_refused),
         ("Zaloguj signs in as admin and shows the main window", r.sign_in),
         ("Zestawy menu > Kierownik by Alt and the arrows", r.manager_pack_by_keys),
         ("Sprzedaz > Faktury sprzedazy by Alt and the arrows", r.invoices_by_keys),

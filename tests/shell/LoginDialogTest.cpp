@@ -94,6 +94,21 @@ protected:
     Value(window, "login")->SetText(QString::fromUtf8(login));
     Value(window, "pass")->SetText(QString::fromUtf8(password));
   }
+  // The window shown as the user meets it again: the keyboard in the editor of that value, all
+  // its text selected so that typing replaces it.
+  static void ExpectFocusOn(TStandardFormEdit* window, const char* name) {
+    window->show();
+    QApplication::setActiveWindow(window);
+    QWidget* focused = window->focusWidget();
+    TEditComponentAbs* component = focused ? TEditComponentAbs::OfControl(focused) : nullptr;
+    EXPECT_EQ(component ? component->GetValue() : nullptr, Value(window, name))
+        << "focused: " << (focused ? focused->metaObject()->className() : "nothing");
+    auto* edit = qobject_cast<QLineEdit*>(focused);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->text().isEmpty());
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    window->hide();
+  }
   // Requests of that kind the server received.
   int Requests(const char* kind) const {
     QFile log(session.LogPath());
@@ -208,6 +223,7 @@ TEST_F(LoginDialogTest, AWrongPasswordWarnsAndTheNextPassSignsIn) {
   dialogs.Expect(QStringLiteral("Błędna nazwa użytkownika lub hasło."), TModalResult::Ok);
   ExpectWindow(TModalResult::Ok, [](TStandardFormEdit* window) {
     EXPECT_EQ(Value(window, "login")->GetText(), QStringLiteral("admin")) << "entries survive";
+    ExpectFocusOn(window, "pass");
     Value(window, "pass")->SetText(QStringLiteral("admin"));
   });
   QString name;
@@ -289,7 +305,8 @@ TEST_F(LoginDialogTest, ATypedCompanyThatIsNoNumberIsRefusedWithoutAsking) {
     Fill(window, "admin", "admin");
   });
   dialogs.Expect(QStringLiteral("Błędny numer firmy"), TModalResult::Ok);
-  ExpectWindow(TModalResult::Cancel);
+  ExpectWindow(TModalResult::Cancel,
+               [](TStandardFormEdit* window) { ExpectFocusOn(window, "company"); });
   QString name;
   EXPECT_FALSE(Run(name));
   EXPECT_EQ(Requests("LOGIN"), 0);
