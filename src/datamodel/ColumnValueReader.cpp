@@ -118,20 +118,22 @@ bool TColumnValueReader::ShownTokenOf(size_t index, QByteArrayView& token) const
   return true;
 }
 
+std::unique_ptr<TDataDstAbs> MakeStandIn(TTableDstAbs* table, TTableRowDstAbs* row,
+                                         const QString& key) {
+  TFieldDstAbs* field = table->FindBoundField(key);
+  if (!field) field = GetDefaultField();
+  std::unique_ptr<TDataDstAbs> made(field->GetFieldDefinition()->CreateValue());
+  made->SetOwner(row, field);
+  made->SetKey(key);
+  // Read for the reader, never listed by the node the text is read into.
+  made->SetDontAddToParent(true);
+  return made;
+}
+
 TDataDstAbs* TColumnValueReader::NextStandIn(TSlot& slot, bool fresh) {
   if (slot.used == slot.standIns.size()) slot.standIns.emplace_back();
   std::unique_ptr<TDataDstAbs>& standIn = slot.standIns[slot.used++];
-  if (!standIn || fresh) {
-    // As the row makes the value of a member it reads (TTableRowDstAbs::GetValueForKey).
-    TFieldDstAbs* field = FTable->FindBoundField(slot.key);
-    if (!field) field = GetDefaultField();
-    std::unique_ptr<TDataDstAbs> made(field->GetFieldDefinition()->CreateValue());
-    made->SetOwner(FRow, field);
-    made->SetKey(slot.key);
-    // Read for the reader, never listed by the node the text is read into.
-    made->SetDontAddToParent(true);
-    standIn = std::move(made);
-  }
+  if (!standIn || fresh) standIn = MakeStandIn(FTable, FRow, slot.key);
   standIn->SetOwnerRow(FRow);
   return standIn.get();
 }

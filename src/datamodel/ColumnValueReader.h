@@ -133,6 +133,11 @@ class TDataDstAbs;
 class TTableDstAbs;
 class TTableRowDstAbs;
 
+// A value as the row makes one for the key (TTableRowDstAbs::GetValueForKey), for a reader of
+// the row's kept text: bound to the row and its field, never listed by the row.
+std::unique_ptr<TDataDstAbs> MakeStandIn(TTableDstAbs* table, TTableRowDstAbs* row,
+                                         const QString& key);
+
 class TColumnValueReader {
 public:
   // The columns (nullptr stands for none) stay the caller's and outlive the reader.

@@ -127,13 +127,14 @@ public:
     if (nested) return false;
     if (table != FTable) {
       FTable = table;
-      FStandIn = NewStandIn(aRow);
+      FStandIn = MakeStandIn(FTable, aRow, FFinder.Key());
       FFreshText = FStandIn->GetText();
     }
     // A value given the text it holds keeps it as it stands, where a new one reads it: a new
     // one reads such a text as the row's own value would.
     TJsonParser::ReadKeptText(token, FText);
-    if (FText == FStandIn->GetText() || FText == FFreshText) FStandIn = NewStandIn(aRow);
+    if (FText == FStandIn->GetText() || FText == FFreshText)
+      FStandIn = MakeStandIn(FTable, aRow, FFinder.Key());
     FStandIn->SetOwnerRow(aRow);
     TJsonParser::ReadKeptValue(token, FStandIn.get());
     aValue = IntegerOf(FStandIn.get());
@@ -141,17 +142,6 @@ public:
   }
 
 private:
-  // A value as the row makes one for the key (TTableRowDstAbs::GetValueForKey), never listed.
-  std::unique_ptr<TDataDstAbs> NewStandIn(TTableRowDstAbs* aRow) const {
-    TFieldDstAbs* field = FTable->FindBoundField(FFinder.Key());
-    if (!field) field = GetDefaultField();
-    std::unique_ptr<TDataDstAbs> value(field->GetFieldDefinition()->CreateValue());
-    value->SetOwner(aRow, field);
-    value->SetKey(FFinder.Key());
-    value->SetDontAddToParent(true);
-    return value;
-  }
-
   const bool FKeyIsId;
   TTableDstAbs* FTable = nullptr;
   std::unique_ptr<TDataDstAbs> FStandIn;
