@@ -14,11 +14,11 @@
 // and one task moved to another day (its lines out of its cells, into the day's, sorted,
 // painted); as the drop's like-for-like reference, that table and a QTableView of the dragged
 // list's rows read again from answers of the same bytes after the drop, as the program reads its
-// period and its list again. With
-// --factor=F (10 by default; 1 measures the base alone) the whole runs again with F times the
-// tasks, against a demo server of its own, and each figure's growth is printed beside what a
-// linear cost allows (a page moved and a drag step: 1, as a page shows the same cells) and beside
-// the references' growth. Run it from a Release build.
+// period and its list again. With --factor=F (10 by default; 1 measures the base alone) the
+// whole runs again with F times the tasks and the employees (40 tasks each, so that a day's cell
+// holds as many), against a demo server of its own, and each figure's growth is printed beside
+// what a linear cost allows (a page moved and a drag step: 1, as a page shows the same cells) and
+// beside the references' growth. Run it from a Release build.
 #include <QtCore/QDate>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
