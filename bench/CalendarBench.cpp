@@ -14,11 +14,12 @@
 // and one task moved to another day (its lines out of its cells, into the day's, sorted,
 // painted); as the drop's like-for-like reference, that table and a QTableView of the dragged
 // list's rows read again from answers of the same bytes after the drop, as the program reads its
-// period and its list again. With
-// --factor=F (10 by default; 1 measures the base alone) the whole runs again with F times the
-// tasks, against a demo server of its own, and each figure's growth is printed beside what a
-// linear cost allows (a page moved and a drag step: 1, as a page shows the same cells) and beside
-// the references' growth. Run it from a Release build.
+// period and its list again, and once more with the list's columns fitted to their contents.
+// With --factor=F (10 by default; 1 measures the base alone) the whole runs again with F times
+// the tasks and the employees (40 tasks each, so that a day's cell holds as many), against a demo
+// server of its own, and each figure's growth is printed beside what a linear cost allows (a page
+// moved and a drag step: 1, as a page shows the same cells) and beside the references' growth.
+// Run it from a Release build.
 #include <QtCore/QDate>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
@@ -402,11 +403,12 @@ private:
 // The list the task is dragged from as a QTableView over a QStandardItemModel: one line a row of
 // the list's answer, one item a shown member (a text as it is, a number or a literal as JSON
 // writes it, an array or an object as its compact JSON). The list reads all its rows again after
-// a drop, as the program's does; its columns are not sized to their contents, which the
-// program's are.
+// a drop, as the program's does; its columns are sized to their contents, as the program's are,
+// only where asked (by the view's own fitting, which measures up to a thousand rows).
 class TListReference {
 public:
-  explicit TListReference(QStringList keys) : FKeys(std::move(keys)) {
+  explicit TListReference(QStringList keys, bool fitColumns = false)
+      : FKeys(std::move(keys)), FFitColumns(fitColumns) {
     FView.resize(1500, 900);
     FView.show();
   }
@@ -428,6 +430,7 @@ public:
     }
     FView.setModel(model.get());
     FModel = std::move(model);
+    if (FFitColumns) FView.resizeColumnsToContents();
     FView.viewport()->repaint();
     FRows = line;
     return true;
@@ -453,6 +456,7 @@ private:
   }
 
   QStringList FKeys;
+  bool FFitColumns;
   std::unique_ptr<QStandardItemModel> FModel;
   QTableView FView;
   int FRows = 0;
@@ -477,6 +481,7 @@ struct TRun {
   double move = 0, drop = 0;
   double jsonParse = 0, sceneBuild = 0, sceneRelayout = 0, scenePage = 0;
   double tableOpen = 0, tableDown = 0, tableRight = 0, tableDrop = 0, dropReread = 0;
+  double dropRereadFitted = 0;
   int employees = 0, tasks = 0, children = 0, placed = 0, sceneItems = 0, tableItems = 0;
 };
 
@@ -659,6 +664,18 @@ bool Measure(TSession& session, TRun& run, QString& fault) {
     return false;
   }
   run.dropReread = Millis(timer);
+  // The same with the list's columns fitted to their contents, as the program fits its list's.
+  TListReference fitted(listKeys, true);
+  if (!fitted.Read(listAnswer)) {
+    fault = QStringLiteral("the list's answer did not parse");
+    return false;
+  }
+  timer.restart();
+  if (!fitted.Read(listAnswer) || !table.Reread(calendar, rowOfResource, answer)) {
+    fault = QStringLiteral("the reference's answers did not parse again");
+    return false;
+  }
+  run.dropRereadFitted = Millis(timer);
   list.reset();
   form.reset();
   return true;
@@ -733,6 +750,7 @@ void Report(const std::vector<TRun>& figures, int runs) {
   Line("drag over a cell, painted", figures, &TRun::move);
   Line("drop: command, reload, paint / table's move", figures, &TRun::drop, &TRun::tableDrop);
   Line("drop / list and table read again", figures, &TRun::drop, &TRun::dropReread);
+  Line("drop / the same, list's columns fitted", figures, &TRun::drop, &TRun::dropRereadFitted);
   std::printf("(figures in ms; the scene holds %d items, the table %d cells; load %.2f)\n",
               first.sceneItems, first.tableItems, bench::LoadNow());
 }
@@ -802,6 +820,13 @@ int main(int argc, char** argv) {
              "list and table read again",
              bench::SpreadOf(Of(base, &TRun::dropReread)),
              bench::SpreadOf(Of(large, &TRun::dropReread))});
+  table.Add({"",
+             bench::TIdeal::Linear,
+             {},
+             {},
+             "the same, columns fitted",
+             bench::SpreadOf(Of(base, &TRun::dropRereadFitted)),
+             bench::SpreadOf(Of(large, &TRun::dropRereadFitted))});
   table.Print();
   std::printf("task pieces placed in view: %d, then %d\n", base.front().placed,
               large.front().placed);

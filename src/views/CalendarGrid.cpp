@@ -491,14 +491,26 @@ int TSchedulerDst::ColumnOfDate(double date) const {
 }
 
 float TSchedulerDst::PercentInColumn(double date) const {
-  if (FColumnStarts.empty()) return 0;
-  const int index = ColumnOfDate(date) - FixedCols();
+  int col = 0;
+  float percent = 0;
+  PlaceInColumn(date, col, percent);
+  return percent;
+}
+
+void TSchedulerDst::PlaceInColumn(double date, int& col, float& percent) const {
+  col = FixedCols();
+  percent = 0;
+  if (FColumnStarts.empty()) return;
+  const qint64 at = ToMs(date);
+  const auto after = std::upper_bound(FColumnStarts.begin(), FColumnStarts.end(), at);
+  const int index = std::max(static_cast<int>(after - FColumnStarts.begin()) - 1, 0);
+  col += index;
   const qint64 start = FColumnStarts[index];
   const qint64 end = index + 1 < static_cast<int>(FColumnStarts.size())
                          ? FColumnStarts[index + 1]
                          : std::min(EndMs(FFinestGrain, start), ToMs(FPeriodEnd)) + 1;
-  const qint64 ms = std::clamp(ToMs(date), start, end);
-  return static_cast<float>(100.0 * (ms - start) / std::max<qint64>(end - start, 1));
+  const qint64 ms = std::clamp(at, start, end);
+  percent = static_cast<float>(100.0 * (ms - start) / std::max<qint64>(end - start, 1));
 }
 
 // --- listeners and rows --------------------------------------------------------------------------

@@ -173,6 +173,8 @@ public:
   int ColumnOfDate(double date) const;
   // The date's fraction of its column's cell, in per cent.
   float PercentInColumn(double date) const;
+  // ColumnOfDate and PercentInColumn of one date, its column found once.
+  void PlaceInColumn(double date, int& col, float& percent) const;
   virtual void GetCellCaption(quint8 grain, QString& text, double date);
   TCellList* TimeLine() const { return FHeaderCellList.get(); }
   // The base colour of a data cell (before the drop-hover mark).

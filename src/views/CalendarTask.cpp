@@ -101,12 +101,17 @@ namespace {
 
 void Place(TSchedulerDst& grid, TCellRegionBase& region, double from, double to) {
   grid.RegionPlaced();
+  // Each date's column is looked for once: a period of hours has thousands of columns.
+  int fromCol = 0, toCol = 0;
+  float fromPercent = 0, toPercent = 0;
+  grid.PlaceInColumn(from, fromCol, fromPercent);
+  grid.PlaceInColumn(to, toCol, toPercent);
   TCellRange cells;
-  cells.Left = grid.ColumnOfDate(from);
-  cells.Right = std::max(grid.ColumnOfDate(to), cells.Left);
+  cells.Left = fromCol;
+  cells.Right = std::max(toCol, cells.Left);
   region.SetCells(cells);
-  region.SetStartPercent(grid.PercentInColumn(from));
-  region.SetEndPercent(cells.Right == grid.ColumnOfDate(to) ? grid.PercentInColumn(to) : 100.0f);
+  region.SetStartPercent(fromPercent);
+  region.SetEndPercent(cells.Right == toCol ? toPercent : 100.0f);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "CommandLine.h"
 
@@ -104,6 +105,39 @@ TEST_P(BenchCalendar, DepartmentsEmployeesAndTasksOfTheirDays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, BenchCalendar, ::testing::Values(Framing::Plain),
+                         FramingParamName);
+
+// Beyond 20,000 tasks an employee more for every 40, in the 20 departments, so that each still
+// holds 40 tasks at most.
+class BenchCalendarLarger : public ServerTest {
+protected:
+  demo::ServerConfig Config() override {
+    demo::ServerConfig config = ServerTest::Config();
+    config.benchCalendarTasks = 20001;
+    return config;
+  }
+  static std::string Id(int64_t n) { return std::to_string(CompanyRow(2100000 + n)); }
+};
+
+TEST_P(BenchCalendarLarger, AnEmployeeMoreForEveryFortyTasks) {
+  auto client = ConnectAs("demo", "plumvixa");
+  EXPECT_EQ(client->Select("employee", "id >= " + Id(0)).size(), 501u);
+  EXPECT_EQ(client->Select("department").size(), 3u + 20u);
+  size_t staff = 0;
+  for (int department = 0; department < 20; ++department) {
+    const size_t size = client->Select("employee", "id_department = " + Id(department)).size();
+    EXPECT_TRUE(size == 25u || size == 26u) << department << ": " << size;
+    staff += size;
+  }
+  EXPECT_EQ(staff, 501u);
+  const Json tasks = client->Select("task", "id >= " + Id(19960));
+  ASSERT_EQ(tasks.size(), 41u);
+  const std::pair<int, int> owners[] = {{19999, 499}, {20000, 500}};
+  for (const auto& [task, employee] : owners)
+    EXPECT_NE(tasks[Id(task)]["resources"].dump().find(Id(employee)), std::string::npos) << task;
+}
+
+INSTANTIATE_TEST_SUITE_P(Framings, BenchCalendarLarger, ::testing::Values(Framing::Plain),
                          FramingParamName);
 
 TEST(CommandLine, BenchRowsAreCountedAndBounded) {

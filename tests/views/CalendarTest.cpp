@@ -866,3 +866,152 @@ TEST_F(CalendarTest, APageOfPiledTasksShowsWhatPaintingEveryTaskInOrderWould) {
   EXPECT_LT(pilePainted * 2, pileAll) << "the tasks under a pile are not painted";
   calendar->ClearRegions(false);
 }
+
+// Every region's columns and its share of its first and last column, in each view: tasks within
+// a day, over midnight, ending at midnight, of no length, ending before they start, reaching
+// out of the period on either side or lying wholly past it, at odd seconds, a group and a
+// chained task.
+TEST_F(CalendarTest, RegionsLieOverTheirColumnsAndTheirShareOfTheFirstAndLastInEveryView) {
+  TTestDataBase* db = MakeDataBase();
+  db->LoadDictionary(
+      QStringLiteral(R"({"6000":{"id":6000},"6100":{"id":6100}})"),
+      JsonObjectOf({FieldRowJson(200, 6000, QStringLiteral("name"), QStringLiteral("1")),
+                    FieldRowJson(201, 6000, QStringLiteral("date_from"), QStringLiteral("1")),
+                    FieldRowJson(202, 6000, QStringLiteral("date_to"), QStringLiteral("1")),
+                    FieldRowJson(203, 6000, QStringLiteral("duration"), QStringLiteral("1")),
+                    FieldRowJson(210, 6100, QStringLiteral("name"), QStringLiteral("1"))}));
+  TTableDst* groupRows = db->AddTable(6100, QStringLiteral(R"({"1":{"id":1,"name":"Narada"}})"));
+  struct TTask {
+    const char* from;
+    const char* to;
+    int kind;  // 0 on its own, 1 chained, 2 in the group
+  } const given[] = {
+      {"2011-11-03 09:00:00", "2011-11-03 11:30:00", 0},
+      {"2011-11-04 20:00:00", "2011-11-05 06:00:00", 0},
+      {"2011-11-07 22:00:00", "2011-11-08 00:00:00", 0},
+      {"2011-11-09 12:00:00", "2011-11-09 12:00:00", 0},
+      {"2011-11-10 10:00:00", "2011-11-10 08:00:00", 0},
+      {"2011-09-20 08:00:00", "2011-10-02 12:00:00", 0},
+      {"2011-12-14 18:00:00", "2011-12-20 00:00:00", 0},
+      {"2011-12-20 08:00:00", "2011-12-21 08:00:00", 0},
+      {"2011-11-11 07:13:27", "2011-11-11 16:59:59", 0},
+      {"2011-11-16 08:00:00", "2011-11-16 09:00:00", 0},
+      {"2011-11-16 00:00:00", "2011-11-16 10:00:00", 1},
+      {"2011-11-14 09:00:00", "2011-11-14 10:30:00", 2},
+      {"2011-11-14 12:00:00", "2011-11-14 12:30:00", 2},
+  };
+  QStringList rows;
+  for (size_t i = 0; i < std::size(given); ++i)
+    rows << QStringLiteral(R"("%1":{"id":%1,"name":"T%1","date_from":"%2","date_to":"%3",)"
+                           R"("duration":"36000000"})")
+                .arg(i + 1)
+                .arg(QLatin1String(given[i].from), QLatin1String(given[i].to));
+  TTableDst* tasks = db->AddTable(6000, u'{' + rows.join(u',') + u'}');
+  std::vector<std::unique_ptr<TScheduleTaskGroup>> groups;
+  TScheduleTaskGroup* group = nullptr;
+  for (size_t i = 0; i < std::size(given); ++i) {
+    auto task = std::make_unique<TScheduleTaskData>(tasks->FindRowById(qint64(i) + 1), 1,
+                                                    given[i].kind == 1 ? ChainedTaskKind : 0);
+    task->SetRowIndex(0);
+    if (given[i].kind == 2) {
+      if (!group) {
+        groups.push_back(TScheduleTaskGroup::CreateForGroupRow(groupRows->FindRowById(1)));
+        group = groups.back().get();
+      }
+      group->Add(std::move(task));
+    } else {
+      groups.push_back(given[i].kind == 1 ? TScheduleTaskGroup::CreateChained(std::move(task))
+                                          : TScheduleTaskGroup::CreateSingle(std::move(task)));
+    }
+  }
+  Show(900, 300);
+  calendar->SetRowCount(calendar->FixedRows() + 2);
+  for (const auto& g : groups)
+    if (!g->IsChained()) calendar->AddGroupRegion(g.get());
+  for (const auto& g : groups)
+    if (g->IsChained()) calendar->AddGroupRegion(g.get());
+  // Left..right columns and start..end per cent of a region, its children after a bar.
+  const auto describe = [&] {
+    QStringList lines;
+    const auto place = [](TCellRegionAbs* region) {
+      TCellRange cells;
+      region->GetCells(cells);
+      return QStringLiteral("%1..%2 %3..%4")
+          .arg(cells.Left)
+          .arg(cells.Right)
+          .arg(double(region->GetStartPercent()), 0, 'f', 4)
+          .arg(double(region->GetEndPercent()), 0, 'f', 4);
+    };
+    for (int i = 0; i < calendar->GetRegionCount(); ++i) {
+      TCellRegionDecorator* decorator = calendar->GetRegionDecorator(i);
+      QString line = place(decorator->Region.get());
+      for (TCellRegionDecorator* child : decorator->Children)
+        line += QStringLiteral(" | ") + place(child->Region.get());
+      lines << line;
+    }
+    return lines.join(u'\n').toStdString();
+  };
+  const struct {
+    int view;
+    const char* expected;
+  } views[] = {
+      {0,
+       "801..803 0.0000..50.0000 | 801..803 0.0000..50.0000\n"
+       "836..846 0.0000..0.0000 | 836..846 0.0000..0.0000\n"
+       "910..912 0.0000..0.0000 | 910..912 0.0000..0.0000\n"
+       "948..948 0.0000..0.0000 | 948..948 0.0000..0.0000\n"
+       "970..970 0.0000..100.0000 | 970..970 0.0000..100.0000\n"
+       "0..36 0.0000..0.0000 | 0..36 0.0000..0.0000\n"
+       "1794..1799 0.0000..100.0000 | 1794..1799 0.0000..100.0000\n"
+       "1799..1799 100.0000..100.0000 | 1799..1799 100.0000..100.0000\n"
+       "991..1000 22.4167..99.9722 | 991..1000 22.4167..99.9722\n"
+       "1112..1113 0.0000..0.0000 | 1112..1113 0.0000..0.0000\n"
+       "1065..1068 0.0000..50.0000 | 1065..1066 0.0000..50.0000 | 1068..1068 0.0000..50.0000\n"
+       "1104..1114 0.0000..0.0000 | 1104..1114 0.0000..0.0000"},
+      {1,
+       "33..33 37.5000..47.9167 | 33..33 37.5000..47.9167\n"
+       "34..35 83.3333..25.0000 | 34..35 83.3333..25.0000\n"
+       "37..38 91.6667..0.0000 | 37..38 91.6667..0.0000\n"
+       "39..39 50.0000..50.0000 | 39..39 50.0000..50.0000\n"
+       "40..40 41.6667..33.3333 | 40..40 41.6667..33.3333\n"
+       "0..1 0.0000..50.0000 | 0..1 0.0000..50.0000\n"
+       "74..74 75.0000..100.0000 | 74..74 75.0000..100.0000\n"
+       "74..74 100.0000..100.0000 | 74..74 100.0000..100.0000\n"
+       "41..41 30.1007..70.8322 | 41..41 30.1007..70.8322\n"
+       "46..46 33.3333..37.5000 | 46..46 33.3333..37.5000\n"
+       "44..44 37.5000..52.0833 | 44..44 37.5000..43.7500 | 44..44 50.0000..52.0833\n"
+       "46..46 0.0000..41.6667 | 46..46 0.0000..41.6667"},
+      {2,
+       "5..5 48.2143..49.7024 | 5..5 48.2143..49.7024\n"
+       "5..5 69.0476..75.0000 | 5..5 69.0476..75.0000\n"
+       "6..6 13.0952..14.2857 | 6..6 13.0952..14.2857\n"
+       "6..6 35.7143..35.7143 | 6..6 35.7143..35.7143\n"
+       "6..6 48.8095..47.6190 | 6..6 48.8095..47.6190\n"
+       "0..0 0.0000..75.0000 | 0..0 0.0000..75.0000\n"
+       "11..11 91.6667..100.0000 | 11..11 91.6667..100.0000\n"
+       "11..11 100.0000..100.0000 | 11..11 100.0000..100.0000\n"
+       "6..6 61.4430..67.2617 | 6..6 61.4430..67.2617\n"
+       "7..7 33.3333..33.9286 | 7..7 33.3333..33.9286\n"
+       "7..7 5.3571..7.4405 | 7..7 5.3571..6.2500 | 7..7 7.1429..7.4405\n"
+       "7..7 28.5714..34.5238 | 7..7 28.5714..34.5238"},
+      {3,
+       "1..1 7.9167..8.2639 | 1..1 7.9167..8.2639\n"
+       "1..1 12.7778..14.1667 | 1..1 12.7778..14.1667\n"
+       "1..1 23.0556..23.3333 | 1..1 23.0556..23.3333\n"
+       "1..1 28.3333..28.3333 | 1..1 28.3333..28.3333\n"
+       "1..1 31.3889..31.1111 | 1..1 31.3889..31.1111\n"
+       "0..0 0.0000..4.8387 | 0..0 0.0000..4.8387\n"
+       "2..2 98.2143..100.0000 | 2..2 98.2143..100.0000\n"
+       "2..2 100.0000..100.0000 | 2..2 100.0000..100.0000\n"
+       "1..1 34.3367..35.6944 | 1..1 34.3367..35.6944\n"
+       "1..1 51.1111..51.2500 | 1..1 51.1111..51.2500\n"
+       "1..1 44.5833..45.0694 | 1..1 44.5833..44.7917 | 1..1 45.0000..45.0694\n"
+       "1..1 50.0000..51.3889 | 1..1 50.0000..51.3889"},
+  };
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.view);
+    calendar->SetView(v.view);
+    EXPECT_EQ(describe(), v.expected);
+  }
+  calendar->ClearRegions(false);
+}

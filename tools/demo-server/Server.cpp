@@ -109,12 +109,15 @@ void Server::FillBenchRows(int count) {
       "FROM d");
 }
 
-// A larger company for the calendar: 20 departments of 25 employees, and the tasks spread over
-// them, 40 an employee at most, two a working day from 1 October to 14 December 2026. Every
-// tenth day holds a chained order handling cut by a call at 08:00 and a morning's business trip
-// (an absence), every fifth the group's two meetings. Row ids lie far above the seed's.
+// A larger company for the calendar: 20 departments of 25 employees (beyond 20,000 tasks one
+// more for every 40, so that a larger company's days hold as many tasks as a smaller one's), and
+// the tasks spread over them, 40 an employee at most, two a working day from 1 October to 14
+// December 2026. Every tenth day holds a chained order handling cut by a call at 08:00 and a
+// morning's business trip (an absence), every fifth the group's two meetings. Row ids lie far
+// above the seed's.
 void Server::FillBenchCalendar(int tasks) {
   const std::string company = "(2000 << 32) + 2100000";
+  const std::string employees = std::to_string(std::max(500, tasks / 40 + (tasks % 40 != 0)));
   store_.db().Exec(
       "INSERT INTO department (id, code, name, location) "
       "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 19) "
@@ -133,7 +136,9 @@ void Server::FillBenchCalendar(int tasks) {
       "CASE WHEN x < 10 THEN 'Warszawa, ul. Lipowa 12' ELSE 'Radom, ul. Fabryczna 7' END FROM n");
   store_.db().Exec(
       "INSERT INTO employee (id, name, position, email, phone, id_department) "
-      "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 499), "
+      "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < " +
+      employees +
+      " - 1), "
       "p(x, first, last) AS (SELECT x, "
       "json_extract('[\"Anna\",\"Piotr\",\"Katarzyna\",\"Tomasz\",\"Magdalena\","
       "\"Paweł\",\"Agnieszka\",\"Michał\",\"Joanna\",\"Krzysztof\",\"Monika\","
@@ -153,14 +158,14 @@ void Server::FillBenchCalendar(int tasks) {
       "CASE WHEN x % 25 = 0 THEN 'Kierownik działu' WHEN x % 5 = 0 THEN 'Starszy specjalista' "
       "ELSE 'Specjalista' END, "
       "'p' || x || '@demo.velmora.invalid', printf('600 2%02d %03d', x / 25, x % 1000), " +
-      company + " + x / 25 FROM p");
+      company + " + x * 20 / " + employees + " FROM p");
   // Employee e takes the tasks e*40 .. e*40+39 (k of them its own): the pair k/2 shares a day.
   store_.db().Exec(
       "INSERT INTO task (id, name, date_from, date_to, id_task_group, id_contractor, done, "
       "id_task_prototype, resources) "
       "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < " +
-      std::to_string(tasks - 1) +
-      "), t(x, e, k, w) AS (SELECT x, x / 40 % 500, x % 40, 3 + (x % 40 / 2) * 51 / 19 + x / 40 % "
+      std::to_string(tasks - 1) + "), t(x, e, k, w) AS (SELECT x, x / 40 % " + employees +
+      ", x % 40, 3 + (x % 40 / 2) * 51 / 19 + x / 40 % "
       "2 "
       "FROM n), "
       "d(x, e, k, day) AS (SELECT x, e, k, date('2026-09-28', '+' || ((w / 5) * 7 + w % 5) || "
