@@ -576,10 +576,14 @@ bool TKeptRowSearch::MadeMatches(TDataDstAbs* value, const TMadeMember& known,
 }
 
 bool TKeptRowSearch::MatchesMade(TTableRowDstAbs* row, const QString& text, bool& matched) {
+  // An object's member list is looked at directly, once for the row.
+  const TJsonObject* list =
+      row->GetKind() == TJsonKind::jkObject ? TJsonParser::ListedMembers(row) : nullptr;
   TakeSearch(text);
-  const int count = row->Count();
+  const int count = list ? list->Count() : row->Count();
   if (FMade.size() < size_t(count)) FMade.resize(size_t(count));
-  FMembers.assign(size_t(count), nullptr);
+  FMembers.resize(size_t(count));
+  TTableDstAbs* const table = row->GetTable();
   matched = true;
   // Whether every member is a field value under the key, definition and table the place held
   // when the columns were last found by key: then they are at the same places again.
@@ -587,15 +591,16 @@ bool TKeptRowSearch::MatchesMade(TTableRowDstAbs* row, const QString& text, bool
   // The row's members: whether one is a search key follows from its key and definition, the
   // same at the same place row after row.
   for (int i = 0; i < count; ++i) {
-    TJsonValue* member = row->GetItem(i);
+    TJsonValue* member = list ? list->GetItem(i) : row->GetItem(i);
     if (!member || !member->IsFieldValue()) {
+      FMembers[size_t(i)] = nullptr;
       sameKeys = false;
       continue;
     }
     auto* value = static_cast<TDataDstAbs*>(member);
     FMembers[size_t(i)] = value;
     TMadeMember& known = FMade[size_t(i)];
-    if (known.definition != value->GetDefinition() || known.table != row->GetTable() ||
+    if (known.definition != value->GetDefinition() || known.table != table ||
         !SameKey(known.key, value->GetKey())) {
       // The columns' places are found again, even where this row ends before they are.
       sameKeys = false;

@@ -210,6 +210,18 @@ char16_t FoldedUnit(char16_t c) {
   return char16_t(QChar::toCaseFolded(char32_t(c)));
 }
 
+// FoldedUnit of every unit of the basic plane (surrogates stay as they are), made once: the
+// search looks up each unit it compares.
+const std::array<char16_t, 0x10000>& FoldedUnits() {
+  static const auto table = [] {
+    auto folded = std::make_unique<std::array<char16_t, 0x10000>>();
+    for (unsigned u = 0; u < folded->size(); ++u)
+      (*folded)[u] = QChar::isSurrogate(char32_t(u)) ? char16_t(u) : FoldedUnit(char16_t(u));
+    return folded;
+  }();
+  return *table;
+}
+
 // text.contains(wanted, Qt::CaseInsensitive), without the matcher Qt builds at every call: a
 // search asks it of every value of every row. Texts with surrogates are left to Qt.
 bool ContainsIgnoringCase(const QString& text, const QString& wanted) {
@@ -223,27 +235,18 @@ bool ContainsIgnoringCase(const QString& text, const QString& wanted) {
     folded[j] = FoldedUnit(c);
   }
   const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-  for (qsizetype i = 0; i < n; ++i)
-    if (QChar::isSurrogate(units[i])) return text.contains(wanted, Qt::CaseInsensitive);
+  // Without a branch, a vector of units at a time.
+  unsigned surrogates = 0;
+  for (qsizetype i = 0; i < n; ++i) surrogates |= unsigned((units[i] & 0xF800) == 0xD800);
+  if (surrogates != 0) return text.contains(wanted, Qt::CaseInsensitive);
+  const std::array<char16_t, 0x10000>& table = FoldedUnits();
   for (qsizetype i = 0; i + m <= n; ++i) {
-    if (FoldedUnit(units[i]) != folded[0]) continue;
+    if (table[units[i]] != folded[0]) continue;
     qsizetype j = 1;
-    while (j < m && FoldedUnit(units[i + j]) == folded[j]) ++j;
+    while (j < m && table[units[i + j]] == folded[j]) ++j;
     if (j == m) return true;
   }
   return false;
-}
-
-// FoldedUnit of every unit of the basic plane (surrogates stay as they are), made once: the
-// search looks up each unit it compares.
-const std::array<char16_t, 0x10000>& FoldedUnits() {
-  static const auto table = [] {
-    auto folded = std::make_unique<std::array<char16_t, 0x10000>>();
-    for (unsigned u = 0; u < folded->size(); ++u)
-      (*folded)[u] = QChar::isSurrogate(char32_t(u)) ? char16_t(u) : FoldedUnit(char16_t(u));
-    return folded;
-  }();
-  return *table;
 }
 
 }  // namespace
@@ -377,19 +380,20 @@ int TFoldedSearch::FindInUtf16(QStringView text) const {
   if (FSize == 0) return -1;
   const auto* units = reinterpret_cast<const char16_t*>(text.data());
   const qsizetype n = text.size();
-  // One look at every unit: a carriage return or a surrogate anywhere leaves the text to the
-  // caller, found or not.
+  // A carriage return or a surrogate anywhere leaves the text to the caller, found or not: one
+  // look at every unit first, without a branch, so that it runs a vector of units at a time.
+  unsigned odd = 0;
+  for (qsizetype i = 0; i < n; ++i)
+    odd |= unsigned(units[i] == u'\r') | unsigned((units[i] & 0xF800) == 0xD800);
+  if (odd != 0) return -1;
   const std::array<char16_t, 0x10000>& folded = FoldedUnits();
-  bool found = false;
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t u = units[i];
-    if (u == u'\r' || QChar::isSurrogate(u)) return -1;
-    if (found || folded[u] != FUnits[0] || i + FSize > n) continue;
+  for (qsizetype i = 0; i + FSize <= n; ++i) {
+    if (folded[units[i]] != FUnits[0]) continue;
     qsizetype j = 1;
     while (j < FSize && folded[units[i + j]] == FUnits[j]) ++j;
-    found = j == FSize;
+    if (j == FSize) return 1;
   }
-  return found ? 1 : 0;
+  return 0;
 }
 
 bool TDataDstAbs::MatchesSearchText(const QString& search) {

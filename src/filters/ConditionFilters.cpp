@@ -59,8 +59,25 @@ void FetchAhead(QList<TPObject*>::const_iterator lines, int at, int count) {
     __builtin_prefetch(row);
     __builtin_prefetch(reinterpret_cast<const char*>(row) + 64);
   }
-  TJsonParser::PrefetchKept(rowOf(at + 2 * kAhead), 1);
-  TJsonParser::PrefetchKept(rowOf(at + kAhead), 2);
+  // A row kept as text: its record, then its text; a row whose values are made: its member
+  // list, the values on it, then their texts.
+  if (const TTableRowDstAbs* row = rowOf(at + 2 * kAhead)) {
+    if (row->HasDeferredMembers())
+      TJsonParser::PrefetchKept(row, 1);
+    else
+      __builtin_prefetch(TJsonParser::ListedMembers(row));
+  }
+  if (const TTableRowDstAbs* row = rowOf(at + kAhead)) {
+    if (row->HasDeferredMembers())
+      TJsonParser::PrefetchKept(row, 2);
+    else if (const TJsonObject* members = TJsonParser::ListedMembers(row))
+      for (int i = 0; i < members->Count(); ++i) __builtin_prefetch(members->GetItem(i));
+  }
+  if (const TTableRowDstAbs* row = rowOf(at + kAhead / 2); row && !row->HasDeferredMembers())
+    if (const TJsonObject* members = TJsonParser::ListedMembers(row))
+      for (int i = 0; i < members->Count(); ++i)
+        if (const TJsonValue* value = members->GetItem(i))
+          __builtin_prefetch(value->GetText().constData());
 }
 
 }  // namespace

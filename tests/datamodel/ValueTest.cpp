@@ -1,5 +1,7 @@
 // Field values: validation, listeners, states, copies, corrections, comparison and search.
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 #include "DataModelTestSupport.h"
@@ -354,6 +356,41 @@ TEST_F(ValueTest, TheSearchInBytesLeavesWhatIsNotWellFormedToTheCaller) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(folded.FindInUtf8(c.bytes), c.found);
+  }
+}
+
+// A carriage return or a surrogate anywhere leaves the text to the caller, wherever the match
+// lies; units beside the surrogates' range are searched as any other.
+TEST_F(ValueTest, TheSearchInUnitsLeavesLineBreaksAndSurrogatesToTheCaller) {
+  TFoldedSearch folded;
+  ASSERT_TRUE(folded.Set(QStringLiteral("kraków")));
+  const auto units = [](std::initializer_list<char16_t> list) {
+    return QString(reinterpret_cast<const QChar*>(std::data(list)), qsizetype(list.size()));
+  };
+  const struct {
+    const char* name;
+    QString text;
+    int found;
+  } cases[] = {
+      {"plain", QStringLiteral("ul. Kraków 5"), 1},
+      {"at the end", QStringLiteral("xKRAKÓW"), 1},
+      {"the whole text", QStringLiteral("kraków"), 1},
+      {"one unit short", QStringLiteral("krakó"), 0},
+      {"empty", QString(), 0},
+      {"a return after the match", QStringLiteral("Kraków\r\nul."), -1},
+      {"a return before the match", QStringLiteral("ul.\rKraków"), -1},
+      {"a return, no match", QStringLiteral("\r"), -1},
+      {"a line feed alone", QStringLiteral("Kraków\nul."), 1},
+      {"a lone high surrogate", units({u'k', 0xD83D, u'r'}) + QStringLiteral("kraków"), -1},
+      {"a lone low surrogate at the end", QStringLiteral("kraków") + units({0xDFFF}), -1},
+      {"a pair", QStringLiteral("kraków ") + units({0xD83D, 0xDE00}), -1},
+      {"beside the range", units({0xD7FF, 0xE000, 0xF800, 0xFFFF}) + QStringLiteral("KRAKÓW"), 1},
+      {"seventeen units and more", QString(17, QLatin1Char('x')) + QStringLiteral("Kraków"), 1},
+      {"a return far in", QString(40, QLatin1Char('x')) + QStringLiteral("\r"), -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(folded.FindInUtf16(c.text), c.found);
   }
 }
 
