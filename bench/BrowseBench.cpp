@@ -37,6 +37,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <rapidjson/document.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -278,10 +279,19 @@ private:
   std::unique_ptr<TSelectPeer> FPeer;
 };
 
+// Minor page faults of the process so far: fresh memory a measurement touches first.
+long PageFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 struct TFigures {
   double open = 0, sortText = 0, sortAmount = 0, page = 0, bytesPerRow = 0;
   // The reference's open and heap over the vector model.
   double vectorOpen = 0, vectorBytesPerRow = 0;
+  // Minor page faults of the open (the whole process), and of the vector model's.
+  long faults = 0, vectorFaults = 0;
   int rows = 0;
 };
 
@@ -290,6 +300,7 @@ TFigures MeasureBrowse(TSession& session, std::unique_ptr<TBasicBrowseForm>& kep
   TFigures figures;
   bench::SettleHeap();
   const size_t before = HeapInUse();
+  const long faultsBefore = PageFaults();
   bench::TTimer timer;
   timer.start();
   std::unique_ptr<TActionPerformAbs> performer(
@@ -302,6 +313,7 @@ TFigures MeasureBrowse(TSession& session, std::unique_ptr<TBasicBrowseForm>& kep
   grid->viewport()->repaint();
   QApplication::processEvents();
   figures.open = Millis(timer);
+  figures.faults = PageFaults() - faultsBefore;
   TGridData* data = kept->Manager()->GetGrid()->GetGridData();
   figures.rows = data ? data->GetRowCount() : 0;
   figures.bytesPerRow = double(HeapInUse() - before) / std::max(1, figures.rows);
@@ -528,9 +540,10 @@ private:
 
 // The open alike over the vector model: the same answer read over loopback, parsed by
 // RapidJSON's DOM, its texts put into the vectors, then the first paint.
-double MeasureVectors(const QByteArray& rowsText, double& bytesPerRow) {
+double MeasureVectors(const QByteArray& rowsText, double& bytesPerRow, long* faults = nullptr) {
   bench::SettleHeap();
   const size_t before = HeapInUse();
+  const long faultsBefore = PageFaults();
   bench::TTimer timer;
   timer.start();
   std::unique_ptr<TVectorModel> model;
@@ -555,6 +568,7 @@ double MeasureVectors(const QByteArray& rowsText, double& bytesPerRow) {
   view->viewport()->repaint();
   QApplication::processEvents();
   const double open = Millis(timer);
+  if (faults) *faults = PageFaults() - faultsBefore;
   bytesPerRow = double(HeapInUse() - before) / std::max(1, rows);
   view.reset();
   return open;
@@ -606,7 +620,8 @@ std::vector<TRun> MeasureAt(int rows, int runs, bool openOnly, bool sortsOnly = 
     }
     if (openOnly) {
       // The open's best reference, read alike from the same bytes in the same run.
-      run.view.vectorOpen = MeasureVectors(rowsText, run.view.vectorBytesPerRow);
+      run.view.vectorOpen =
+          MeasureVectors(rowsText, run.view.vectorBytesPerRow, &run.view.vectorFaults);
       figures.push_back(run);
       continue;
     }
@@ -689,8 +704,11 @@ void Report(const std::vector<TRun>& runs) {
 // The opens alone, each run's beside the vector model's of the same run.
 void ReportOpen(const std::vector<TRun>& runs) {
   for (const TRun& run : runs)
-    std::printf("open (action / fill to first screen) %.1f ms, vector model %.1f ms, %d rows\n",
-                run.browse.open, run.view.vectorOpen, run.browse.rows);
+    std::printf(
+        "open (action / fill to first screen) %.1f ms, vector model %.1f ms, %d rows; "
+        "page faults %ld, vector model %ld\n",
+        run.browse.open, run.view.vectorOpen, run.browse.rows, run.browse.faults,
+        run.view.vectorFaults);
   const bench::TSpread ours = bench::SpreadOf(Of(runs, &TRun::browse, &TFigures::open));
   const bench::TSpread vectors = bench::SpreadOf(Of(runs, &TRun::view, &TFigures::vectorOpen));
   std::printf("%d rows, %zu runs (%s clock), load %.2f\n", runs.front().browse.rows, runs.size(),
