@@ -129,6 +129,18 @@ public:
       FTable = table;
       FStandIn = MakeStandIn(FTable, aRow, FFinder.Key());
       FFreshText = FStandIn->GetText();
+      FSameForSameText = FStandIn->ShowsSameForSameText();
+      FKnown.clear();
+    }
+    // The rows of a tree name their parents again and again: a value that shows the same for
+    // the same text reads the same number from it, so a text read once serves the rows after.
+    if (FSameForSameText) {
+      const auto known =
+          FKnown.constFind(QByteArray::fromRawData(token.data(), qsizetype(token.size())));
+      if (known != FKnown.cend()) {
+        aValue = known.value();
+        return true;
+      }
     }
     // A value given the text it holds keeps it as it stands, where a new one reads it: a new
     // one reads such a text as the row's own value would.
@@ -138,12 +150,19 @@ public:
     FStandIn->SetOwnerRow(aRow);
     TJsonParser::ReadKeptValue(token, FStandIn.get());
     aValue = IntegerOf(FStandIn.get());
+    if (FSameForSameText && FKnown.size() < kKnownMost) FKnown.insert(token.toByteArray(), aValue);
     return true;
   }
 
 private:
+  // How many texts read are kept with their numbers, so that rows naming very many parents do
+  // not keep a copy of every parent's text.
+  static constexpr qsizetype kKnownMost = 1 << 16;
+
   const bool FKeyIsId;
   TTableDstAbs* FTable = nullptr;
+  bool FSameForSameText = false;
+  QHash<QByteArray, qint64> FKnown;
   std::unique_ptr<TDataDstAbs> FStandIn;
   // The text of a value just made.
   QString FFreshText;

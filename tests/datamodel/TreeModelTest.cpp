@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DataModelTestSupport.h"
+#include "datamodel/DataDefinition.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/TreeModel.h"
@@ -41,6 +42,26 @@ public:
 
 private:
   QString FPrefix;
+};
+
+// A whole number kept as its canonical digits, showing its own text alone, as the whole-number
+// fields of the editing layer do.
+class TCanonicalNumber : public TDataDstAbs {
+public:
+  TCanonicalNumber() { FKind = TJsonKind::jkLiteral; }
+  bool ShowsOwnTextAlone() const override { return true; }
+  void Changed() override {
+    if (!FText.isEmpty()) FText = QString::number(GetInteger());
+  }
+};
+
+class TCanonicalNumberDomain : public TTestDomain {
+public:
+  TDataDstAbs* CreateData(TDataDefinition* definition) override {
+    auto* value = PNew<TCanonicalNumber>();
+    value->SetDefinition(definition);
+    return value;
+  }
 };
 
 class TreeModelTest : public DataModelTest {
@@ -558,6 +579,66 @@ TEST_F(TreeModelTest, IdsAndParentIdsAreReadAsWholeNumbersInWhateverFormTheyCome
               QStringLiteral("A\n  B\n    C\n      D\n        L\n    O\n    R\n    S\n  E\n    J\n"
                              "  F\nG\nH\nK\nM\nN\nP\nQ\n"));
   }
+}
+
+TEST_F(TreeModelTest, ParentIdsWrittenAlikeOrNearlySoReadTheSameFromTextAsFromValues) {
+  // Rows kept as text read the same parents as rows whose values are made, whether a parent id
+  // comes again written the same or a byte apart: quoted or not, with a zero before, a point, a
+  // blank, a sign; and many parents, each under many rows.
+  const char* const forms[] = {"%1",      "\"%1\"", "%1.0",    "\"0%1\"", "\" %1\"",  "\"%1 \"",
+                               "\"+%1\"", "-%1",    "\"%1x\"", "%1%1",    "\"%1.9\"", "%1"};
+  constexpr int kGroups = 1500;
+  QString answer = QStringLiteral("{");
+  int id = 0;
+  const auto add = [&answer, &id](const QString& parent) {
+    ++id;
+    answer += QStringLiteral(R"(%1"%2":{"id":%2,"nazwa":"R%2","id_grupa":%3})")
+                  .arg(id > 1 ? QStringLiteral(",") : QString())
+                  .arg(id)
+                  .arg(parent);
+  };
+  for (int g = 1; g <= kGroups; ++g) add(QStringLiteral("0"));
+  // Each group's id in every form, the groups in turn, so that a form comes back after others.
+  for (const char* form : forms)
+    for (int g = 1; g <= kGroups; g += 7) add(QString::fromLatin1(form).arg(g));
+  for (int r = 0; r < 3000; ++r) add(QString::number(1 + (r * 31) % kGroups));
+  answer += QLatin1Char('}');
+
+  QString made;
+  // The parent field as the fixture makes it, and as a field whose values show their own text.
+  TDataDefinition* definition = parentField->GetFieldDefinition();
+  TDomainDstAbs* const fixtureDomain = definition->Domain;
+  TCanonicalNumberDomain canonical;
+  for (TDomainDstAbs* domain : {fixtureDomain, static_cast<TDomainDstAbs*>(&canonical)})
+    for (bool kept : {false, true}) {
+      SCOPED_TRACE(domain == fixtureDomain ? "the fixture's domain" : "values showing their text");
+      SCOPED_TRACE(kept ? "kept as text" : "values made");
+      definition->Domain = domain;
+      auto rows = PMake<TTableDst>();
+      rows->SetSysOption(FDataBase->GetSysOption(5000));
+      if (kept)
+        TJsonParser::ParseUtf8(answer.toUtf8(), rows.get());
+      else
+        TJsonParser::Parse(answer, rows.get());
+      ASSERT_EQ(rows->GetRowCount(), id);
+      TGridData data;
+      for (int r = 0; r < rows->GetRowCount(); ++r) {
+        ASSERT_EQ(rows->GetRow(r)->HasDeferredMembers(), kept) << r;
+        data.AddRow(rows->GetRow(r));
+      }
+      TTreeModelDst model;
+      model.Build(&data, idField, parentField);
+      if (!kept) {
+        made = Text(model.GetRoot());
+        EXPECT_GT(made.count(QLatin1Char('\n')), 6000);
+      } else {
+        EXPECT_EQ(Text(model.GetRoot()), made);
+      }
+      // Built again from the same rows, as the first time.
+      model.Build(&data, idField, parentField);
+      EXPECT_EQ(Text(model.GetRoot()), made);
+    }
+  definition->Domain = fixtureDomain;
 }
 
 TEST_F(TreeModelTest, FiltersAndSearchesKeepWhatTheTreeWalkKeepsAskingTheSameRows) {
