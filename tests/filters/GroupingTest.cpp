@@ -180,6 +180,57 @@ TEST_F(GroupingTest, GroupsByOneOrTwoColumnsWithCountsAndExactSums) {
   }
 }
 
+// The rows of one answer need not hold their members in the same order, nor all of them: each
+// line's values are its own, wherever its row keeps them.
+TEST_F(GroupingTest, RowsWithMembersInAnyOrderGroupByTheirOwnValues) {
+  struct Case {
+    const char* name;
+    const char* answer;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"members moved and missing",
+       R"({"1":{"id":1,"kontrahent":"A","miasto":"X","netto":"1.10","brutto":"2"},)"
+       R"("2":{"netto":"2.20","id":2,"miasto":"X","kontrahent":"A"},)"
+       R"("3":{"id":3,"brutto":"5","kontrahent":"B"},)"
+       R"("4":{"miasto":"Y","id":4,"netto":"4.40","brutto":"1","kontrahent":"A"},)"
+       R"("5":{"id":5,"kontrahent":"A","miasto":"X","netto":"0.30","brutto":"3"}})",
+       {"A|X|3|3.6|5", "B||1||5", "A|Y|1|4.4|1"}},
+      {"keys in capitals and an unknown member first",
+       R"({"1":{"inne":"q","ID":1,"Kontrahent":"A","NETTO":"1.00"},)"
+       R"("2":{"id":2,"kontrahent":"A","netto":"2.00","miasto":"Z"},)"
+       R"("3":{"id":3,"inne":"r","miasto":"Z","kontrahent":"A","netto":"0.50"}})",
+       {"A||1|1|", "A|Z|2|2.5|"}},
+  };
+  grid.reset();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table->ClearRows();
+    TJsonParser::Parse(QString::fromUtf8(c.answer), table);
+    auto lines = TSystemFilter::CreateGridData(table);
+    auto filter = TGroupSumFilter::CreateForColumnNames(nullptr);
+    filter->SetGroupColumnsText(QStringLiteral("kontrahent\nmiasto"), QString());
+    filter->SetSumColumnNames({QStringLiteral("netto"), QStringLiteral("brutto")});
+    const QStringList columns{"kontrahent", "miasto", "_counter", "netto", "brutto"};
+    EXPECT_EQ(Lines(filter->MakeGroupedGridData(lines.get()), columns), c.lines);
+    // Grouped again by fields, the same lines give the same sums.
+    auto byField = TGroupSumFilter::CreateForManager(nullptr);
+    byField->AddGroupField(Field("kontrahent"), QString());
+    byField->AddGroupField(Field("miasto"), QString());
+    byField->AddSumField(Field("netto"));
+    byField->AddSumField(Field("brutto"));
+    QStringList expected;
+    for (const QString& line : c.lines) {
+      QStringList parts = line.split(u'|');
+      parts.removeAt(2);
+      expected << parts.join(u'|');
+    }
+    EXPECT_EQ(Lines(byField->MakeGroupedGridData(lines.get()), {"kontrahent", "miasto", "netto",
+                                                               "brutto"}),
+              expected);
+  }
+}
+
 TEST_F(GroupingTest, ASummaryGroupedAgainAddsUpItsCounts) {
   auto fine = TGroupSumFilter::CreateForColumnNames(nullptr);
   fine->SetGroupColumnsText(QStringLiteral("kontrahent\nmiasto"), QString());
