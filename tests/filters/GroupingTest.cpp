@@ -181,13 +181,23 @@ TEST_F(GroupingTest, GroupsByOneOrTwoColumnsWithCountsAndExactSums) {
 }
 
 // The rows of one answer need not hold their members in the same order, nor all of them: each
-// line's values are its own, wherever its row keeps them.
+// line's values are its own, wherever its row keeps them, whether the read made the rows'
+// values, kept the rows as text (read from UTF-8) or some rows were made since.
 TEST_F(GroupingTest, RowsWithMembersInAnyOrderGroupByTheirOwnValues) {
   struct Case {
     const char* name;
-    const char* answer;
+    QByteArray answer;
     QStringList lines;
   };
+  // Many lines of two groups, so that the lines of rows kept as text are added in parts.
+  QByteArray many = "{";
+  for (int id = 1; id <= 600; ++id)
+    many += QStringLiteral(R"(%1"%2":{"id":%2,"kontrahent":"%3","netto":"0.10","brutto":"%2.50"})")
+                .arg(id > 1 ? "," : "")
+                .arg(id)
+                .arg(id % 2 ? "A" : "B")
+                .toUtf8();
+  many += "}";
   const Case cases[] = {
       {"members moved and missing",
        R"({"1":{"id":1,"kontrahent":"A","miasto":"X","netto":"1.10","brutto":"2"},)"
@@ -201,33 +211,49 @@ TEST_F(GroupingTest, RowsWithMembersInAnyOrderGroupByTheirOwnValues) {
        R"("2":{"id":2,"kontrahent":"A","netto":"2.00","miasto":"Z"},)"
        R"("3":{"id":3,"inne":"r","miasto":"Z","kontrahent":"A","netto":"0.50"}})",
        {"A||1|1|", "A|Z|2|2.5|"}},
+      {"amounts as numbers, empty, with odd zeros",
+       R"({"1":{"id":1,"kontrahent":"A","netto":1.5,"brutto":""},)"
+       R"("2":{"id":2,"kontrahent":"A","netto":"0.000","brutto":"007.10"},)"
+       R"("3":{"id":3,"kontrahent":"A","netto":"-1.25","brutto":"1e2"}})",
+       {"A||3|0.25|107.1"}},
+      {"600 lines", many, {"A||300|30|90150", "B||300|30|90450"}},
   };
   grid.reset();
+  enum TRead { rText, rKept, rSomeMade };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    table->ClearRows();
-    TJsonParser::Parse(QString::fromUtf8(c.answer), table);
-    auto lines = TSystemFilter::CreateGridData(table);
-    auto filter = TGroupSumFilter::CreateForColumnNames(nullptr);
-    filter->SetGroupColumnsText(QStringLiteral("kontrahent\nmiasto"), QString());
-    filter->SetSumColumnNames({QStringLiteral("netto"), QStringLiteral("brutto")});
-    const QStringList columns{"kontrahent", "miasto", "_counter", "netto", "brutto"};
-    EXPECT_EQ(Lines(filter->MakeGroupedGridData(lines.get()), columns), c.lines);
-    // Grouped again by fields, the same lines give the same sums.
-    auto byField = TGroupSumFilter::CreateForManager(nullptr);
-    byField->AddGroupField(Field("kontrahent"), QString());
-    byField->AddGroupField(Field("miasto"), QString());
-    byField->AddSumField(Field("netto"));
-    byField->AddSumField(Field("brutto"));
-    QStringList expected;
-    for (const QString& line : c.lines) {
-      QStringList parts = line.split(u'|');
-      parts.removeAt(2);
-      expected << parts.join(u'|');
+    for (TRead read : {rText, rKept, rSomeMade}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", read " << int(read));
+      table->ClearRows();
+      if (read == rText)
+        TJsonParser::Parse(QString::fromUtf8(c.answer), table);
+      else
+        TJsonParser::ParseUtf8(c.answer, table);
+      ASSERT_EQ(table->GetRow(0)->HasDeferredMembers(), read != rText);
+      if (read == rSomeMade)
+        for (int r = 1; r < table->GetRowCount(); r += 3)
+          table->GetRow(r)->FindValue(QStringLiteral("netto"));
+      auto lines = TSystemFilter::CreateGridData(table);
+      auto filter = TGroupSumFilter::CreateForColumnNames(nullptr);
+      filter->SetGroupColumnsText(QStringLiteral("kontrahent\nmiasto"), QString());
+      filter->SetSumColumnNames({QStringLiteral("netto"), QStringLiteral("brutto")});
+      const QStringList columns{"kontrahent", "miasto", "_counter", "netto", "brutto"};
+      EXPECT_EQ(Lines(filter->MakeGroupedGridData(lines.get()), columns), c.lines);
+      // Grouped again by fields, the same lines give the same sums.
+      auto byField = TGroupSumFilter::CreateForManager(nullptr);
+      byField->AddGroupField(Field("kontrahent"), QString());
+      byField->AddGroupField(Field("miasto"), QString());
+      byField->AddSumField(Field("netto"));
+      byField->AddSumField(Field("brutto"));
+      QStringList expected;
+      for (const QString& line : c.lines) {
+        QStringList parts = line.split(u'|');
+        parts.removeAt(2);
+        expected << parts.join(u'|');
+      }
+      EXPECT_EQ(Lines(byField->MakeGroupedGridData(lines.get()),
+                      {"kontrahent", "miasto", "netto", "brutto"}),
+                expected);
     }
-    EXPECT_EQ(Lines(byField->MakeGroupedGridData(lines.get()), {"kontrahent", "miasto", "netto",
-                                                               "brutto"}),
-              expected);
   }
 }
 
