@@ -2,7 +2,10 @@
 
 #include <QtCore/QChar>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "datamodel/ColumnValueReader.h"
 #include "datamodel/DataDefinition.h"
@@ -517,6 +520,9 @@ struct TGroupSumFilter::TMemberLookup {
   IGridColumn* column = nullptr;
   // The column's own name, and the name the line is asked for.
   TPlace ofColumn, ofName;
+  // The stand-in kept members of the column are read into, as one that reads amounts.
+  TDataDstAbs* standIn = nullptr;
+  IKeptAmounts* standInAmounts = nullptr;
 };
 
 namespace {
@@ -617,17 +623,47 @@ std::vector<TGroupSumFilter::TColumnPlan> TGroupSumFilter::PlanColumns() {
   return plans;
 }
 
+// Per group column, the texts of the kept members' value tokens met so far: a value read from a
+// token holds the same text whatever the row, and a group column holds few values row after row.
+struct TGroupSumFilter::TKeyTexts {
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view token) const { return std::hash<std::string_view>{}(token); }
+  };
+  // Tokens longer than this are not kept, nor more than so many.
+  static constexpr qsizetype kLongest = 48;
+  static constexpr size_t kKept = 4096;
+  std::unordered_map<std::string, QString, THash, std::equal_to<>> byToken;
+};
+
 void TGroupSumFilter::KeyOf(IGridRow* gridRow, std::vector<TMemberLookup>& keyLookups,
                             TGridColumnList* sourceColumns, TColumnValueReader* reader,
-                            QString& key, std::vector<TDataDstAbs*>& values) {
+                            std::vector<TKeyTexts>& texts, QString& key) {
   // The buffer keeps its room from line to line.
   key.resize(0);
-  values.clear();
   for (size_t i = 0; i < keyLookups.size(); ++i) {
     TMemberLookup& lookup = keyLookups[i];
+    QByteArrayView token;
+    if (reader && reader->UnreadTokenOf(i, token) && token.size() <= TKeyTexts::kLongest) {
+      auto& byToken = texts[i].byToken;
+      const std::string_view bytes(token.data(), size_t(token.size()));
+      auto known = byToken.find(bytes);
+      if (known == byToken.end()) {
+        TDataDstAbs* value = KeptSourceValue(gridRow, lookup, sourceColumns, *reader, i);
+        const QString text = value ? value->GetString() : QString();
+        if (byToken.size() >= TKeyTexts::kKept) {
+          key += text;
+          key += QChar(u'\0');
+          continue;
+        }
+        known = byToken.emplace(std::string(bytes), text).first;
+      }
+      key += known->second;
+      key += QChar(u'\0');
+      continue;
+    }
     TDataDstAbs* value = reader ? KeptSourceValue(gridRow, lookup, sourceColumns, *reader, i)
                                 : SourceValue(gridRow, lookup, sourceColumns);
-    values.push_back(value);
     if (value) key += value->GetString();
     key += QChar(u'\0');
   }
@@ -670,6 +706,7 @@ void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
   qsizetype read = 0;
   QString key;
   std::vector<TDataDstAbs*> keyValues;
+  std::vector<TKeyTexts> keyTexts(keyLookups.size());
   for (int i = 0; i < source->GetRowCount(); ++i) {
     IGridRow* gridRow = source->GetRow(i);
     if (markedOnly && !gridRow->IsSelected()) continue;
@@ -681,12 +718,15 @@ void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
       reader.Take(gridRow);
       if (reader.TookKeptText()) kept = &reader;
     }
-    KeyOf(gridRow, keyLookups, sourceColumns, kept, key, keyValues);
+    KeyOf(gridRow, keyLookups, sourceColumns, kept, keyTexts, key);
     auto found = byKey.constFind(key);
     if (found == byKey.constEnd()) {
       found = byKey.insert(key, states.size());
       TGroupState state;
       // The line's columns are the source's: its key values are what it finds by their names.
+      keyValues.clear();
+      for (size_t k = 0; kept && k < keyLookups.size(); ++k)
+        keyValues.push_back(KeptSourceValue(gridRow, keyLookups[k], sourceColumns, reader, k));
       state.row = NewGroupRow(gridRow, kept ? &keyValues : nullptr);
       state.pending.resize(plans.size());
       state.counted.resize(plans.size());
@@ -791,7 +831,12 @@ void TGroupSumFilter::AddRowToGroup(TGroupState& group, const std::vector<TColum
     if (kept && plan.action == TColumnPlan::aSum && group.amounts[c] && !asText) {
       // A kept member not read yet adds its amount as the value read from it would.
       QByteArrayView token;
-      auto* standIn = dynamic_cast<IKeptAmounts*>(kept->StandInOf(keptBase + c));
+      TMemberLookup& lookup = lookups[c];
+      if (TDataDstAbs* standIn = kept->StandInOf(keptBase + c); standIn != lookup.standIn) {
+        lookup.standIn = standIn;
+        lookup.standInAmounts = dynamic_cast<IKeptAmounts*>(standIn);
+      }
+      IKeptAmounts* standIn = lookup.standInAmounts;
       char text[IDisplayTextBytes::kRoom];
       qsizetype size = 0;
       double amount = 0;

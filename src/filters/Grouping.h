@@ -158,11 +158,11 @@ private:
   struct TColumnPlan;
   struct TGroupState;
   std::vector<TColumnPlan> PlanColumns();
-  // A line whose row is kept as text is read by the reader that took it (nil for others); the
-  // key values found are handed back.
+  struct TKeyTexts;
+  // A line whose row is kept as text is read by the reader that took it (nil for others).
   static void KeyOf(IGridRow* gridRow, std::vector<TMemberLookup>& keyLookups,
-                    TGridColumnList* sourceColumns, TColumnValueReader* reader, QString& key,
-                    std::vector<TDataDstAbs*>& values);
+                    TGridColumnList* sourceColumns, TColumnValueReader* reader,
+                    std::vector<TKeyTexts>& texts, QString& key);
   void GroupRows(TGridDataAbs* source, bool asText);
   // A group line with the first line's group values, or the key values given.
   IGridRow* NewGroupRow(IGridRow* first, const std::vector<TDataDstAbs*>* keyValues);
