@@ -1,6 +1,7 @@
 #include "filters/Grouping.h"
 
 #include <QtCore/QChar>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -690,7 +691,18 @@ void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
   for (const TMemberLookup& lookup : keyLookups) readColumns.push_back(lookup.column);
   for (const TMemberLookup& lookup : lookups) readColumns.push_back(lookup.column);
   TColumnValueReader reader(std::move(readColumns));
-  const bool readsKept = !HasPeriods();
+  // A name the reader does not answer alone would make the row's values, and free its kept text,
+  // while other members are still to be read from it.
+  auto answered = [](const TMemberLookup& lookup) {
+    const IGridColumn* column = lookup.column;
+    const bool member = column && lookup.ofColumn.plain &&
+                        (column->ColumnType == 0 || column->ColumnType == 1) &&
+                        lookup.ofColumn.key == lookup.ofName.key;
+    return lookup.ofName.plain && (member || lookup.ofName.key.startsWith(QLatin1Char('_')));
+  };
+  bool readsKept = !HasPeriods() && std::all_of(keyLookups.begin(), keyLookups.end(), answered);
+  for (size_t c = 0; readsKept && c < plans.size(); ++c)
+    readsKept = plans[c].action == TColumnPlan::aSkip || answered(lookups[c]);
 
   std::vector<TGroupState> states;
   std::vector<size_t> touched;

@@ -220,6 +220,7 @@ TEST_F(GroupingTest, RowsWithMembersInAnyOrderGroupByTheirOwnValues) {
   };
   grid.reset();
   enum TRead { rText, rKept, rSomeMade };
+  QStringList byMemberText;
   for (const Case& c : cases) {
     for (TRead read : {rText, rKept, rSomeMade}) {
       SCOPED_TRACE(testing::Message() << c.name << ", read " << int(read));
@@ -253,6 +254,16 @@ TEST_F(GroupingTest, RowsWithMembersInAnyOrderGroupByTheirOwnValues) {
       EXPECT_EQ(Lines(byField->MakeGroupedGridData(lines.get()),
                       {"kontrahent", "miasto", "netto", "brutto"}),
                 expected);
+      // A name no column shows groups by the rows' own members, the same whatever the read.
+      auto byMember = TGroupSumFilter::CreateForColumnNames(nullptr);
+      byMember->SetGroupColumnsText(QStringLiteral("inne\nkontrahent"), QString());
+      byMember->SetSumColumnNames({QStringLiteral("netto"), QStringLiteral("brutto")});
+      const QStringList shown =
+          Lines(byMember->MakeGroupedGridData(lines.get()), {"_counter", "netto", "brutto"});
+      if (read == rText)
+        byMemberText = shown;
+      else
+        EXPECT_EQ(shown, byMemberText);
     }
   }
 }
