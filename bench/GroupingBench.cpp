@@ -4,9 +4,14 @@
 // "brutto", "ilosc" and counting "_counter". Beside it in the same run: the same rows as plain
 // structs grouped with std::unordered_map and ordered with std::stable_sort, and what a Qt
 // developer writes over the same answer read by QJsonDocument: the rows' objects grouped in a
-// QHash by their key texts, the amounts summed from their texts. Each is timed three times
-// (min / median / max); the goal for the filter is 300 ms a 100,000 rows. The whole is run again
-// with ten times the rows (--factor) and the growth printed beside the ideal and the references'.
+// QHash by their key texts, the amounts summed from their texts. The filter's rows hold their
+// values then (the structs were read from them), as the document's objects are parsed: the
+// grouping alone on both sides. Like for like from the answer's bytes in memory too: the parser
+// reading them into the table and its grid data, then the filter grouping the rows as the read
+// keeps them (a browse's first grouping), beside QJsonDocument parsing the same bytes and its
+// objects grouped in the QHash. Each is timed three times (min / median / max); the goal for the
+// filter is 300 ms a 100,000 rows. The whole is run again with ten times the rows (--factor) and
+// the growth printed beside the ideal and the references'.
 // Run it from a Release build:
 //
 //   bench_grouping [rows] [runs] [--factor=F] [--clock=cpu]
@@ -132,8 +137,51 @@ std::vector<TJsonGroup> GroupJson(const QJsonObject& rows) {
 
 struct TGroupingTimes {
   std::vector<double> filter, plain, json;
+  // From the answer's bytes in memory: read and grouped, by each side.
+  std::vector<double> fromBytes, jsonFromBytes;
   bool agree = false;
 };
+
+// The answer's bytes read into the typed table of the option and its grid data, as a browse
+// holds a select's rows.
+struct TReadRows {
+  std::unique_ptr<TTableDst> table;
+  std::unique_ptr<TGridData> grid;
+};
+
+TReadRows ReadRows(const QByteArray& answer, TSysOptionDst* definition) {
+  TReadRows read;
+  read.table.reset(PNew<TTableDst>());
+  read.table->SetSysOption(definition);
+  TJsonParser::ParseUtf8(answer, read.table.get());
+  read.grid = std::make_unique<TGridData>();
+  read.grid->SetTable(read.table.get());
+  for (const TFieldSpec& spec : kFields)
+    read.grid->AddColumn(read.table->FindField(QLatin1String(spec.name))->CreateGridColumn());
+  for (int r = 0; r < read.table->GetRowCount(); ++r) read.grid->AddRow(read.table->GetRow(r));
+  return read;
+}
+
+std::unique_ptr<TGroupSumFilter> MakeFilter() {
+  auto filter = TGroupSumFilter::CreateForColumnNames(nullptr);
+  filter->SetGroupColumnsText(QStringLiteral("id_sys_option\naktywny"),
+                              QStringLiteral("Opcja\nAktywny"));
+  filter->SetSumColumnNames(
+      {QStringLiteral("netto"), QStringLiteral("brutto"), QStringLiteral("ilosc")});
+  return filter;
+}
+
+// The count and the netto sum of a summary.
+void Totals(TGridDataAbs* result, qint64& counted, double& netto) {
+  counted = 0;
+  netto = 0;
+  for (int i = 0; result && i < result->GetRowCount(); ++i) {
+    TDataDstAbs* count = result->GetRow(i)->FindValueByName(QStringLiteral("_counter"));
+    TDataDstAbs* amount = result->GetRow(i)->FindValueByName(QStringLiteral("netto"));
+    counted += count ? count->GetInteger() : 0;
+    netto += amount ? amount->GetNumber() : 0;
+  }
+}
 
 TGroupingTimes MeasureAt(int rows, int runs) {
   TGroupingTimes out;
@@ -142,14 +190,9 @@ TGroupingTimes MeasureAt(int rows, int runs) {
   const QByteArray answer = bench::MakeSelectAnswer(false, rows);
   const QJsonObject jsonRows = QJsonDocument::fromJson(answer).object();
 
-  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
-  table->SetSysOption(definition.get());
-  TJsonParser::ParseUtf8(answer, table.get());
-  auto grid = std::make_unique<TGridData>();
-  grid->SetTable(table.get());
-  for (const TFieldSpec& spec : kFields)
-    grid->AddColumn(table->FindField(QLatin1String(spec.name))->CreateGridColumn());
-  for (int r = 0; r < table->GetRowCount(); ++r) grid->AddRow(table->GetRow(r));
+  TReadRows read = ReadRows(answer, definition.get());
+  TTableDst* table = read.table.get();
+  TGridData* grid = read.grid.get();
 
   std::vector<TPlainRow> plain;
   plain.reserve(size_t(rows));
@@ -164,11 +207,7 @@ TGroupingTimes MeasureAt(int rows, int runs) {
                      text("ilosc").toDouble()});
   }
 
-  auto filter = TGroupSumFilter::CreateForColumnNames(nullptr);
-  filter->SetGroupColumnsText(QStringLiteral("id_sys_option\naktywny"),
-                              QStringLiteral("Opcja\nAktywny"));
-  filter->SetSumColumnNames(
-      {QStringLiteral("netto"), QStringLiteral("brutto"), QStringLiteral("ilosc")});
+  std::unique_ptr<TGroupSumFilter> filter = MakeFilter();
   std::vector<double>&filterTimes = out.filter, &plainTimes = out.plain;
   std::vector<TJsonGroup> jsonGroups;
   TGridDataAbs* result = nullptr;
@@ -177,7 +216,7 @@ TGroupingTimes MeasureAt(int rows, int runs) {
   for (int run = 0; run < runs; ++run) {
     filter->SetDirty(true);
     timer.start();
-    result = filter->MakeGroupedGridData(grid.get());
+    result = filter->MakeGroupedGridData(grid);
     filterTimes.push_back(Millis(timer));
     timer.start();
     reference = GroupPlain(plain);
@@ -187,19 +226,40 @@ TGroupingTimes MeasureAt(int rows, int runs) {
     out.json.push_back(Millis(timer));
   }
 
+  // From the bytes in memory, each side reads them and groups: the table's rows as the read
+  // keeps them, the first grouping of a browse's rows; the document's objects. Measured after
+  // the grouping alone, which then meets the heap as it always did.
+  int fromBytesGroups = -1;
+  qint64 fromBytesCounted = -1;
+  double fromBytesNetto = 0;
+  std::vector<TJsonGroup> jsonFromBytes;
+  for (int run = 0; run < runs; ++run) {
+    bench::TTimer timer;
+    timer.start();
+    {
+      TReadRows fresh = ReadRows(answer, definition.get());
+      std::unique_ptr<TGroupSumFilter> first = MakeFilter();
+      TGridDataAbs* summary = first->MakeGroupedGridData(fresh.grid.get());
+      out.fromBytes.push_back(Millis(timer));
+      fromBytesGroups = summary ? summary->GetRowCount() : -1;
+      Totals(summary, fromBytesCounted, fromBytesNetto);
+    }
+    timer.start();
+    jsonFromBytes = GroupJson(QJsonDocument::fromJson(answer).object());
+    out.jsonFromBytes.push_back(Millis(timer));
+  }
+
   // The two agree on the groups, the counts and the sums (to the cent).
   qint64 counted = 0;
   double netto = 0, plainNetto = 0;
-  for (int i = 0; result && i < result->GetRowCount(); ++i) {
-    TDataDstAbs* count = result->GetRow(i)->FindValueByName(QStringLiteral("_counter"));
-    TDataDstAbs* amount = result->GetRow(i)->FindValueByName(QStringLiteral("netto"));
-    counted += count ? count->GetInteger() : 0;
-    netto += amount ? amount->GetNumber() : 0;
-  }
+  Totals(result, counted, netto);
   for (const TPlainGroup& group : reference) plainNetto += group.netto;
   const bool agree = result && result->GetRowCount() == int(reference.size()) && counted == rows &&
                      std::llabs(std::llround((netto - plainNetto) * 100)) == 0 &&
-                     jsonGroups.size() == reference.size();
+                     jsonGroups.size() == reference.size() &&
+                     fromBytesGroups == int(reference.size()) && fromBytesCounted == rows &&
+                     std::llabs(std::llround((fromBytesNetto - plainNetto) * 100)) == 0 &&
+                     jsonFromBytes.size() == reference.size();
 
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
@@ -218,6 +278,16 @@ TGroupingTimes MeasureAt(int rows, int runs) {
   const TSpread json = Spread(out.json);
   std::printf("%-38s %6.1f ms %6.1f ms %6.1f ms\n", "QJsonDocument rows grouped in a QHash",
               json.min, json.median, json.max);
+  std::printf("%-38s %9.2f %9.2f %9.2f\n", "share of the QHash's time", grouped.min / json.min,
+              grouped.median / json.median, grouped.max / json.max);
+  const TSpread bytes = Spread(out.fromBytes), jsonBytes = Spread(out.jsonFromBytes);
+  std::printf("from the answer's bytes in memory, read and grouped:\n");
+  std::printf("%-38s %6.1f ms %6.1f ms %6.1f ms\n", "  parser, grid data, group-sum filter",
+              bytes.min, bytes.median, bytes.max);
+  std::printf("%-38s %6.1f ms %6.1f ms %6.1f ms\n", "  QJsonDocument, grouped in a QHash",
+              jsonBytes.min, jsonBytes.median, jsonBytes.max);
+  std::printf("%-38s %9.2f %9.2f %9.2f\n", "  share", bytes.min / jsonBytes.min,
+              bytes.median / jsonBytes.median, bytes.max / jsonBytes.max);
   const double goal = 300.0 * rows / bench::kRows;
   std::printf("results agree: %s; goal: the filter under %.0f ms (%s)\n", agree ? "yes" : "NO",
               goal, grouped.median < goal ? "met" : "missed");
@@ -244,6 +314,10 @@ int main(int argc, char** argv) {
     growth.Add({"group-sum filter", bench::TIdeal::Linear, bench::SpreadOf(base.filter),
                 bench::SpreadOf(large.filter), "QJsonDocument rows in a QHash",
                 bench::SpreadOf(base.json), bench::SpreadOf(large.json)});
+    growth.Add({"read and grouped, from the bytes", bench::TIdeal::Linear,
+                bench::SpreadOf(base.fromBytes), bench::SpreadOf(large.fromBytes),
+                "QJsonDocument read and grouped", bench::SpreadOf(base.jsonFromBytes),
+                bench::SpreadOf(large.jsonFromBytes)});
     growth.Add({"",
                 bench::TIdeal::Linear,
                 {},

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
@@ -610,7 +611,10 @@ void TCurrencyData::SetAsFloat(double value) {
 
 bool TCurrencyData::AmountToAdd(TDataDstAbs* other, bool plainAmounts, double& amount) {
   if (!other || other->IsEmpty()) return false;
-  if (auto* theirs = dynamic_cast<TCurrencyData*>(other))
+  // Sums add many amounts of this very class: its test spares the cast's walk.
+  auto* theirs = typeid(*other) == typeid(TCurrencyData) ? static_cast<TCurrencyData*>(other)
+                                                         : dynamic_cast<TCurrencyData*>(other);
+  if (theirs)
     amount = theirs->IsTwoCurrency() && !plainAmounts ? theirs->FPairedAmount : theirs->FAmount;
   else
     amount = other->TJsonValue::GetNumber();

@@ -1,18 +1,27 @@
 #include "filters/Grouping.h"
 
 #include <QtCore/QChar>
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 
+#include "datamodel/ColumnValueReader.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridRow.h"
+#include "datamodel/KeptAmounts.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/TableRow.h"
+#include "datamodel/Utf8Widths.h"
 #include "editing/DomainValues.h"
 #include "filters/Conditions.h"
 #include "foundation/Json.h"
+#include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
 #include "foundation/libMessages.h"
 
@@ -464,38 +473,141 @@ void TGroupSumFilter::AddPeriodColumns(TGridDataAbs* source) {
 struct TGroupSumFilter::TColumnPlan {
   enum TAction { aSkip, aCount, aSum, aLastText };
   IGridColumn* column = nullptr;
-  IGridColumn* sourceColumn = nullptr;
   TAction action = aSkip;
 };
 
-// One group while its lines are added: the values each summed column takes, added in one go at
-// the end (an amount keeps the running sum as a number and writes its text once).
+// One group while its lines are added: what each summed column takes, in the lines' order, added
+// in parts (an amount keeps the running sum as a number and writes its text once a part; adding
+// in parts sums as adding one by one). A part holds values, or amounts read from the members of
+// rows kept as text where the column's value adds such amounts.
 struct TGroupSumFilter::TGroupState {
+  struct TAdded {
+    TDataDstAbs* value;
+    double amount;
+  };
   IGridRow* row = nullptr;
-  std::vector<QList<TDataDstAbs*>> pending;
+  std::vector<std::vector<TAdded>> pending;
+  // Per column, the group line's value when it adds amounts read from kept members.
+  std::vector<IKeptAmounts*> amounts;
+  // Per column, whether it holds values read from kept members, which are added before the
+  // reader reads into them again; the rest wait for the end, each column added in one part.
+  std::vector<char> holdsRead;
   // Lines without a count of their own, per counting column.
   std::vector<qint64> counted;
+  // Some column holds values read from kept members, and the group is listed for adding them.
+  bool touched = false;
+  bool listed = false;
+};
+
+// A line's value of a name: the value of the source's column of that name, else what the line
+// finds by the name. A plain line reads a plain name from its row's member under the key, and a
+// select's rows hold their members in the same order: the member is looked for at the place the
+// last row held it, and looked up by its key only when another key is there (a row holds each
+// key once).
+struct TGroupSumFilter::TMemberLookup {
+  struct TPlace {
+    QString name;
+    // The lower-cased name, as the row keeps its members' keys.
+    QString key;
+    int at = -1;
+    // A name without a path: the row's member itself.
+    bool plain = false;
+    void SetName(const QString& text) {
+      name = text;
+      key = JsonLowerKey(text);
+      plain = !text.isEmpty() && !text.contains(QLatin1Char('.'));
+    }
+  };
+  IGridColumn* column = nullptr;
+  // The column's own name, and the name the line is asked for.
+  TPlace ofColumn, ofName;
+  // The stand-in kept members of the column are read into, as one that reads amounts.
+  TDataDstAbs* standIn = nullptr;
+  IKeptAmounts* standInAmounts = nullptr;
 };
 
 namespace {
 
-TDataDstAbs* SourceValue(IGridRow* gridRow, IGridColumn* sourceColumn, const QString& name) {
-  if (sourceColumn)
-    if (TDataDstAbs* value = gridRow->GetValueForColumn(sourceColumn)) return value;
-  return gridRow->FindValueByName(name);
+TDataDstAbs* RowMember(TTableRowDstAbs* row, TGroupSumFilter::TMemberLookup::TPlace& place) {
+  const TJsonValue* node = row;
+  TJsonValue* member =
+      place.at >= 0 && node->GetKind() == TJsonKind::jkObject ? node->GetItem(place.at) : nullptr;
+  const bool same = member && (member->GetKey().constData() == place.key.constData()
+                                   ? member->GetKey().size() == place.key.size()
+                                   : member->GetKey() == place.key);
+  if (!same) {
+    // FindChild's look-up, with the key lower-cased once.
+    const TJsonObject* members =
+        node->GetKind() == TJsonKind::jkObject ? node->FindObject() : nullptr;
+    member = members ? members->FindExact(place.key) : nullptr;
+    if (member) {
+      place.at = node->IndexOf(member);
+      // The member's own key text: the next row's is mostly the same text.
+      place.key = member->GetKey();
+    }
+  }
+  return member && member->IsFieldValue() ? static_cast<TDataDstAbs*>(member) : nullptr;
+}
+
+// What the line's GetValueForColumn(lookup.column), then its FindValueByName(name) answer.
+TDataDstAbs* SourceValue(IGridRow* gridRow, TGroupSumFilter::TMemberLookup& lookup,
+                         TGridColumnList* sourceColumns) {
+  TTableRowDstAbs* row = gridRow->GetRow();
+  const bool plainLine = row && typeid(*gridRow) == typeid(TGridRow);
+  if (IGridColumn* column = lookup.column) {
+    const bool member =
+        plainLine && lookup.ofColumn.plain && (column->ColumnType == 0 || column->ColumnType == 1);
+    if (TDataDstAbs* value =
+            member ? RowMember(row, lookup.ofColumn) : gridRow->GetValueForColumn(column))
+      return value;
+  }
+  // The line's columns are the source's: the column it finds by the name answered above.
+  if (!plainLine || !lookup.ofName.plain || gridRow->GetColumns() != sourceColumns)
+    return gridRow->FindValueByName(lookup.ofName.name);
+  if (TDataDstAbs* own = gridRow->FindColumnValue(lookup.ofName.name)) return own;
+  return RowMember(row, lookup.ofName);
+}
+
+// SourceValue of a line whose row is kept as text, where the reader found no value of the
+// column: the line's own value of the name, else the row's member, which is neither in the kept
+// text nor among the members listed beside it when the column looked for that very member.
+TDataDstAbs* KeptSourceValue(IGridRow* gridRow, TGroupSumFilter::TMemberLookup& lookup,
+                             TGridColumnList* sourceColumns, TColumnValueReader& reader,
+                             size_t slot) {
+  if (TDataDstAbs* value = reader.ValueOf(slot)) return value;
+  if (!lookup.ofName.plain || gridRow->GetColumns() != sourceColumns)
+    return gridRow->FindValueByName(lookup.ofName.name);
+  if (TDataDstAbs* own = gridRow->FindColumnValue(lookup.ofName.name)) return own;
+  IGridColumn* column = lookup.column;
+  if (column && lookup.ofColumn.plain && (column->ColumnType == 0 || column->ColumnType == 1) &&
+      lookup.ofColumn.key == lookup.ofName.key)
+    return nullptr;
+  // The parse keeps no member whose key starts with "_" as text.
+  if (lookup.ofName.key.startsWith(QLatin1Char('_'))) {
+    const TJsonObject* listed = TJsonParser::ListedMembers(gridRow->GetRow());
+    TJsonValue* member = listed ? listed->FindExact(lookup.ofName.key) : nullptr;
+    return member && member->IsFieldValue() ? static_cast<TDataDstAbs*>(member) : nullptr;
+  }
+  return RowMember(gridRow->GetRow(), lookup.ofName);
+}
+
+TGroupSumFilter::TMemberLookup LookupOf(TGridColumnList* sourceColumns, const QString& name) {
+  TGroupSumFilter::TMemberLookup lookup;
+  lookup.column = sourceColumns ? sourceColumns->FindByName(name) : nullptr;
+  if (lookup.column) lookup.ofColumn.SetName(lookup.column->Name);
+  lookup.ofName.SetName(name);
+  return lookup;
 }
 
 }  // namespace
 
-std::vector<TGroupSumFilter::TColumnPlan> TGroupSumFilter::PlanColumns(TGridDataAbs* source) {
+std::vector<TGroupSumFilter::TColumnPlan> TGroupSumFilter::PlanColumns() {
   std::vector<TColumnPlan> plans;
   TGridColumnList* columns = FResult->GetColumnList();
-  TGridColumnList* sourceColumns = source->GetColumnList();
   for (int i = 0; i < columns->GetCount(); ++i) {
     TColumnPlan plan;
     plan.column = columns->GetColumn(i);
     const QString& name = plan.column->Name;
-    plan.sourceColumn = sourceColumns ? sourceColumns->FindByName(name) : nullptr;
     TFieldDstAbs* field = ColumnField(plan.column);
     if (FPeriodColumns.contains(name))
       plan.action = TColumnPlan::aSkip;
@@ -512,13 +624,48 @@ std::vector<TGroupSumFilter::TColumnPlan> TGroupSumFilter::PlanColumns(TGridData
   return plans;
 }
 
-void TGroupSumFilter::KeyOf(IGridRow* gridRow, const QList<IGridColumn*>& keyColumns,
-                            const QStringList& keyNames, QString& key) {
+// Per group column, the texts of the kept members' value tokens met so far: a value read from a
+// token holds the same text whatever the row, and a group column holds few values row after row.
+struct TGroupSumFilter::TKeyTexts {
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view token) const { return std::hash<std::string_view>{}(token); }
+  };
+  // Tokens longer than this are not kept, nor more than so many.
+  static constexpr qsizetype kLongest = 48;
+  static constexpr size_t kKept = 4096;
+  std::unordered_map<std::string, QString, THash, std::equal_to<>> byToken;
+};
+
+void TGroupSumFilter::KeyOf(IGridRow* gridRow, std::vector<TMemberLookup>& keyLookups,
+                            TGridColumnList* sourceColumns, TColumnValueReader* reader,
+                            std::vector<TKeyTexts>& texts, QString& key) {
   // The buffer keeps its room from line to line.
   key.resize(0);
-  for (int i = 0; i < keyNames.size(); ++i) {
-    if (TDataDstAbs* value = SourceValue(gridRow, keyColumns[i], keyNames[i]))
-      key += value->GetString();
+  for (size_t i = 0; i < keyLookups.size(); ++i) {
+    TMemberLookup& lookup = keyLookups[i];
+    QByteArrayView token;
+    if (reader && reader->UnreadTokenOf(i, token) && token.size() <= TKeyTexts::kLongest) {
+      auto& byToken = texts[i].byToken;
+      const std::string_view bytes(token.data(), size_t(token.size()));
+      auto known = byToken.find(bytes);
+      if (known == byToken.end()) {
+        TDataDstAbs* value = KeptSourceValue(gridRow, lookup, sourceColumns, *reader, i);
+        const QString text = value ? value->GetString() : QString();
+        if (byToken.size() >= TKeyTexts::kKept) {
+          key += text;
+          key += QChar(u'\0');
+          continue;
+        }
+        known = byToken.emplace(std::string(bytes), text).first;
+      }
+      key += known->second;
+      key += QChar(u'\0');
+      continue;
+    }
+    TDataDstAbs* value = reader ? KeptSourceValue(gridRow, lookup, sourceColumns, *reader, i)
+                                : SourceValue(gridRow, lookup, sourceColumns);
+    if (value) key += value->GetString();
     key += QChar(u'\0');
   }
 }
@@ -526,56 +673,142 @@ void TGroupSumFilter::KeyOf(IGridRow* gridRow, const QList<IGridColumn*>& keyCol
 void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
   FResult->ClearRows();
   FGroupRows.clear();
-  const std::vector<TColumnPlan> plans = PlanColumns(source);
+  const std::vector<TColumnPlan> plans = PlanColumns();
   QStringList keyNames = FGroupColumnNames;
   if (!FByName) {
     keyNames.clear();
     for (TFieldDstAbs* field : std::as_const(FGroupFields)) keyNames << field->GetName();
   }
-  QList<IGridColumn*> keyColumns;
+  TGridColumnList* sourceColumns = source->GetColumnList();
+  std::vector<TMemberLookup> keyLookups, lookups;
   for (const QString& name : std::as_const(keyNames))
-    keyColumns << (source->GetColumnList() ? source->GetColumnList()->FindByName(name) : nullptr);
+    keyLookups.push_back(LookupOf(sourceColumns, name));
+  for (const TColumnPlan& plan : plans)
+    lookups.push_back(LookupOf(sourceColumns, plan.column->Name));
+  // Rows still kept as text are read without making their values: the key columns, then the
+  // planned ones. Period sums and corrections read the rows as they are.
+  std::vector<IGridColumn*> readColumns;
+  for (const TMemberLookup& lookup : keyLookups) readColumns.push_back(lookup.column);
+  for (const TMemberLookup& lookup : lookups) readColumns.push_back(lookup.column);
+  TColumnValueReader reader(std::move(readColumns));
+  // A name the reader does not answer alone would make the row's values, and free its kept text,
+  // while other members are still to be read from it.
+  auto answered = [](const TMemberLookup& lookup) {
+    const IGridColumn* column = lookup.column;
+    const bool member = column && lookup.ofColumn.plain &&
+                        (column->ColumnType == 0 || column->ColumnType == 1) &&
+                        lookup.ofColumn.key == lookup.ofName.key;
+    return lookup.ofName.plain && (member || lookup.ofName.key.startsWith(QLatin1Char('_')));
+  };
+  bool readsKept = !HasPeriods() && std::all_of(keyLookups.begin(), keyLookups.end(), answered);
+  for (size_t c = 0; readsKept && c < plans.size(); ++c)
+    readsKept = plans[c].action == TColumnPlan::aSkip || answered(lookups[c]);
 
   std::vector<TGroupState> states;
+  std::vector<size_t> touched;
   QHash<QString, size_t> byKey;
   const bool markedOnly = IGridRow::MarkedLineCount() > 0 && source->CountMarkedRows() > 0;
+  // The reader's values stay as read until it recycles them: those the groups took are added
+  // first.
+  auto addRead = [&] {
+    for (size_t at : touched) AddPending(states[at], plans, asText, true);
+    touched.clear();
+    reader.Recycle();
+  };
+  qsizetype read = 0;
   QString key;
+  std::vector<TDataDstAbs*> keyValues;
+  std::vector<TKeyTexts> keyTexts(keyLookups.size());
   for (int i = 0; i < source->GetRowCount(); ++i) {
     IGridRow* gridRow = source->GetRow(i);
     if (markedOnly && !gridRow->IsSelected()) continue;
     if (gridRow->IsRowWrapped()) continue;
-    KeyOf(gridRow, keyColumns, keyNames, key);
+    TTableRowDstAbs* row = gridRow->GetRow();
+    TColumnValueReader* kept = nullptr;
+    if (readsKept && row && row->HasDeferredMembers() && !row->HasRowInfo() &&
+        typeid(*gridRow) == typeid(TGridRow) && gridRow->GetColumns() == sourceColumns) {
+      reader.Take(gridRow);
+      if (reader.TookKeptText()) kept = &reader;
+    }
+    KeyOf(gridRow, keyLookups, sourceColumns, kept, keyTexts, key);
     auto found = byKey.constFind(key);
     if (found == byKey.constEnd()) {
       found = byKey.insert(key, states.size());
       TGroupState state;
-      state.row = NewGroupRow(gridRow);
+      // The line's columns are the source's: its key values are what it finds by their names.
+      keyValues.clear();
+      for (size_t k = 0; kept && k < keyLookups.size(); ++k)
+        keyValues.push_back(KeptSourceValue(gridRow, keyLookups[k], sourceColumns, reader, k));
+      state.row = NewGroupRow(gridRow, kept ? &keyValues : nullptr);
       state.pending.resize(plans.size());
       state.counted.resize(plans.size());
+      state.amounts.resize(plans.size());
+      state.holdsRead.resize(plans.size());
+      for (size_t c = 0; c < plans.size(); ++c) {
+        auto* amounts =
+            dynamic_cast<IKeptAmounts*>(state.row->FindColumnValue(plans[c].column->Name));
+        if (amounts && amounts->AddsKeptAmounts()) state.amounts[c] = amounts;
+      }
       states.push_back(std::move(state));
       FGroupRows.insert(key, states.back().row);
     }
-    AddRowToGroup(states[*found], plans, gridRow, asText);
+    TGroupState& group = states[*found];
+    AddRowToGroup(group, plans, lookups, sourceColumns, gridRow, asText, kept, keyLookups.size());
+    if (group.touched && !group.listed) {
+      group.listed = true;
+      touched.push_back(*found);
+    }
+    if (kept && ++read % kAddedAtOnce == 0) addRead();
   }
+  addRead();
+  for (TGroupState& state : states) AddPending(state, plans, asText, false);
   for (TGroupState& state : states) {
     for (size_t c = 0; c < plans.size(); ++c) {
-      if (state.counted[c] > 0) {
-        FOne->SetText(QString::number(state.counted[c]));
-        state.pending[c].append(FOne.get());
-      }
-      if (state.pending[c].isEmpty()) continue;
-      TargetValue(state.row, plans[c].column->Name, state.pending[c].first())
-          ->AddValues(state.pending[c], false, asText);
+      if (state.counted[c] == 0) continue;
+      FOne->SetText(QString::number(state.counted[c]));
+      TargetValue(state.row, plans[c].column->Name, FOne.get())
+          ->AddValues({FOne.get()}, false, asText);
     }
   }
   if (FOne) FOne->SetText(QStringLiteral("1"));
 }
 
-IGridRow* TGroupSumFilter::NewGroupRow(IGridRow* first) {
+void TGroupSumFilter::AddPending(TGroupState& group, const std::vector<TColumnPlan>& plans,
+                                 bool asText, bool readOnly) {
+  if (readOnly) group.touched = group.listed = false;
+  QList<TDataDstAbs*> values;
+  std::vector<double> amounts;
+  for (size_t c = 0; c < plans.size(); ++c) {
+    if (readOnly && !group.holdsRead[c]) continue;
+    group.holdsRead[c] = false;
+    std::vector<TGroupState::TAdded>& pending = group.pending[c];
+    // Runs of values and runs of amounts, in their order.
+    for (size_t from = 0; from < pending.size();) {
+      size_t to = from;
+      if (pending[from].value) {
+        values.clear();
+        for (; to < pending.size() && pending[to].value; ++to) values.append(pending[to].value);
+        TargetValue(group.row, plans[c].column->Name, values.first())
+            ->AddValues(values, false, asText);
+      } else {
+        amounts.clear();
+        for (; to < pending.size() && !pending[to].value; ++to)
+          amounts.push_back(pending[to].amount);
+        group.amounts[c]->AddKeptAmounts(amounts.data(), qsizetype(amounts.size()));
+      }
+      from = to;
+    }
+    pending.clear();
+  }
+}
+
+IGridRow* TGroupSumFilter::NewGroupRow(IGridRow* first,
+                                       const std::vector<TDataDstAbs*>* keyValues) {
   IGridRow* groupRow = FResult->AddEmptyRow();
   groupRow->CreateColumnValues(FResult->GetColumnList());
+  size_t at = 0;
   auto copy = [&](const QString& name) {
-    TDataDstAbs* value = first->FindValueByName(name);
+    TDataDstAbs* value = keyValues ? (*keyValues)[at++] : first->FindValueByName(name);
     TDataDstAbs* target = groupRow->FindColumnValue(name);
     if (value && target) target->SetText(value->GetString());
   };
@@ -597,7 +830,9 @@ TDataDstAbs* TGroupSumFilter::TargetValue(IGridRow* groupRow, const QString& nam
 }
 
 void TGroupSumFilter::AddRowToGroup(TGroupState& group, const std::vector<TColumnPlan>& plans,
-                                    IGridRow* sourceRow, bool asText) {
+                                    std::vector<TMemberLookup>& lookups,
+                                    TGridColumnList* sourceColumns, IGridRow* sourceRow,
+                                    bool asText, TColumnValueReader* kept, size_t keptBase) {
   // A table row without row information is no correction: its values carry no before and
   // corrected amounts.
   TTableRowDstAbs* row = sourceRow->GetRow();
@@ -605,7 +840,27 @@ void TGroupSumFilter::AddRowToGroup(TGroupState& group, const std::vector<TColum
   for (size_t c = 0; c < plans.size(); ++c) {
     const TColumnPlan& plan = plans[c];
     if (plan.action == TColumnPlan::aSkip) continue;
-    TDataDstAbs* source = SourceValue(sourceRow, plan.sourceColumn, plan.column->Name);
+    if (kept && plan.action == TColumnPlan::aSum && group.amounts[c] && !asText) {
+      // A kept member not read yet adds its amount as the value read from it would.
+      QByteArrayView token;
+      TMemberLookup& lookup = lookups[c];
+      if (TDataDstAbs* standIn = kept->StandInOf(keptBase + c); standIn != lookup.standIn) {
+        lookup.standIn = standIn;
+        lookup.standInAmounts = dynamic_cast<IKeptAmounts*>(standIn);
+      }
+      IKeptAmounts* standIn = lookup.standInAmounts;
+      char text[IDisplayTextBytes::kRoom];
+      qsizetype size = 0;
+      double amount = 0;
+      if (standIn && kept->UnreadTokenOf(keptBase + c, token) &&
+          standIn->ReadKeptAmount(token, amount, text, size)) {
+        group.pending[c].push_back({nullptr, amount});
+        continue;
+      }
+    }
+    TDataDstAbs* source =
+        kept ? KeptSourceValue(sourceRow, lookups[c], sourceColumns, *kept, keptBase + c)
+             : SourceValue(sourceRow, lookups[c], sourceColumns);
     if (!source && plan.action == TColumnPlan::aCount) {
       // A line that is no group itself counts once.
       ++group.counted[c];
@@ -616,7 +871,8 @@ void TGroupSumFilter::AddRowToGroup(TGroupState& group, const std::vector<TColum
       TargetValue(group.row, plan.column->Name, source)->SetText(source->GetString());
       continue;
     }
-    group.pending[c].append(source);
+    group.pending[c].push_back({source, 0});
+    if (kept) group.holdsRead[c] = group.touched = true;
     if (adjusted && source->GetAdjustState() == 2) {
       // The before and corrected amounts of a correction are summed beside the result.
       TDataDstAbs* target = TargetValue(group.row, plan.column->Name, source);

@@ -14,6 +14,7 @@
 #include "datamodel/GridData.h"
 #include "editing/DataModel.h"
 
+class TColumnValueReader;
 class TDataDefinition;
 class TDataDstAbs;
 class TFieldDstAbs;
@@ -141,6 +142,9 @@ public:
 
   const QStringList& GroupCaptions() const { return FGroupCaptions; }
 
+  // How a line's value of a name is found, once per build.
+  struct TMemberLookup;
+
 protected:
   TGroupSumFilter(IGroupSumOwner* owner, bool byName);
 
@@ -153,15 +157,27 @@ private:
   IGridColumn* AddColumnLike(IGridColumn* column, const QString& name, const QString& caption);
   struct TColumnPlan;
   struct TGroupState;
-  std::vector<TColumnPlan> PlanColumns(TGridDataAbs* source);
-  static void KeyOf(IGridRow* gridRow, const QList<IGridColumn*>& keyColumns,
-                    const QStringList& keyNames, QString& key);
+  std::vector<TColumnPlan> PlanColumns();
+  struct TKeyTexts;
+  // A line whose row is kept as text is read by the reader that took it (nil for others).
+  static void KeyOf(IGridRow* gridRow, std::vector<TMemberLookup>& keyLookups,
+                    TGridColumnList* sourceColumns, TColumnValueReader* reader,
+                    std::vector<TKeyTexts>& texts, QString& key);
   void GroupRows(TGridDataAbs* source, bool asText);
-  IGridRow* NewGroupRow(IGridRow* first);
+  // A group line with the first line's group values, or the key values given.
+  IGridRow* NewGroupRow(IGridRow* first, const std::vector<TDataDstAbs*>* keyValues);
   // The group line's value of the column, made like the source's when it has none.
   static TDataDstAbs* TargetValue(IGridRow* groupRow, const QString& name, TDataDstAbs* like);
-  void AddRowToGroup(TGroupState& group, const std::vector<TColumnPlan>& plans, IGridRow* sourceRow,
-                     bool asText);
+  // The plans' columns are the kept reader's from keptBase on.
+  void AddRowToGroup(TGroupState& group, const std::vector<TColumnPlan>& plans,
+                     std::vector<TMemberLookup>& lookups, TGridColumnList* sourceColumns,
+                     IGridRow* sourceRow, bool asText, TColumnValueReader* kept, size_t keptBase);
+  // Adds what the group's columns took since the last time (readOnly: only the columns that
+  // hold values read from kept members).
+  static void AddPending(TGroupState& group, const std::vector<TColumnPlan>& plans, bool asText,
+                         bool readOnly);
+  // Lines read between two AddPending.
+  static constexpr qsizetype kAddedAtOnce = 256;
   void AddPeriodSums(IGridRow* groupRow, IGridRow* sourceRow, bool asText);
   // The day a line's sums go to when the row columns spread them over days.
   double PeriodDay(IGridRow* sourceRow) const;

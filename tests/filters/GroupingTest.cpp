@@ -180,6 +180,94 @@ TEST_F(GroupingTest, GroupsByOneOrTwoColumnsWithCountsAndExactSums) {
   }
 }
 
+// The rows of one answer need not hold their members in the same order, nor all of them: each
+// line's values are its own, wherever its row keeps them, whether the read made the rows'
+// values, kept the rows as text (read from UTF-8) or some rows were made since.
+TEST_F(GroupingTest, RowsWithMembersInAnyOrderGroupByTheirOwnValues) {
+  struct Case {
+    const char* name;
+    QByteArray answer;
+    QStringList lines;
+  };
+  // Many lines of two groups, so that the lines of rows kept as text are added in parts.
+  QByteArray many = "{";
+  for (int id = 1; id <= 600; ++id)
+    many += QStringLiteral(R"(%1"%2":{"id":%2,"kontrahent":"%3","netto":"0.10","brutto":"%2.50"})")
+                .arg(id > 1 ? "," : "")
+                .arg(id)
+                .arg(id % 2 ? "A" : "B")
+                .toUtf8();
+  many += "}";
+  const Case cases[] = {
+      {"members moved and missing",
+       R"({"1":{"id":1,"kontrahent":"A","miasto":"X","netto":"1.10","brutto":"2"},)"
+       R"("2":{"netto":"2.20","id":2,"miasto":"X","kontrahent":"A"},)"
+       R"("3":{"id":3,"brutto":"5","kontrahent":"B"},)"
+       R"("4":{"miasto":"Y","id":4,"netto":"4.40","brutto":"1","kontrahent":"A"},)"
+       R"("5":{"id":5,"kontrahent":"A","miasto":"X","netto":"0.30","brutto":"3"}})",
+       {"A|X|3|3.6|5", "B||1||5", "A|Y|1|4.4|1"}},
+      {"keys in capitals and an unknown member first",
+       R"({"1":{"inne":"q","ID":1,"Kontrahent":"A","NETTO":"1.00"},)"
+       R"("2":{"id":2,"kontrahent":"A","netto":"2.00","miasto":"Z"},)"
+       R"("3":{"id":3,"inne":"r","miasto":"Z","kontrahent":"A","netto":"0.50"}})",
+       {"A||1|1|", "A|Z|2|2.5|"}},
+      {"amounts as numbers, empty, with odd zeros",
+       R"({"1":{"id":1,"kontrahent":"A","netto":1.5,"brutto":""},)"
+       R"("2":{"id":2,"kontrahent":"A","netto":"0.000","brutto":"007.10"},)"
+       R"("3":{"id":3,"kontrahent":"A","netto":"-1.25","brutto":"1e2"}})",
+       {"A||3|0.25|107.1"}},
+      {"600 lines", many, {"A||300|30|90150", "B||300|30|90450"}},
+  };
+  grid.reset();
+  enum TRead { rText, rKept, rSomeMade };
+  QStringList byMemberText;
+  for (const Case& c : cases) {
+    for (TRead read : {rText, rKept, rSomeMade}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", read " << int(read));
+      table->ClearRows();
+      if (read == rText)
+        TJsonParser::Parse(QString::fromUtf8(c.answer), table);
+      else
+        TJsonParser::ParseUtf8(c.answer, table);
+      ASSERT_EQ(table->GetRow(0)->HasDeferredMembers(), read != rText);
+      if (read == rSomeMade)
+        for (int r = 1; r < table->GetRowCount(); r += 3)
+          table->GetRow(r)->FindValue(QStringLiteral("netto"));
+      auto lines = TSystemFilter::CreateGridData(table);
+      auto filter = TGroupSumFilter::CreateForColumnNames(nullptr);
+      filter->SetGroupColumnsText(QStringLiteral("kontrahent\nmiasto"), QString());
+      filter->SetSumColumnNames({QStringLiteral("netto"), QStringLiteral("brutto")});
+      const QStringList columns{"kontrahent", "miasto", "_counter", "netto", "brutto"};
+      EXPECT_EQ(Lines(filter->MakeGroupedGridData(lines.get()), columns), c.lines);
+      // Grouped again by fields, the same lines give the same sums.
+      auto byField = TGroupSumFilter::CreateForManager(nullptr);
+      byField->AddGroupField(Field("kontrahent"), QString());
+      byField->AddGroupField(Field("miasto"), QString());
+      byField->AddSumField(Field("netto"));
+      byField->AddSumField(Field("brutto"));
+      QStringList expected;
+      for (const QString& line : c.lines) {
+        QStringList parts = line.split(u'|');
+        parts.removeAt(2);
+        expected << parts.join(u'|');
+      }
+      EXPECT_EQ(Lines(byField->MakeGroupedGridData(lines.get()),
+                      {"kontrahent", "miasto", "netto", "brutto"}),
+                expected);
+      // A name no column shows groups by the rows' own members, the same whatever the read.
+      auto byMember = TGroupSumFilter::CreateForColumnNames(nullptr);
+      byMember->SetGroupColumnsText(QStringLiteral("inne\nkontrahent"), QString());
+      byMember->SetSumColumnNames({QStringLiteral("netto"), QStringLiteral("brutto")});
+      const QStringList shown =
+          Lines(byMember->MakeGroupedGridData(lines.get()), {"_counter", "netto", "brutto"});
+      if (read == rText)
+        byMemberText = shown;
+      else
+        EXPECT_EQ(shown, byMemberText);
+    }
+  }
+}
+
 TEST_F(GroupingTest, ASummaryGroupedAgainAddsUpItsCounts) {
   auto fine = TGroupSumFilter::CreateForColumnNames(nullptr);
   fine->SetGroupColumnsText(QStringLiteral("kontrahent\nmiasto"), QString());
