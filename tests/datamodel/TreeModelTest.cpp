@@ -100,6 +100,21 @@ protected:
   }
 
   // The tree under the root, one line a node, two blanks a level.
+  // The answer's rows, read as the server's bytes (kept as text) or as text (values made), each
+  // a line of the grid data.
+  std::unique_ptr<TTableDst> ReadLines(const QString& answer, bool kept, TGridData& data) {
+    auto rows = PMake<TTableDst>();
+    rows->SetSysOption(FDataBase->GetSysOption(5000));
+    if (kept)
+      TJsonParser::ParseUtf8(answer.toUtf8(), rows.get());
+    else
+      TJsonParser::Parse(answer, rows.get());
+    for (int r = 0; r < rows->GetRowCount(); ++r) {
+      EXPECT_EQ(rows->GetRow(r)->HasDeferredMembers(), kept) << r;
+      data.AddRow(rows->GetRow(r));
+    }
+    return rows;
+  }
   static QString Text(TRowNode* root) {
     QString text;
     if (root) Append(root, -1, text);
@@ -561,18 +576,9 @@ TEST_F(TreeModelTest, IdsAndParentIdsAreReadAsWholeNumbersInWhateverFormTheyCome
   // their members as text, which the build reads without making the values.
   for (bool kept : {false, true}) {
     SCOPED_TRACE(kept ? "kept as text" : "values made");
-    auto rows = PMake<TTableDst>();
-    rows->SetSysOption(FDataBase->GetSysOption(5000));
-    if (kept)
-      TJsonParser::ParseUtf8(answer.toUtf8(), rows.get());
-    else
-      TJsonParser::Parse(answer, rows.get());
-    ASSERT_EQ(rows->GetRowCount(), 19);
     TGridData data;
-    for (int r = 0; r < rows->GetRowCount(); ++r) {
-      ASSERT_EQ(rows->GetRow(r)->HasDeferredMembers(), kept) << r;
-      data.AddRow(rows->GetRow(r));
-    }
+    const std::unique_ptr<TTableDst> rows = ReadLines(answer, kept, data);
+    ASSERT_EQ(rows->GetRowCount(), 19);
     TTreeModelDst model;
     model.Build(&data, idField, parentField);
     EXPECT_EQ(Text(model.GetRoot()),
@@ -614,18 +620,9 @@ TEST_F(TreeModelTest, ParentIdsWrittenAlikeOrNearlySoReadTheSameFromTextAsFromVa
       SCOPED_TRACE(domain == fixtureDomain ? "the fixture's domain" : "values showing their text");
       SCOPED_TRACE(kept ? "kept as text" : "values made");
       definition->Domain = domain;
-      auto rows = PMake<TTableDst>();
-      rows->SetSysOption(FDataBase->GetSysOption(5000));
-      if (kept)
-        TJsonParser::ParseUtf8(answer.toUtf8(), rows.get());
-      else
-        TJsonParser::Parse(answer, rows.get());
-      ASSERT_EQ(rows->GetRowCount(), id);
       TGridData data;
-      for (int r = 0; r < rows->GetRowCount(); ++r) {
-        ASSERT_EQ(rows->GetRow(r)->HasDeferredMembers(), kept) << r;
-        data.AddRow(rows->GetRow(r));
-      }
+      const std::unique_ptr<TTableDst> rows = ReadLines(answer, kept, data);
+      ASSERT_EQ(rows->GetRowCount(), id);
       TTreeModelDst model;
       model.Build(&data, idField, parentField);
       if (!kept) {

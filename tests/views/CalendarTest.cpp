@@ -105,6 +105,20 @@ public:
     return employees;
   }
 
+  // Tasks (option 6000) with their name, start, end and duration, and groups of tasks (6100)
+  // with their name.
+  TTestDataBase* MakeTasksAndGroups() {
+    TTestDataBase* db = MakeDataBase();
+    db->LoadDictionary(
+        QStringLiteral(R"({"6000":{"id":6000},"6100":{"id":6100}})"),
+        JsonObjectOf({FieldRowJson(200, 6000, QStringLiteral("name"), QStringLiteral("1")),
+                      FieldRowJson(201, 6000, QStringLiteral("date_from"), QStringLiteral("1")),
+                      FieldRowJson(202, 6000, QStringLiteral("date_to"), QStringLiteral("1")),
+                      FieldRowJson(203, 6000, QStringLiteral("duration"), QStringLiteral("1")),
+                      FieldRowJson(210, 6100, QStringLiteral("name"), QStringLiteral("1"))}));
+    return db;
+  }
+
   TFilterModelFilters filters;
   std::unique_ptr<QWidget> window;
   std::unique_ptr<TSchedulerDst> calendar;
@@ -737,14 +751,7 @@ public:
 // painted in order, in every view, scrolled, with a hovered and a clicked task; and a pile of
 // the same task paints little more than its top one.
 TEST_F(CalendarTest, APageOfPiledTasksShowsWhatPaintingEveryTaskInOrderWould) {
-  TTestDataBase* db = MakeDataBase();
-  db->LoadDictionary(
-      QStringLiteral(R"({"6000":{"id":6000},"6100":{"id":6100}})"),
-      JsonObjectOf({FieldRowJson(200, 6000, QStringLiteral("name"), QStringLiteral("1")),
-                    FieldRowJson(201, 6000, QStringLiteral("date_from"), QStringLiteral("1")),
-                    FieldRowJson(202, 6000, QStringLiteral("date_to"), QStringLiteral("1")),
-                    FieldRowJson(203, 6000, QStringLiteral("duration"), QStringLiteral("1")),
-                    FieldRowJson(210, 6100, QStringLiteral("name"), QStringLiteral("1"))}));
+  TTestDataBase* db = MakeTasksAndGroups();
   TTableDst* groupRows =
       db->AddTable(6100, QStringLiteral(R"({"1":{"id":1,"name":"Spotkanie zespołu"}})"));
   // Resource r holds (r + 1)² tasks a working day of the first three weeks of October: a pile
@@ -872,14 +879,7 @@ TEST_F(CalendarTest, APageOfPiledTasksShowsWhatPaintingEveryTaskInOrderWould) {
 // out of the period on either side or lying wholly past it, at odd seconds, a group and a
 // chained task.
 TEST_F(CalendarTest, RegionsLieOverTheirColumnsAndTheirShareOfTheFirstAndLastInEveryView) {
-  TTestDataBase* db = MakeDataBase();
-  db->LoadDictionary(
-      QStringLiteral(R"({"6000":{"id":6000},"6100":{"id":6100}})"),
-      JsonObjectOf({FieldRowJson(200, 6000, QStringLiteral("name"), QStringLiteral("1")),
-                    FieldRowJson(201, 6000, QStringLiteral("date_from"), QStringLiteral("1")),
-                    FieldRowJson(202, 6000, QStringLiteral("date_to"), QStringLiteral("1")),
-                    FieldRowJson(203, 6000, QStringLiteral("duration"), QStringLiteral("1")),
-                    FieldRowJson(210, 6100, QStringLiteral("name"), QStringLiteral("1"))}));
+  TTestDataBase* db = MakeTasksAndGroups();
   TTableDst* groupRows = db->AddTable(6100, QStringLiteral(R"({"1":{"id":1,"name":"Narada"}})"));
   struct TTask {
     const char* from;
