@@ -109,14 +109,13 @@ INSTANTIATE_TEST_SUITE_P(Framings, BenchCalendar, ::testing::Values(Framing::Pla
 
 // Beyond 20,000 tasks an employee more for every 40, in the 20 departments, so that each still
 // holds 40 tasks at most.
-class BenchCalendarLarger : public ServerTest {
+class BenchCalendarLarger : public BenchCalendar {
 protected:
   demo::ServerConfig Config() override {
-    demo::ServerConfig config = ServerTest::Config();
+    demo::ServerConfig config = BenchCalendar::Config();
     config.benchCalendarTasks = 20001;
     return config;
   }
-  static std::string Id(int64_t n) { return std::to_string(CompanyRow(2100000 + n)); }
 };
 
 TEST_P(BenchCalendarLarger, AnEmployeeMoreForEveryFortyTasks) {
