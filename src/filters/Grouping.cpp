@@ -524,6 +524,13 @@ struct TGroupSumFilter::TMemberLookup {
   // The stand-in kept members of the column are read into, as one that reads amounts.
   TDataDstAbs* standIn = nullptr;
   IKeptAmounts* standInAmounts = nullptr;
+
+  // The column shows the row's member under its own plain name.
+  bool ColumnIsMember() const {
+    return column && ofColumn.plain && (column->ColumnType == 0 || column->ColumnType == 1);
+  }
+  // ... and that member is the one the line is asked for.
+  bool ColumnIsNamedMember() const { return ColumnIsMember() && ofColumn.key == ofName.key; }
 };
 
 namespace {
@@ -555,8 +562,7 @@ TDataDstAbs* SourceValue(IGridRow* gridRow, TGroupSumFilter::TMemberLookup& look
   TTableRowDstAbs* row = gridRow->GetRow();
   const bool plainLine = row && typeid(*gridRow) == typeid(TGridRow);
   if (IGridColumn* column = lookup.column) {
-    const bool member =
-        plainLine && lookup.ofColumn.plain && (column->ColumnType == 0 || column->ColumnType == 1);
+    const bool member = plainLine && lookup.ColumnIsMember();
     if (TDataDstAbs* value =
             member ? RowMember(row, lookup.ofColumn) : gridRow->GetValueForColumn(column))
       return value;
@@ -578,10 +584,7 @@ TDataDstAbs* KeptSourceValue(IGridRow* gridRow, TGroupSumFilter::TMemberLookup& 
   if (!lookup.ofName.plain || gridRow->GetColumns() != sourceColumns)
     return gridRow->FindValueByName(lookup.ofName.name);
   if (TDataDstAbs* own = gridRow->FindColumnValue(lookup.ofName.name)) return own;
-  IGridColumn* column = lookup.column;
-  if (column && lookup.ofColumn.plain && (column->ColumnType == 0 || column->ColumnType == 1) &&
-      lookup.ofColumn.key == lookup.ofName.key)
-    return nullptr;
+  if (lookup.ColumnIsNamedMember()) return nullptr;
   // The parse keeps no member whose key starts with "_" as text.
   if (lookup.ofName.key.startsWith(QLatin1Char('_'))) {
     const TJsonObject* listed = TJsonParser::ListedMembers(gridRow->GetRow());
@@ -694,11 +697,8 @@ void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
   // A name the reader does not answer alone would make the row's values, and free its kept text,
   // while other members are still to be read from it.
   auto answered = [](const TMemberLookup& lookup) {
-    const IGridColumn* column = lookup.column;
-    const bool member = column && lookup.ofColumn.plain &&
-                        (column->ColumnType == 0 || column->ColumnType == 1) &&
-                        lookup.ofColumn.key == lookup.ofName.key;
-    return lookup.ofName.plain && (member || lookup.ofName.key.startsWith(QLatin1Char('_')));
+    return lookup.ofName.plain &&
+           (lookup.ColumnIsNamedMember() || lookup.ofName.key.startsWith(QLatin1Char('_')));
   };
   bool readsKept = !HasPeriods() && std::all_of(keyLookups.begin(), keyLookups.end(), answered);
   for (size_t c = 0; readsKept && c < plans.size(); ++c)
@@ -774,12 +774,12 @@ void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
 }
 
 void TGroupSumFilter::AddPending(TGroupState& group, const std::vector<TColumnPlan>& plans,
-                                 bool asText, bool readOnly) {
-  if (readOnly) group.touched = group.listed = false;
+                                 bool asText, bool readValuesOnly) {
+  if (readValuesOnly) group.touched = group.listed = false;
   QList<TDataDstAbs*> values;
   std::vector<double> amounts;
   for (size_t c = 0; c < plans.size(); ++c) {
-    if (readOnly && !group.holdsRead[c]) continue;
+    if (readValuesOnly && !group.holdsRead[c]) continue;
     group.holdsRead[c] = false;
     std::vector<TGroupState::TAdded>& pending = group.pending[c];
     // Runs of values and runs of amounts, in their order.

@@ -172,10 +172,10 @@ private:
   void AddRowToGroup(TGroupState& group, const std::vector<TColumnPlan>& plans,
                      std::vector<TMemberLookup>& lookups, TGridColumnList* sourceColumns,
                      IGridRow* sourceRow, bool asText, TColumnValueReader* kept, size_t keptBase);
-  // Adds what the group's columns took since the last time (readOnly: only the columns that
-  // hold values read from kept members).
+  // Adds what the group's columns took since the last time (readValuesOnly: only the columns
+  // that hold values read from kept members).
   static void AddPending(TGroupState& group, const std::vector<TColumnPlan>& plans, bool asText,
-                         bool readOnly);
+                         bool readValuesOnly);
   // Lines read between two AddPending.
   static constexpr qsizetype kAddedAtOnce = 256;
   void AddPeriodSums(IGridRow* groupRow, IGridRow* sourceRow, bool asText);
