@@ -3,14 +3,15 @@
 #include <QtCore/QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #if defined(__linux__)
-#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
 
-// A sanitizer's allocator maps no block as malloc does: the parts stay in its heap.
+// A sanitizer's allocator frees no block it did not make: a part received into a mapping is
+// copied out of it. malloc's own (glibc's) takes the mapping as a block it mapped.
 #if defined(__SANITIZE_ADDRESS__)
 #define VIEWER_OWN_MAPPINGS 0
 #elif defined(__has_feature)
@@ -18,8 +19,11 @@
 #define VIEWER_OWN_MAPPINGS 0
 #endif
 #endif
-#ifndef VIEWER_OWN_MAPPINGS
+#if !defined(VIEWER_OWN_MAPPINGS) && defined(__linux__) && defined(__GLIBC__)
 #define VIEWER_OWN_MAPPINGS 1
+#endif
+#ifndef VIEWER_OWN_MAPPINGS
+#define VIEWER_OWN_MAPPINGS 0
 #endif
 
 namespace {
@@ -57,97 +61,168 @@ qsizetype SkipNested(QByteArrayView s, qsizetype from) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-// The bounds of the mapping the array's bytes are, when they are a mapping of their own: the
-// block begins one chunk header after the mapping's first page.
-bool OwnMapping(const QByteArray& part, quintptr& begin, quintptr& end) {
-  // Reading the pointer detaches nothing.
-  const void* block = const_cast<QByteArray&>(part).data_ptr().d_ptr();
-  if (!block) return false;
-  begin = reinterpret_cast<quintptr>(block) - 2 * sizeof(size_t);
-  end = reinterpret_cast<quintptr>(block) + ::malloc_usable_size(const_cast<void*>(block));
-  const auto page = quintptr(::sysconf(_SC_PAGESIZE));
-  return begin % page == 0 && end % page == 0;
-}
-
-// Backs a mapping of its own by huge pages where the system grants them, since a page fault per
-// 4 KB of a large answer costs more than reading it. The advice covers the whole mapping: advice
-// on a part of it splits it, and a split mapping can only grow by a copy.
-void AdviseHugePages(const QByteArray& part) {
-  quintptr begin = 0, end = 0;
-  if (OwnMapping(part, begin, end))
-    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 // A huge page, and the length from which a part is received into a mapping of its own backed by
 // them: a page fault costs as much per 4 KB as a huge page's costs per 2 MB, and every later read
 // of the rows kept in the part pays for small pages again.
 constexpr qsizetype kHugePage = qsizetype(2) << 20;
 constexpr qsizetype kLong = 2 * kHugePage;
-// Above the largest threshold from which malloc maps a block of its own (32 MB), however far the
-// blocks freed before have moved it; a whole number of huge pages, so that the system aligns the
-// mapping to them.
-constexpr qsizetype kAboveMapThreshold = 17 * kHugePage - 4096;
-// MADV_COLLAPSE (Linux 6.1), not yet named by this libc's headers.
-constexpr int kCollapse = 25;
 
-// The largest room not above `room` whose mapping is a whole number of huge pages (one page of
-// it goes to the headers), so that it stays aligned to them wherever it moves; `room` itself when
-// that would not hold `needed` bytes.
+// The largest room not above `room` that fills the huge pages of its mapping (one page of them
+// goes to the headers); `room` itself when that would not hold `needed` bytes.
 qsizetype WholeHugePages(qsizetype room, qsizetype needed) {
   const qsizetype whole = room / kHugePage * kHugePage - 4096;
   return whole >= needed ? whole : room;
 }
 
-// Moves the part into a mapping of its own advised for huge pages, with room for `room` bytes;
-// false when malloc did not map the block by itself (a sanitizer's allocator, a threshold set
-// above it). The mapping is taken long and cut to the room, since only a block above malloc's
-// threshold is sure to be mapped; the cut is made in place and the room held stays `room`.
-bool MoveToMapping(QByteArray& part, qsizetype room) {
-  if (!VIEWER_OWN_MAPPINGS) return false;
-  QByteArray moved;
-  moved.reserve(std::max(room, kAboveMapThreshold));
-  quintptr begin = 0, end = 0;
-  if (!OwnMapping(moved, begin, end)) return false;
-  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  // malloc's header has already touched the first page as a small one; made a huge page now, the
-  // rest of its 2 MB does not fault page by page.
-  ::madvise(reinterpret_cast<void*>(begin), size_t(std::min<quintptr>(end - begin, kHugePage)),
-            kCollapse);
-  moved.resize(room);
-  moved.squeeze();
-  std::memcpy(moved.data(), part.constData(), size_t(part.size()));
-  moved.resize(part.size());
-  part.swap(moved);
-  return true;
-}
-#endif
-
-// Room for `more` bytes after those of the part, which is to be `length` bytes long. The room
-// doubles with what arrived, never beyond the length: a promise alone costs nothing. A long
-// part moves into a mapping of its own once its room reaches a huge page, and then grows without
-// a copy of its bytes (mremap).
-void MakeRoom(QByteArray& part, qsizetype more, quint32 length) {
-  const qsizetype needed = part.size() + more;
-  if (needed <= part.capacity()) return;
-  qsizetype room = std::min<qsizetype>(qsizetype(length), 2 * needed);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (qsizetype(length) >= kLong && room >= kHugePage) {
-    room = WholeHugePages(room, needed);
-    quintptr begin = 0, end = 0;
-    if (!OwnMapping(part, begin, end) && MoveToMapping(part, room)) return;
-    part.reserve(room);
-    AdviseHugePages(part);
-    return;
-  }
-#endif
-  part.reserve(room);
-}
-
 }  // namespace
+
+// The bytes of a long part, in a mapping the reader makes itself whatever malloc would do with a
+// block of that size (it serves one from its heap while the heap has that much free), so that
+// the part is backed by huge pages and grows without a copy of its bytes (mremap). The mapping
+// starts as malloc starts a block it maps by itself, a chunk header and then the array's header,
+// so that the whole part is handed over as the array's own block: malloc's free unmaps it.
+class TFrameReader::TPartMapping {
+public:
+  TPartMapping() = default;
+  TPartMapping(const TPartMapping&) = delete;
+  TPartMapping& operator=(const TPartMapping&) = delete;
+  ~TPartMapping() { Release(); }
+
+  bool Holds() const { return FBase != nullptr; }
+  qsizetype Room() const { return FRoom; }
+  qsizetype Size() const { return FSize; }
+  char* Bytes() const { return FBase + kBytesFrom; }
+  void Resize(qsizetype size) { FSize = size; }
+
+  // Maps room for `room` bytes, or grows the mapping to it; false when the system maps none
+  // for a new part.
+  bool Reserve(qsizetype room) {
+#if defined(__linux__)
+    const size_t length = LengthFor(room);
+    if (!FBase) {
+      void* base =
+          ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (base == MAP_FAILED) return false;
+      FBase = static_cast<char*>(base);
+      FLength = length;
+      Advise();
+    } else if (length > FLength) {
+      void* base = ::mremap(FBase, FLength, length, MREMAP_MAYMOVE);
+      if (base == MAP_FAILED) throw std::bad_alloc();
+      FBase = static_cast<char*>(base);
+      FLength = length;
+      Advise();
+    }
+    FRoom = room;
+    return true;
+#else
+    Q_UNUSED(room);
+    return false;
+#endif
+  }
+
+  // The part's bytes as an array; the mapping is empty after.
+  QByteArray Take() {
+    QByteArray bytes;
+#if VIEWER_OWN_MAPPINGS
+    auto* chunk = reinterpret_cast<size_t*>(FBase);
+    chunk[0] = 0;                    // the block's offset in the mapping
+    chunk[1] = FLength | kIsMapped;  // the mapping's length, and that malloc did not carve it
+    auto* header = static_cast<QTypedArrayData<char>*>(::new (FBase + kChunkHeader) QArrayData);
+    header->ref_.storeRelaxed(1);
+    header->flags = {};
+    header->alloc = FRoom;
+    Bytes()[FSize] = '\0';
+    bytes = QByteArray(QByteArray::DataPointer(header, Bytes(), FSize));
+    FBase = nullptr;
+#else
+    bytes = QByteArray(Bytes(), FSize);
+    Release();
+#endif
+    FLength = 0;
+    FRoom = 0;
+    FSize = 0;
+    return bytes;
+  }
+
+private:
+  // malloc's header before a block: the offset of the block in its mapping and the chunk's size,
+  // whose second bit tells a block mapped by itself.
+  static constexpr qsizetype kChunkHeader = 2 * sizeof(size_t);
+  static constexpr size_t kIsMapped = 2;
+  // Where the array's bytes start after its header, aligned as the array aligns them.
+  static constexpr qsizetype kArrayAlignment = alignof(QTypedArrayData<char>::AlignmentDummy);
+  static constexpr qsizetype kBytesFrom =
+      kChunkHeader +
+      (qsizetype(sizeof(QArrayData)) + kArrayAlignment - 1) / kArrayAlignment * kArrayAlignment;
+
+  // The mapping for `room` bytes and their terminating zero, in whole huge pages: the system
+  // places such a mapping at a huge page's bound, also when it moves one that grows, while a
+  // mapping of another length moved to any page bound has its huge pages split into small ones.
+  static size_t LengthFor(qsizetype room) {
+    return (size_t(kBytesFrom + room + 1) + kHugePage - 1) / kHugePage * kHugePage;
+  }
+
+  // Backs the whole mapping by huge pages where the system grants them: advice on a part of it
+  // would split it, and a split mapping can only grow by a copy.
+  void Advise() {
+#if defined(MADV_HUGEPAGE)
+    ::madvise(FBase, FLength, MADV_HUGEPAGE);
+#endif
+  }
+
+  void Release() {
+#if defined(__linux__)
+    if (FBase) ::munmap(FBase, FLength);
+#endif
+    FBase = nullptr;
+  }
+
+  char* FBase = nullptr;
+  size_t FLength = 0;
+  qsizetype FRoom = 0;
+  qsizetype FSize = 0;
+};
 
 TFrameReader::TFrameReader(bool extended, quint32 maxPart)
     : FExtended(extended), FMaxPart(maxPart) {}
+
+TFrameReader::~TFrameReader() = default;
+
+qint64 TFrameReader::Held() const {
+  return FCurrent.json.capacity() + FCurrent.file.capacity() + (FMapping ? FMapping->Room() : 0);
+}
+
+qsizetype TFrameReader::PartSize(TPart part) const {
+  if (part == FPart && FMapping && FMapping->Holds()) return FMapping->Size();
+  return part == TPart::File ? FCurrent.file.size() : FCurrent.json.size();
+}
+
+// The room doubles with what arrived, never beyond the part's length: a promise alone costs
+// nothing. A long part moves into a mapping of its own once its room reaches a huge page.
+void TFrameReader::MakeRoom(qsizetype more) {
+  const qsizetype length = FPart == TPart::File ? FFileLength : FJsonLength;
+  const qsizetype needed = PartSize(FPart) + more;
+  if (FMapping && FMapping->Holds()) {
+    if (needed > FMapping->Room())
+      FMapping->Reserve(WholeHugePages(std::min(length, 2 * needed), needed));
+    return;
+  }
+  QByteArray& part = CurrentPart();
+  if (needed <= part.capacity()) return;
+  qsizetype room = std::min(length, 2 * needed);
+  if (length >= kLong && room >= kHugePage) {
+    room = WholeHugePages(room, needed);
+    if (!FMapping) FMapping = std::make_unique<TPartMapping>();
+    if (FMapping->Reserve(room)) {
+      std::memcpy(FMapping->Bytes(), part.constData(), size_t(part.size()));
+      FMapping->Resize(part.size());
+      part = QByteArray();
+      return;
+    }
+  }
+  part.reserve(room);
+}
 
 qint64 TFrameReader::Needed() const {
   switch (FPart) {
@@ -155,9 +230,9 @@ qint64 TFrameReader::Needed() const {
       // Word by word: each is judged as soon as it has come.
       return 4 - FHeaderFill % 4;
     case TPart::Json:
-      return qint64(FJsonLength) - FCurrent.json.size();
+      return qint64(FJsonLength) - PartSize(TPart::Json);
     case TPart::File:
-      return qint64(FFileLength) - FCurrent.file.size() - FFilePassed;
+      return qint64(FFileLength) - PartSize(TPart::File) - FFilePassed;
   }
   return 0;
 }
@@ -200,20 +275,27 @@ char* TFrameReader::Room(qint64 size) {
     throw EFrameError(QStringLiteral("Strumień odpowiedzi serwera jest rozsynchronizowany."));
   if (FPart == TPart::Header) return nullptr;
   size = std::clamp<qint64>(size, 0, Needed());
-  QByteArray& part = CurrentPart();
-  const qsizetype from = part.size();
-  MakeRoom(part, qsizetype(size), FPart == TPart::File ? FFileLength : FJsonLength);
-  part.resize(from + qsizetype(size));
+  const qsizetype from = PartSize(FPart);
+  MakeRoom(qsizetype(size));
   FRoomFrom = from;
+  if (FMapping && FMapping->Holds()) {
+    FMapping->Resize(from + qsizetype(size));
+    return FMapping->Bytes() + from;
+  }
+  QByteArray& part = CurrentPart();
+  part.resize(from + qsizetype(size));
   return part.data() + from;
 }
 
 void TFrameReader::Received(qint64 count) {
   if (FRoomFrom < 0) return;
-  QByteArray& part = CurrentPart();
   const qsizetype from = FRoomFrom;
   FRoomFrom = -1;
-  part.resize(from + qsizetype(std::clamp<qint64>(count, 0, part.size() - from)));
+  const qsizetype size = from + qsizetype(std::clamp<qint64>(count, 0, PartSize(FPart) - from));
+  if (FMapping && FMapping->Holds())
+    FMapping->Resize(size);
+  else
+    CurrentPart().resize(size);
   PartGrown();
 }
 
@@ -228,13 +310,17 @@ void TFrameReader::PassFile(qint64 count) {
 
 void TFrameReader::CloseRoom() {
   if (FRoomFrom < 0) return;
-  CurrentPart().resize(FRoomFrom);
+  if (FMapping && FMapping->Holds())
+    FMapping->Resize(FRoomFrom);
+  else
+    CurrentPart().resize(FRoomFrom);
   FRoomFrom = -1;
 }
 
 // The part read so far has grown: on to the file, or the frame is whole.
 void TFrameReader::PartGrown() {
   if (Needed() != 0) return;
+  if (FMapping && FMapping->Holds()) CurrentPart() = FMapping->Take();
   if (FPart == TPart::Json && FFileLength > 0)
     FPart = TPart::File;
   else

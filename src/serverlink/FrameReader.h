@@ -14,6 +14,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
 #include <deque>
+#include <memory>
 
 #include "platform/PException.h"
 
@@ -36,6 +37,9 @@ public:
   enum class TPart { Header, Json, File };
 
   explicit TFrameReader(bool extended, quint32 maxPart = MaxPart);
+  ~TFrameReader();
+  TFrameReader(const TFrameReader&) = delete;
+  TFrameReader& operator=(const TFrameReader&) = delete;
 
   // Takes every byte given. EFrameError for a malformed header.
   void Feed(QByteArrayView bytes);
@@ -61,7 +65,7 @@ public:
   quint32 JsonLength() const { return FJsonLength; }
   quint32 FileLength() const { return FFileLength; }
   // Bytes of memory held for the frame being read.
-  qint64 Held() const { return FCurrent.json.capacity() + FCurrent.file.capacity(); }
+  qint64 Held() const;
   // Zero words skipped so far.
   qint64 ZeroWords() const { return FZeroWords; }
 
@@ -71,7 +75,10 @@ private:
   void FrameComplete();
   void PartGrown();
   QByteArray& CurrentPart() { return FPart == TPart::File ? FCurrent.file : FCurrent.json; }
+  qsizetype PartSize(TPart part) const;
   void CloseRoom();
+  // Room for `more` bytes after those of the part being read.
+  void MakeRoom(qsizetype more);
 
   bool FExtended;
   quint32 FMaxPart;
@@ -85,6 +92,9 @@ private:
   qint64 FZeroWords = 0;
   TFrame FCurrent;
   qsizetype FRoomFrom = -1;  // size of the part before the open room; -1 when none is open
+  // A long part is received into a mapping of the reader's own until it is whole.
+  class TPartMapping;
+  std::unique_ptr<TPartMapping> FMapping;
   std::deque<TFrame> FDone;
 };
 

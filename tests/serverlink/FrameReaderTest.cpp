@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QtEndian>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "serverlink/FrameReader.h"
 #include "support/FramePeer.h"
@@ -310,6 +313,78 @@ TEST(FrameReader, FramesReceivedInPlaceWhereverTheBytesAreCut) {
         }
       }
     }
+  }
+}
+
+// The flags the system lists for the mapping holding `at` (VmFlags of /proc/self/smaps); empty
+// when none holds it.
+QByteArray MappingFlags(const void* at) {
+  QFile smaps(QStringLiteral("/proc/self/smaps"));
+  if (!smaps.open(QIODevice::ReadOnly)) return {};
+  const auto address = reinterpret_cast<quintptr>(at);
+  bool inside = false;
+  for (const QByteArray& line : smaps.readAll().split('\n')) {
+    const qsizetype dash = line.indexOf('-');
+    const qsizetype space = line.indexOf(' ');
+    bool fromOk = false, toOk = false;
+    if (dash > 0 && space > dash) {
+      const quintptr from = line.left(dash).toULongLong(&fromOk, 16);
+      const quintptr to = line.mid(dash + 1, space - dash - 1).toULongLong(&toOk, 16);
+      if (fromOk && toOk) {
+        inside = from <= address && address < to;
+        continue;
+      }
+    }
+    if (inside && line.startsWith("VmFlags:")) return line.mid(8).simplified();
+  }
+  return {};
+}
+
+// A long part is received into a mapping advised for huge pages, whatever the heap has free when
+// it starts: with a free block larger than the part in the heap, malloc would serve the part's
+// room from there, and the part would grow in the heap by copies. The frame's bytes come out as
+// they went in and grow and go as any array's.
+TEST(FrameReader, ALongPartIsReceivedIntoAMappingAdvisedForHugePages) {
+  if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
+    GTEST_SKIP() << "the system has no huge pages to advise";
+  QByteArray json(24 * 1024 * 1024 + 7, Qt::Uninitialized);
+  for (qsizetype i = 0; i < json.size(); ++i) json[i] = char('a' + (i * 13 + i / 4093) % 26);
+  const QByteArray bytes = Plain(json);
+  struct Case {
+    const char* name;
+    qsizetype freeInHeap;
+  } cases[] = {
+      {"the heap as it is", 0},
+      {"a free block larger than the part in the heap", 96 * 1024 * 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Blocks below malloc's threshold sit side by side in its heap; freed together behind a
+    // block kept, they make one free block that stays there.
+    std::vector<void*> blocks;
+    for (qsizetype held = 0; held < c.freeInHeap; held += 64 * 1024)
+      blocks.push_back(std::malloc(64 * 1024));
+    void* kept = std::malloc(64);
+    for (void* block : blocks) std::free(block);
+    TFrameReader reader(false);
+    reader.Feed(QByteArrayView(bytes).first(4));
+    QByteArray lastFlags;
+    for (qsizetype at = 4; at < bytes.size();) {
+      const qsizetype wanted = std::min<qsizetype>(reader.Needed(), 64 * 1024);
+      char* room = reader.Room(wanted);
+      std::memcpy(room, bytes.constData() + at, size_t(wanted));
+      if (at > 8 * 1024 * 1024 && lastFlags.isEmpty()) lastFlags = MappingFlags(room);
+      reader.Received(wanted);
+      at += wanted;
+    }
+    std::free(kept);
+    EXPECT_TRUE(lastFlags.split(' ').contains("hg")) << lastFlags.constData();
+    TFrameReader::TFrame frame;
+    ASSERT_TRUE(reader.NextFrame(frame));
+    EXPECT_TRUE(frame.json == json);
+    frame.json.append("tail", 4);
+    EXPECT_TRUE(frame.json.startsWith(json) && frame.json.endsWith("tail"));
+    EXPECT_EQ(frame.json.constData()[frame.json.size()], '\0');
   }
 }
 
