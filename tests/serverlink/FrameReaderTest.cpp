@@ -2,6 +2,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QtEndian>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -316,12 +317,17 @@ TEST(FrameReader, FramesReceivedInPlaceWhereverTheBytesAreCut) {
   }
 }
 
-// The flags the system lists for the mapping holding `at` (VmFlags of /proc/self/smaps); empty
-// when none holds it.
-QByteArray MappingFlags(const void* at) {
+// The mapping holding an address as /proc/self/smaps lists it: its bounds and its flags.
+struct TMappingSeen {
+  quintptr from = 0, to = 0;
+  QList<QByteArray> flags;
+};
+
+TMappingSeen MappingHolding(const void* at) {
   QFile smaps(QStringLiteral("/proc/self/smaps"));
   if (!smaps.open(QIODevice::ReadOnly)) return {};
   const auto address = reinterpret_cast<quintptr>(at);
+  TMappingSeen seen;
   bool inside = false;
   for (const QByteArray& line : smaps.readAll().split('\n')) {
     const qsizetype dash = line.indexOf('-');
@@ -332,21 +338,27 @@ QByteArray MappingFlags(const void* at) {
       const quintptr to = line.mid(dash + 1, space - dash - 1).toULongLong(&toOk, 16);
       if (fromOk && toOk) {
         inside = from <= address && address < to;
+        if (inside) seen = {from, to, {}};
         continue;
       }
     }
-    if (inside && line.startsWith("VmFlags:")) return line.mid(8).simplified();
+    if (inside && line.startsWith("VmFlags:")) {
+      seen.flags = line.mid(8).simplified().split(' ');
+      return seen;
+    }
   }
   return {};
 }
 
 // A long part is received into a mapping advised for huge pages, whatever the heap has free when
 // it starts: with a free block larger than the part in the heap, malloc would serve the part's
-// room from there, and the part would grow in the heap by copies. The frame's bytes come out as
-// they went in and grow and go as any array's.
+// room from there, and the part would grow in the heap by copies. The mapping stays a whole
+// number of huge pages to the end, since one of another length that moves as it grows loses its
+// huge pages. The frame's bytes come out as they went in and grow and go as any array's.
 TEST(FrameReader, ALongPartIsReceivedIntoAMappingAdvisedForHugePages) {
   if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
     GTEST_SKIP() << "the system has no huge pages to advise";
+  constexpr quintptr kHugePage = 2 * 1024 * 1024;
   QByteArray json(24 * 1024 * 1024 + 7, Qt::Uninitialized);
   for (qsizetype i = 0; i < json.size(); ++i) json[i] = char('a' + (i * 13 + i / 4093) % 26);
   const QByteArray bytes = Plain(json);
@@ -359,26 +371,30 @@ TEST(FrameReader, ALongPartIsReceivedIntoAMappingAdvisedForHugePages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // Blocks below malloc's threshold sit side by side in its heap; freed together behind a
-    // block kept, they make one free block that stays there.
+    // Blocks below malloc's threshold sit side by side in its heap; freed together but the last
+    // one, they make one free block that stays there.
     std::vector<void*> blocks;
     for (qsizetype held = 0; held < c.freeInHeap; held += 64 * 1024)
       blocks.push_back(std::malloc(64 * 1024));
-    void* kept = std::malloc(64);
-    for (void* block : blocks) std::free(block);
+    void* kept = blocks.empty() ? nullptr : *std::max_element(blocks.begin(), blocks.end());
+    for (void* block : blocks)
+      if (block != kept) std::free(block);
     TFrameReader reader(false);
     reader.Feed(QByteArrayView(bytes).first(4));
-    QByteArray lastFlags;
+    TMappingSeen early, last;
     for (qsizetype at = 4; at < bytes.size();) {
       const qsizetype wanted = std::min<qsizetype>(reader.Needed(), 64 * 1024);
       char* room = reader.Room(wanted);
       std::memcpy(room, bytes.constData() + at, size_t(wanted));
-      if (at > 8 * 1024 * 1024 && lastFlags.isEmpty()) lastFlags = MappingFlags(room);
+      if (at > 8 * 1024 * 1024 && early.flags.isEmpty()) early = MappingHolding(room);
+      if (at + wanted == bytes.size()) last = MappingHolding(room);
       reader.Received(wanted);
       at += wanted;
     }
     std::free(kept);
-    EXPECT_TRUE(lastFlags.split(' ').contains("hg")) << lastFlags.constData();
+    EXPECT_TRUE(early.flags.contains("hg")) << early.flags.join(' ').constData();
+    EXPECT_TRUE(last.flags.contains("hg")) << last.flags.join(' ').constData();
+    EXPECT_EQ((last.to - last.from) % kHugePage, 0u);
     TFrameReader::TFrame frame;
     ASSERT_TRUE(reader.NextFrame(frame));
     EXPECT_TRUE(frame.json == json);
