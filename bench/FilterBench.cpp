@@ -5,9 +5,12 @@
 // are made; each built with the view filter's grid data already made, as after the first
 // build; the first build itself is reported apart. Beside them, in the same run, the references a
 // Qt developer would pick for the same rows: a QSortFilterProxyModel over a table model of plain
-// structs (the search by its fixed string over the four text columns, the symbol by an anchored
-// expression on its column, the quarter by a filterAcceptsRow over the dates) and a plain loop
-// over the structs. The goal: at most half the best reference's time at every size.
+// structs (the symbol by an anchored expression on its column, the quarter by a filterAcceptsRow
+// over the dates) and a plain loop over the structs. The search looks where the program's does,
+// in every shown column's text: its proxy filters a table model of the grid's display texts (made
+// once from the same answer's values) in all columns by the fixed string, and its loop asks each
+// of those texts; beside them, the search of the four text columns alone that the references
+// once made. The goal: at most half the best reference's time at every size.
 //
 //   bench_filters [runs] --factor=F --clock=cpu   (3 runs by default; min / median / max)
 //   bench_filters [runs] --factor=F --model-only  (the data model alone, to profile it)
@@ -48,6 +51,8 @@ int KeptRows(TTableDst* table) {
 struct TGoalFigures {
   std::string name;
   TFigures model, proxy, plain;
+  // The search over the four text columns alone, by the proxy and by the loop.
+  TFigures fourProxy, fourPlain;
   bool agree = true;
 };
 
@@ -79,13 +84,42 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
   // The reference rows, made from the typed values of the same answer read apart, so that the
   // model's rows stay as the open leaves them.
   std::vector<TPlainRow> plain;
+  std::vector<QString> shownTexts;
+  int shownColumns = 0;
   {
     auto source = std::unique_ptr<TTableDst>(PNew<TTableDst>());
     source->SetSysOption(definition.get());
     if (!TJsonParser::ParseUtf8(answer, source.get())) std::exit(2);
     plain = ReadPlainRows(source.get());
+    // The grid's display texts of every shown column, line by line.
+    TFilterBenchOwner shownOwner;
+    auto shownModel = std::make_unique<TDataBaseModelDst>(&shownOwner);
+    shownOwner.Model = shownModel.get();
+    shownModel->SetTable(source.get(), false, false);
+    TGridDataAbs* grid = shownModel->GetGrid();
+    TGridColumnList* columns = grid ? grid->GetColumnList() : nullptr;
+    if (!columns || grid->GetRowCount() != rowCount) std::exit(2);
+    // A column no line has a value for shows nothing: the reference's model leaves it out.
+    std::vector<IGridColumn*> searched;
+    for (int c = 0; c < columns->GetCount(); ++c) {
+      IGridColumn* column = columns->GetColumn(c);
+      bool held = false;
+      for (int r = 0; r < grid->GetRowCount() && !held; ++r)
+        held = grid->GetRow(r)->GetValueForColumn(column) != nullptr;
+      if (held) searched.push_back(column);
+    }
+    shownColumns = int(searched.size());
+    shownTexts.reserve(size_t(rowCount) * searched.size());
+    for (int r = 0; r < grid->GetRowCount(); ++r)
+      for (IGridColumn* column : searched) {
+        TDataDstAbs* value = grid->GetRow(r)->GetValueForColumn(column);
+        shownTexts.push_back(value ? value->GetDisplayTextPlain() : QString());
+      }
+    shownModel.reset();
   }
   TPlainRowsModel texts(plain, false), dated(plain, true);
+  TShownTextsModel shown(std::move(shownTexts), shownColumns);
+  std::printf("the search's references read the grid's %d shown columns' texts\n", shownColumns);
   // Taking a filter off a proxy of a million rows puts its rows back one block at a time, for
   // minutes: each measure starts from a new proxy instead (made and dropped off the clock).
   std::unique_ptr<TAcceptProxy> proxy;
@@ -118,7 +152,10 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
     // The proxy's filter set (timed with its row count) and taken off.
     std::function<void()> proxyMake;
     std::function<int()> proxySet;
-    std::function<bool(const TPlainRow&)> test;
+    // The loop's test of a row, by its place.
+    std::function<bool(size_t)> test;
+    // The search of the four text columns alone, measured beside the search of the shown texts.
+    bool fourColumns = false;
   };
   const TGoal symbolGoal = {
       "\"symbol\" = 'FV/123/04'",
@@ -131,7 +168,7 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
             QRegularExpression::CaseInsensitiveOption));
         return proxy->rowCount();
       },
-      [&](const TPlainRow& r) { return r.symbol.compare(symbol, Qt::CaseInsensitive) == 0; }};
+      [&](size_t i) { return plain[i].symbol.compare(symbol, Qt::CaseInsensitive) == 0; }};
   // Every row's values made, as an editor or a sort would make them (off the clock).
   auto makeValues = [&] {
     for (int i = 0; i < table->GetRowCount(); ++i) table->GetRow(i)->GetValueCount();
@@ -149,17 +186,17 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
                    searchFilter->SetDirty(true);
                    searchFilter->SetActive(false);
                  },
-                 [&] { newProxy(&texts, -1); },
+                 [&] { newProxy(&shown, -1); },
                  [&] {
                    proxy->setFilterFixedString(search);
                    return proxy->rowCount();
                  },
-                 [&](const TPlainRow& r) {
-                   return r.nazwa.contains(search, Qt::CaseInsensitive) ||
-                          r.symbol.contains(search, Qt::CaseInsensitive) ||
-                          r.nip.contains(search, Qt::CaseInsensitive) ||
-                          r.uwagi.contains(search, Qt::CaseInsensitive);
-                 }};
+                 [&](size_t i) {
+                   for (int c = 0; c < shown.Columns(); ++c)
+                     if (shown.Text(int(i), c).contains(search, Qt::CaseInsensitive)) return true;
+                   return false;
+                 },
+                 true};
   };
   const TGoal quarterGoal = {
       "\"data\" in Q2 2018",
@@ -174,7 +211,7 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
         proxy->Refilter();
         return proxy->rowCount();
       },
-      [&](const TPlainRow& r) { return r.data >= quarterStart && r.data < quarterEnd; }};
+      [&](size_t i) { return plain[i].data >= quarterStart && plain[i].data < quarterEnd; }};
   // The search first, over the rows as the open leaves them (kept as text); the conditions
   // (their first run is the first filter over kept rows), and the search again once every
   // row's values are made.
@@ -189,7 +226,7 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
     if (OnlyGoal >= 0 && size_t(OnlyGoal) != index) continue;
     TGoalFigures out;
     out.name = goal.name;
-    int rows = 0, proxyRows = 0;
+    int rows = 0, proxyRows = 0, fourRows = 0;
     size_t plainRows = 0;
     for (int run = 0; run < runs; ++run) {
       goal.set();
@@ -204,10 +241,27 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
       out.plain.runs.push_back(Time([&] {
         result.clear();
         result.reserve(plain.size());
-        for (const TPlainRow& r : plain)
-          if (goal.test(r)) result.push_back(&r);
+        for (size_t i = 0; i < plain.size(); ++i)
+          if (goal.test(i)) result.push_back(&plain[i]);
       }));
       plainRows = result.size();
+      if (!goal.fourColumns) continue;
+      newProxy(&texts, -1);
+      out.fourProxy.runs.push_back(Time([&] {
+        proxy->setFilterFixedString(search);
+        fourRows = proxy->rowCount();
+      }));
+      proxy.reset();
+      out.fourPlain.runs.push_back(Time([&] {
+        result.clear();
+        result.reserve(plain.size());
+        for (const TPlainRow& r : plain)
+          if (r.nazwa.contains(search, Qt::CaseInsensitive) ||
+              r.symbol.contains(search, Qt::CaseInsensitive) ||
+              r.nip.contains(search, Qt::CaseInsensitive) ||
+              r.uwagi.contains(search, Qt::CaseInsensitive))
+            result.push_back(&r);
+      }));
     }
     const double firstRun = out.model.runs.front();
     if (ModelOnly) {
@@ -227,6 +281,13 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
         best > 0 ? m / best : 0.0, out.proxy.Median() > 0 ? m / out.proxy.Median() : 0.0,
         out.agree ? "" : "  (row counts differ)");
     std::printf("%-26s first run %8.2f ms\n", "", firstRun);
+    if (goal.fourColumns)
+      std::printf(
+          "%-26s four text columns alone: proxy %.2f/%.2f/%.2f, loop %.2f/%.2f/%.2f ms, "
+          "%d rows; %.2fx of the better\n",
+          "", out.fourProxy.Min(), out.fourProxy.Median(), out.fourProxy.Max(), out.fourPlain.Min(),
+          out.fourPlain.Median(), out.fourPlain.Max(), fourRows,
+          m / std::min(out.fourProxy.Median(), out.fourPlain.Median()));
     figures.push_back(std::move(out));
   }
   std::printf("rows still kept as text after the filters: %d; load %.2f\n", KeptRows(table.get()),

@@ -196,6 +196,32 @@ private:
   int FColumns;
 };
 
+// The texts the grid shows, a row's columns side by side as a Qt developer's table model would
+// hold them: made once from the typed values, then read by the proxy and the loop alike.
+class TShownTextsModel : public QAbstractTableModel {
+public:
+  TShownTextsModel(std::vector<QString> texts, int columns)
+      : FTexts(std::move(texts)), FColumns(columns) {}
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() || FColumns == 0 ? 0 : int(FTexts.size() / size_t(FColumns));
+  }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : FColumns;
+  }
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return Text(index.row(), index.column());
+  }
+  const QString& Text(int row, int column) const {
+    return FTexts[size_t(row) * size_t(FColumns) + size_t(column)];
+  }
+  int Columns() const { return FColumns; }
+
+private:
+  std::vector<QString> FTexts;
+  int FColumns;
+};
+
 // A proxy whose rows pass a test of the source's row, as a Qt developer filters by more than a
 // key column's text; without the test, Qt's own filter.
 class TAcceptProxy : public QSortFilterProxyModel {

@@ -1691,6 +1691,8 @@ TTableRowDstAbs* TGridDataAbs::FindRowById(qint64 rowId) const {
 }
 
 int TGridDataAbs::CountMarkedRows() const {
+  // No line marked anywhere: none here either, without a look at every line.
+  if (IGridRow::MarkedLineCount() == 0) return 0;
   int count = 0;
   for (IGridRow* gridRow : FRows)
     if (gridRow->IsSelected()) ++count;

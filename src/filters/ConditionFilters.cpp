@@ -67,11 +67,26 @@ void FetchAhead(QList<TPObject*>::const_iterator lines, int at, int count) {
     else
       __builtin_prefetch(TJsonParser::ListedMembers(row));
   }
+  // The made row's list of members (its first and last places), between the list and its values.
+  if (const TTableRowDstAbs* row = rowOf(at + kAhead * 3 / 2); row && !row->HasDeferredMembers())
+    if (const TJsonObject* members = TJsonParser::ListedMembers(row); members && members->Count()) {
+      __builtin_prefetch(members->GetItem(0));
+      __builtin_prefetch(members->GetItem(members->Count() - 1));
+    }
   if (const TTableRowDstAbs* row = rowOf(at + kAhead)) {
     if (row->HasDeferredMembers())
       TJsonParser::PrefetchKept(row, 2);
     else if (const TJsonObject* members = TJsonParser::ListedMembers(row))
-      for (int i = 0; i < members->Count(); ++i) __builtin_prefetch(members->GetItem(i));
+      for (int i = 0; i < members->Count(); ++i) {
+        const auto* value = reinterpret_cast<const char*>(members->GetItem(i));
+        __builtin_prefetch(value);
+        // A field value's own part (its definition first of all) lies past the JSON value's,
+        // most often on the next line of memory; an amount's number further on.
+        if (value) {
+          __builtin_prefetch(value + sizeof(TDataDstAbs) - 1);
+          __builtin_prefetch(value + sizeof(TDataDstAbs) + 31);
+        }
+      }
   }
   if (const TTableRowDstAbs* row = rowOf(at + kAhead / 2); row && !row->HasDeferredMembers())
     if (const TJsonObject* members = TJsonParser::ListedMembers(row))

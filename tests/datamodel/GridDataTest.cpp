@@ -1,7 +1,9 @@
 // Grid data: columns and their names, lines and the values derived for them, narrowed copies,
 // and the fitting of column widths for the screen and for print.
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "DataModelTestSupport.h"
 #include "datamodel/FieldDst.h"
@@ -279,6 +281,47 @@ TEST_F(GridDataTest, ALineWithoutValuesOfItsOwnAnswersFromItsRow) {
   line->ClearValues();
   EXPECT_EQ(line->FindNamedValue(QStringLiteral("nazwa")), nullptr);
   EXPECT_EQ(line->GetColumnValues()->GetCount(), 0);
+}
+
+// A grid counts its own marked lines, whether or not lines of another grid are marked, and none
+// once the marks are taken off or the marked lines are gone.
+TEST_F(GridDataTest, MarkedLinesAreCountedPerGrid) {
+  TGridData first, second;
+  for (TGridData* grid : {&first, &second}) {
+    grid->SetTable(table);
+    for (qint64 id : {1, 2, 3}) grid->AddRow(table->FindRowById(id));
+  }
+  const int before = IGridRow::MarkedLineCount();
+  struct TCase {
+    const char* name;
+    std::vector<int> firstMarks, secondMarks;
+    int firstCount, secondCount;
+  };
+  const TCase cases[] = {
+      {"none marked", {}, {}, 0, 0},
+      {"marks in the other grid alone", {}, {0, 2}, 0, 2},
+      {"marks in both", {1}, {0, 2}, 1, 2},
+      {"every line of one", {0, 1, 2}, {}, 3, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 3; ++i) {
+      first.GetRow(i)->SetSelected(std::find(c.firstMarks.begin(), c.firstMarks.end(), i) !=
+                                   c.firstMarks.end());
+      second.GetRow(i)->SetSelected(std::find(c.secondMarks.begin(), c.secondMarks.end(), i) !=
+                                    c.secondMarks.end());
+    }
+    EXPECT_EQ(first.CountMarkedRows(), c.firstCount);
+    EXPECT_EQ(second.CountMarkedRows(), c.secondCount);
+  }
+  // A marked line freed takes its mark with it.
+  second.GetRow(1)->SetSelected(true);
+  second.ClearRows();
+  EXPECT_EQ(first.CountMarkedRows(), 3);
+  EXPECT_EQ(second.CountMarkedRows(), 0);
+  for (int i = 0; i < 3; ++i) first.GetRow(i)->SetSelected(false);
+  EXPECT_EQ(first.CountMarkedRows(), 0);
+  EXPECT_EQ(IGridRow::MarkedLineCount(), before);
 }
 
 // Sorted by the program, the lines equal in the new column go by the column sorted before,
