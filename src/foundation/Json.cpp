@@ -992,6 +992,20 @@ void TJsonValue::SetBoolean(bool value) {
 bool TJsonValue::GetBoolean() const { return FText == u"1" || FText == u"true"; }
 
 qint64 TJsonValue::GetInteger() const {
+  // Plain digits (ids and counts, most of what answers bring) are read at once; up to 18 of
+  // them cannot overflow.
+  const qsizetype size = FText.size();
+  if (size > 0 && size <= 18) {
+    const QChar* at = FText.constData();
+    qint64 value = 0;
+    qsizetype i = 0;
+    for (; i < size; ++i) {
+      const char16_t c = at[i].unicode();
+      if (c < u'0' || c > u'9') break;
+      value = value * 10 + (c - u'0');
+    }
+    if (i == size) return value;
+  }
   qsizetype point = FText.indexOf(u'.');
   qint64 value = 0;
   return TryTextToInt64(point < 0 ? QStringView(FText) : QStringView(FText).left(point), value)

@@ -280,15 +280,16 @@ QString FormatNumberByKind(int kind, double x) {
 QString Int64ToTextOrEmpty(qint64 value) { return value == 0 ? QString() : QString::number(value); }
 
 bool IsDecimalTextOf(QStringView text, qint64 number) {
-  char16_t digits[24];
-  int at = 24;
+  // Compared digit by digit from the last, without writing the number.
+  const qsizetype first = number < 0 ? 1 : 0;
+  if (first && (text.isEmpty() || text.front() != u'-')) return false;
   quint64 rest = number < 0 ? 0 - quint64(number) : quint64(number);
+  qsizetype at = text.size();
   do {
-    digits[--at] = char16_t(u'0' + rest % 10);
+    if (at <= first || text[--at] != QChar(char16_t(u'0' + rest % 10))) return false;
     rest /= 10;
   } while (rest);
-  if (number < 0) digits[--at] = u'-';
-  return text == QStringView(digits + at, 24 - at);
+  return at == first;
 }
 
 QString BoolToText(bool flag) { return flag ? QStringLiteral("1") : QString(); }
