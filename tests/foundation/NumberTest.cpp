@@ -202,12 +202,15 @@ TEST(Number, DecimalTextOfANumberIsExactlyItsShortestForm) {
       {"5", -5, false},
       {"-5", 5, false},
       {"--5", -5, false},
+      {"-05", -5, false},
       {"-", 0, false},
       {"123456", 123456, true},
       {"123457", 123456, false},
       {"9223372036854775807", INT64_MAX, true},
       {"-9223372036854775808", INT64_MIN, true},
       {"9223372036854775808", INT64_MIN, false},
+      {"-9223372036854775809", INT64_MIN, false},
+      {"18446744073709551616", 0, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(IsDecimalTextOf(c.text, c.number), c.decimal)
