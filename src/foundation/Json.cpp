@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 
@@ -195,7 +196,8 @@ void TJsonKey::Assign(const QString& text) {
   } else if (FBits & kOwned) {
     *reinterpret_cast<QString*>(FBits & ~kOwned) = text;
   } else {
-    FBits = quintptr(new QString(text)) | kOwned;
+    // From the node pool, as the node that bears it: every row of an answer has a key of its own.
+    FBits = quintptr(new (TNodePool::Allocate(sizeof(QString))) QString(text)) | kOwned;
   }
 }
 
@@ -205,7 +207,9 @@ void TJsonKey::SetShared(const TJsonKeyEntry* entry) {
 }
 
 void TJsonKey::Release() {
-  delete reinterpret_cast<QString*>(FBits & ~kOwned);
+  auto* owned = reinterpret_cast<QString*>(FBits & ~kOwned);
+  owned->~QString();
+  TNodePool::Free(owned, sizeof(QString));
   FBits = 0;
 }
 
