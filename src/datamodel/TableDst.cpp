@@ -53,6 +53,27 @@ namespace {
 // Fields a table makes for itself are numbered from -1,000,000 up.
 constexpr qint64 AdditionalFieldBase = -1000000;
 
+// The key's integer as QString::toLongLong reads it; the plain digits of the keys of an answer's
+// rows are read here at once (up to 18 of them cannot overflow).
+qint64 RowIdOfKey(const QString& key, bool& ok) {
+  const qsizetype size = key.size();
+  if (size > 0 && size <= 18) {
+    const QChar* at = key.constData();
+    qint64 id = 0;
+    qsizetype i = 0;
+    for (; i < size; ++i) {
+      const char16_t c = at[i].unicode();
+      if (c < u'0' || c > u'9') break;
+      id = id * 10 + (c - u'0');
+    }
+    if (i == size) {
+      ok = true;
+      return id;
+    }
+  }
+  return key.toLongLong(&ok);
+}
+
 const QString& NoText() {
   static const QString empty;
   return empty;
@@ -113,7 +134,7 @@ TJsonValue* TTableDst::CreateChild(const QString& key) {
     id = -1;
   } else {
     bool ok = false;
-    id = key.toLongLong(&ok);
+    id = RowIdOfKey(key, ok);
     if (!ok) id = 0;
     // Administrators learn of a key that names no row: the read stops there.
     if (id == 0 && key != QLatin1String("0") && IsAdminUser()) return nullptr;

@@ -462,6 +462,68 @@ bool TTreeModelDst::PlacesReady() {
   return true;
 }
 
+namespace {
+
+// Asks the memory ahead for what a row's own tests read, a step of its chain at a time as the
+// step before has brought it in: the node, the row, its members, each member and its text (or
+// the text a row keeps its members as). A walk over the places reaches rows the cache lost long
+// ago, and without this each step of every row waits for the one before it.
+class TRowsAhead {
+public:
+  TRowsAhead(const std::vector<TRowNode*>& aNodes, const std::vector<int>& aOrder)
+      : FNodes(aNodes), FOrder(aOrder) {}
+
+  // Before the row at i of the order is tested, the rows after it up to aEnd (exclusive).
+  void Before(int i, int aEnd) const {
+    if (i + kNode < aEnd) __builtin_prefetch(FNodes[size_t(FOrder[size_t(i + kNode)])]);
+    if (i + kRow < aEnd)
+      if (const TTableRowDstAbs* row = RowAt(i + kRow)) {
+        __builtin_prefetch(row);
+        __builtin_prefetch(reinterpret_cast<const char*>(row) + 64);
+      }
+    if (i + kMembers < aEnd)
+      if (const TTableRowDstAbs* row = RowAt(i + kMembers)) {
+        if (row->HasDeferredMembers())
+          TJsonParser::PrefetchKept(row, 1);
+        else if (const TJsonObject* members = MembersOf(row))
+          __builtin_prefetch(members);
+      }
+    if (i + kValues < aEnd)
+      if (const TTableRowDstAbs* row = RowAt(i + kValues)) {
+        if (row->HasDeferredMembers())
+          TJsonParser::PrefetchKept(row, 2);
+        else if (const TJsonObject* members = MembersOf(row))
+          for (int m = 0; m < std::min(members->Count(), kMembersAhead); ++m)
+            __builtin_prefetch(members->GetItem(m));
+      }
+    if (i + kTexts < aEnd)
+      if (const TTableRowDstAbs* row = RowAt(i + kTexts))
+        if (const TJsonObject* members = MembersOf(row))
+          for (int m = 0; m < std::min(members->Count(), kMembersAhead); ++m)
+            __builtin_prefetch(members->GetItem(m)->GetText().constData());
+  }
+
+private:
+  // The steps' distances in rows: each a little behind the step it follows.
+  static constexpr int kNode = 10, kRow = 8, kMembers = 6, kValues = 4, kTexts = 2;
+  static constexpr int kMembersAhead = 8;
+
+  const TTableRowDstAbs* RowAt(int i) const {
+    const TRowNode* node = FNodes[size_t(FOrder[size_t(i)])];
+    return node ? node->GetRow() : nullptr;
+  }
+  // Made members only: a row that keeps its text is not read here.
+  static const TJsonObject* MembersOf(const TTableRowDstAbs* aRow) {
+    if (aRow->HasDeferredMembers() || aRow->GetKind() != TJsonKind::jkObject) return nullptr;
+    return aRow->FindObject();
+  }
+
+  const std::vector<TRowNode*>& FNodes;
+  const std::vector<int>& FOrder;
+};
+
+}  // namespace
+
 TTreeModelDst::TMarks TTreeModelDst::MarkPlaces(bool aKeepSubtrees, const TPredicate& aAccepts,
                                                 const TMarks* aWithin) const {
   TMarks marks(FPlaceNodes.size(), 0);
@@ -469,10 +531,12 @@ TTreeModelDst::TMarks TTreeModelDst::MarkPlaces(bool aKeepSubtrees, const TPredi
     return !aWithin || ((*aWithin)[size_t(place)] & kKept);
   };
   const int levels = int(FLevelStarts.size()) - 1;
+  const TRowsAhead ahead(FPlaceNodes, FByLevel);
   // Keeping subtrees tests a node only when no node above it was accepted: from the top down.
   if (aKeepSubtrees)
     for (int level = 0; level < levels; ++level)
       for (int i = FLevelStarts[size_t(level)]; i < FLevelStarts[size_t(level) + 1]; ++i) {
+        ahead.Before(i, FLevelStarts[size_t(level) + 1]);
         const int place = FByLevel[size_t(i)];
         if (!inside(place)) continue;
         const int parent = FParentPlaces[size_t(place)];
@@ -484,6 +548,7 @@ TTreeModelDst::TMarks TTreeModelDst::MarkPlaces(bool aKeepSubtrees, const TPredi
   // Keeping paths tests a node only when none of its descendants was kept: from the bottom up.
   for (int level = levels - 1; level >= 0; --level)
     for (int i = FLevelStarts[size_t(level)]; i < FLevelStarts[size_t(level) + 1]; ++i) {
+      if (!aKeepSubtrees) ahead.Before(i, FLevelStarts[size_t(level) + 1]);
       const int place = FByLevel[size_t(i)];
       if (!inside(place)) continue;
       quint8& mark = marks[size_t(place)];

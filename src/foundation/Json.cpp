@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 
@@ -195,7 +196,8 @@ void TJsonKey::Assign(const QString& text) {
   } else if (FBits & kOwned) {
     *reinterpret_cast<QString*>(FBits & ~kOwned) = text;
   } else {
-    FBits = quintptr(new QString(text)) | kOwned;
+    // From the node pool, as the node that bears it: every row of an answer has a key of its own.
+    FBits = quintptr(new (TNodePool::Allocate(sizeof(QString))) QString(text)) | kOwned;
   }
 }
 
@@ -205,7 +207,9 @@ void TJsonKey::SetShared(const TJsonKeyEntry* entry) {
 }
 
 void TJsonKey::Release() {
-  delete reinterpret_cast<QString*>(FBits & ~kOwned);
+  auto* owned = reinterpret_cast<QString*>(FBits & ~kOwned);
+  owned->~QString();
+  TNodePool::Free(owned, sizeof(QString));
   FBits = 0;
 }
 
@@ -992,6 +996,20 @@ void TJsonValue::SetBoolean(bool value) {
 bool TJsonValue::GetBoolean() const { return FText == u"1" || FText == u"true"; }
 
 qint64 TJsonValue::GetInteger() const {
+  // Plain digits (ids and counts, most of what answers bring) are read at once; up to 18 of
+  // them cannot overflow.
+  const qsizetype size = FText.size();
+  if (size > 0 && size <= 18) {
+    const QChar* at = FText.constData();
+    qint64 value = 0;
+    qsizetype i = 0;
+    for (; i < size; ++i) {
+      const char16_t c = at[i].unicode();
+      if (c < u'0' || c > u'9') break;
+      value = value * 10 + (c - u'0');
+    }
+    if (i == size) return value;
+  }
   qsizetype point = FText.indexOf(u'.');
   qint64 value = 0;
   return TryTextToInt64(point < 0 ? QStringView(FText) : QStringView(FText).left(point), value)

@@ -280,15 +280,20 @@ QString FormatNumberByKind(int kind, double x) {
 QString Int64ToTextOrEmpty(qint64 value) { return value == 0 ? QString() : QString::number(value); }
 
 bool IsDecimalTextOf(QStringView text, qint64 number) {
-  char16_t digits[24];
-  int at = 24;
-  quint64 rest = number < 0 ? 0 - quint64(number) : quint64(number);
-  do {
-    digits[--at] = char16_t(u'0' + rest % 10);
-    rest /= 10;
-  } while (rest);
-  if (number < 0) digits[--at] = u'-';
-  return text == QStringView(digits + at, 24 - at);
+  // The shortest form: a minus sign only before a negative number, no leading zero, at most 19
+  // digits (their value then fits 64 bits unsigned).
+  const bool negative = number < 0;
+  const qsizetype first = negative ? 1 : 0, size = text.size();
+  if (size <= first || size - first > 19) return false;
+  if (negative && text[0] != u'-') return false;
+  if (text[first] == u'0' && size - first > 1) return false;
+  quint64 value = 0;
+  for (qsizetype i = first; i < size; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9') return false;
+    value = value * 10 + (c - u'0');
+  }
+  return value == (negative ? 0 - quint64(number) : quint64(number));
 }
 
 QString BoolToText(bool flag) { return flag ? QStringLiteral("1") : QString(); }

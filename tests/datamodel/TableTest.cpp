@@ -1,6 +1,7 @@
 // Tables of an option read from select answers, the fields a table makes for itself, rows made
 // from other rows' JSON, and the tables held inside a value.
 
+#include <cstdint>
 #include <memory>
 
 #include "DataModelTestSupport.h"
@@ -60,6 +61,48 @@ TEST_F(TablesTest, ASelectAnswerFillsTheTableWithRowsKeyedByTheirIds) {
             QStringLiteral("B"));
   EXPECT_EQ(table->GetOptionId(), 1001);
   EXPECT_EQ(table->FindRowById(6), nullptr);
+}
+
+TEST_F(TablesTest, ARowsKeyGivesItsIdAndTheTextOfItsIdValue) {
+  std::unique_ptr<TSysOptionDst> option = MakeOption(1001, {{"id", "2"}, {"code", "1"}});
+  // The key's own text where it is the id's shortest decimal form, else the id written anew.
+  const struct {
+    QString key;
+    qint64 rowId;
+    QString idText;
+  } cases[] = {
+      {"5", 5, "5"},
+      {"0", 0, "0"},
+      {"-3", -3, "-3"},
+      {"007", 7, "7"},
+      {"+5", 5, "5"},
+      {" 5", 5, "5"},
+      {"5 ", 5, "5"},
+      {"1e3", 0, "0"},
+      {"0x10", 0, "0"},
+      {"123456789012345678", 123456789012345678, "123456789012345678"},
+      {"1234567890123456789", 1234567890123456789, "1234567890123456789"},
+      {"9223372036854775807", INT64_MAX, "9223372036854775807"},
+      {"9223372036854775808", 0, "0"},
+      {"99999999999999999999", 0, "0"},
+      {QString(QChar(0x0663)), 0, "0"},
+      {"success", 0, "0"},
+      {"viewer_actions", -1, "-1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key.toStdString());
+    std::unique_ptr<TTableDst> table = TableOf(option.get());
+    const QString answer = QStringLiteral(R"({"%1":{"code":"A"}})").arg(c.key);
+    ASSERT_TRUE(TJsonParser::Parse(answer, table.get()));
+    ASSERT_EQ(table->GetRowCount(), 1);
+    TTableRowDstAbs* row = table->GetRow(0);
+    EXPECT_EQ(row->GetKey(), c.key);
+    EXPECT_EQ(row->GetRowId(), c.rowId);
+    ASSERT_NE(row->GetIdValue(), nullptr);
+    EXPECT_EQ(row->GetIdValue()->GetText(), c.idText);
+    EXPECT_EQ(row->GetIdValue()->GetInteger(), c.rowId);
+    EXPECT_EQ(row->GetValueByName(QStringLiteral("code"))->GetText(), QStringLiteral("A"));
+  }
 }
 
 TEST_F(TablesTest, PivotColumnsAreMadeOnceFromTheirBaseFieldAndNumberedDownFromMinusAMillion) {

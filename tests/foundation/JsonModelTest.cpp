@@ -278,6 +278,45 @@ TEST(JsonModel, AccessorsReadTextsWithoutRaising) {
   EXPECT_EQ(GetArray(nullptr), nullptr);
 }
 
+TEST(JsonModel, GetIntegerReadsTheSignedWholePartBeforeTheFirstPoint) {
+  const struct {
+    QString text;
+    qint64 integer;
+  } cases[] = {
+      {"0", 0},
+      {"007", 7},
+      {"-0", 0},
+      {"+5", 5},
+      {" 5", 5},
+      {"\t5", 5},
+      {"5 ", 0},
+      {"1 2", 0},
+      {"12.", 12},
+      {".5", 0},
+      {"-12.9", -12},
+      {"5.5.5", 5},
+      {"-", 0},
+      {"+", 0},
+      {"0x10", 0},
+      {"1e3", 0},
+      {"123456789012345678", 123456789012345678},
+      {"999999999999999999", 999999999999999999},
+      {"1234567890123456789", 1234567890123456789},
+      {"9223372036854775808", 0},
+      {"-9223372036854775808", INT64_MIN},
+      {"00000000000000000000000042", 42},
+      // Digits of other scripts are not read as numbers.
+      {QString(QChar(0x0663)), 0},
+      {QString(QChar(0xFF11)), 0},
+  };
+  for (const auto& c : cases) {
+    TNode node = Node();
+    node->SetKind(TJsonKind::jkLiteral);
+    node->SetText(c.text);
+    EXPECT_EQ(node->GetInteger(), c.integer) << c.text.toStdString();
+  }
+}
+
 TEST(JsonModel, DateTimeOfTexts) {
   const double day = SafeEncodeDate(2018, 5, 1);
   const struct {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QLocale>
+#include <cstdint>
 
 #include "TestPrinters.h"
 #include "foundation/libNumber.h"
@@ -179,6 +180,41 @@ TEST(Number, ReadingTexts) {
     else
       EXPECT_THROW(TextToInt64Trunc(c.text), EConvertError) << c.text.toStdString();
   }
+}
+
+TEST(Number, DecimalTextOfANumberIsExactlyItsShortestForm) {
+  const struct {
+    QString text;
+    qint64 number;
+    bool decimal;
+  } cases[] = {
+      {"0", 0, true},
+      {"", 0, false},
+      {"00", 0, false},
+      {"-0", 0, false},
+      {"5", 5, true},
+      {"05", 5, false},
+      {"+5", 5, false},
+      {"5 ", 5, false},
+      {"15", 5, false},
+      {"5", 15, false},
+      {"-5", -5, true},
+      {"5", -5, false},
+      {"-5", 5, false},
+      {"--5", -5, false},
+      {"-05", -5, false},
+      {"-", 0, false},
+      {"123456", 123456, true},
+      {"123457", 123456, false},
+      {"9223372036854775807", INT64_MAX, true},
+      {"-9223372036854775808", INT64_MIN, true},
+      {"9223372036854775808", INT64_MIN, false},
+      {"-9223372036854775809", INT64_MIN, false},
+      {"18446744073709551616", 0, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsDecimalTextOf(c.text, c.number), c.decimal)
+        << c.text.toStdString() << " " << c.number;
 }
 
 TEST(Number, Rounding) {
