@@ -302,8 +302,9 @@ private:
     using is_transparent = void;
     size_t operator()(std::string_view token) const { return std::hash<std::string_view>{}(token); }
   };
-  // Tokens longer than this are not kept, nor more than so many.
-  static constexpr qsizetype kLongestToken = 48;
+  // Tokens longer than this are not kept, nor more than so many. A task's list of resources,
+  // the same for all the tasks of an employee, is kept too.
+  static constexpr qsizetype kLongestToken = 128;
   static constexpr size_t kTokensKept = 4096;
   // Looked up this many times, a column keeps looking while one token in four comes back.
   static constexpr qsizetype kTokensTried = 1024;
