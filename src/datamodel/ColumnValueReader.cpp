@@ -138,6 +138,27 @@ TDataDstAbs* TColumnValueReader::NextStandIn(TSlot& slot, bool fresh) {
   return standIn.get();
 }
 
+namespace {
+
+// Rows leave out the members they hold no value of, so a key's place changes from row to row and
+// the places' keys change with it: a key met at another place before has the slot found there.
+// The id is left to the place's own look-up, as its slot depends on the row.
+bool KnownElsewhere(const TKeptMemberPlaces& places, size_t position, QByteArrayView key,
+                    int& slot) {
+  if (key.size() == 2 && (key[0] | 0x20) == 'i' && (key[1] | 0x20) == 'd') return false;
+  for (size_t other = 0;; ++other) {
+    const QByteArrayView known = places.KnownAt(other);
+    if (known.isEmpty()) return false;
+    if (other != position && known.size() == key.size() &&
+        std::memcmp(known.data(), key.data(), size_t(key.size())) == 0) {
+      slot = places.KnownSlotAt(other);
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
 bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
   // Only the members a column shows are read; the others are stepped over unread. Nothing is
   // read before every shown member is known to have a stand-in.
@@ -148,14 +169,16 @@ bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
   for (size_t position = 0;; ++position) {
     bool same = false;
     if (!members.Next(member, FPlaces.KnownAt(position), &same)) break;
-    const int found = same ? FPlaces.KnownSlotAt(position)
-                           : FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
-                                            [this](const QString& lower) {
-                                              for (size_t i = 0; i < FSlots.size(); ++i)
-                                                if (FSlots[i].sameAs < 0 && FSlots[i].key == lower)
-                                                  return int(i);
-                                              return -1;
-                                            });
+    int found = -1;
+    if (same)
+      found = FPlaces.KnownSlotAt(position);
+    else if (!KnownElsewhere(FPlaces, position, member.key, found))
+      found = FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
+                             [this](const QString& lower) {
+                               for (size_t i = 0; i < FSlots.size(); ++i)
+                                 if (FSlots[i].sameAs < 0 && FSlots[i].key == lower) return int(i);
+                               return -1;
+                             });
     if (found < 0) continue;
     // An array or an object is made only as the row makes its members, but into a fresh
     // stand-in, as the row's own value would take it.

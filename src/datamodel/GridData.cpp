@@ -171,19 +171,18 @@ public:
   // was. False when its value (or text) must be measured.
   bool MeasureKept(QByteArrayView token) {
     if (!KeepsTokenWidths()) return false;
-    ++FTokensLooked;
-    const auto found = FTokenWidths.find(std::string_view(token.data(), size_t(token.size())));
-    if (found == FTokenWidths.end()) {
-      // Columns whose tokens seldom come back (amounts, names) stop looking.
-      if (FTokensLooked >= kTokensTried && FTokensFound * 4 < FTokensLooked) {
-        FTokenWidthsOn = false;
-        FTokenWidths.clear();
-      }
-      return false;
+    return WidenByToken(token);
+  }
+
+  // A summed member of a kept row, read into `value`: added to the sum, and measured as the same
+  // token measured before, when one was.
+  void MeasureSummand(TDataDstAbs* value, QByteArrayView token) {
+    if (!value) return;
+    if (!FSum || !FTokenWidthsOn || !WidenByToken(token)) {
+      Measure(value, &token);
+      return;
     }
-    ++FTokensFound;
-    Widen(found->second);
-    return true;
+    FAdded.push_back({value, 0});
   }
 
   // A summed member of a kept row not read yet, read by its token into the amount and the display
@@ -302,11 +301,29 @@ private:
     using is_transparent = void;
     size_t operator()(std::string_view token) const { return std::hash<std::string_view>{}(token); }
   };
-  // Tokens longer than this are not kept, nor more than so many.
-  static constexpr qsizetype kLongestToken = 48;
+  // Tokens longer than this are not kept, nor more than so many. A task's list of resources,
+  // the same for all the tasks of an employee, is kept too.
+  static constexpr qsizetype kLongestToken = 128;
   static constexpr size_t kTokensKept = 4096;
   // Looked up this many times, a column keeps looking while one token in four comes back.
   static constexpr qsizetype kTokensTried = 1024;
+
+  // Widens by what the same token measured before; false when it measured nothing yet.
+  bool WidenByToken(QByteArrayView token) {
+    ++FTokensLooked;
+    const auto found = FTokenWidths.find(std::string_view(token.data(), size_t(token.size())));
+    if (found == FTokenWidths.end()) {
+      // Columns whose tokens seldom come back (amounts, names) stop looking.
+      if (FTokensLooked >= kTokensTried && FTokensFound * 4 < FTokensLooked) {
+        FTokenWidthsOn = false;
+        FTokenWidths.clear();
+      }
+      return false;
+    }
+    ++FTokensFound;
+    Widen(found->second);
+    return true;
+  }
 
   TWidths WidthsOf(int word, const QString& text) {
     TWidths widths;
@@ -326,7 +343,7 @@ private:
     }
     FStatistic->TotAvgWidth += widths.width;
     FStatistic->MaxWidth = std::max(FStatistic->MaxWidth, widths.line);
-    if (token && KeepsTokenWidths() && token->size() <= kLongestToken &&
+    if (token && FTokenWidthsOn && token->size() <= kLongestToken &&
         FTokenWidths.size() < kTokensKept)
       FTokenWidths.emplace(std::string(token->data(), size_t(token->size())), widths);
   }
@@ -364,8 +381,11 @@ void MeasureTaken(TColumnMeasure& measure, TColumnValueReader& reader, size_t co
                   QString& text) {
   QByteArrayView token;
   if (measure.Sums()) {
-    if (!(reader.UnreadTokenOf(column, token) &&
-          measure.MeasureKeptAmount(token, reader.StandInOf(column))))
+    const bool unread = reader.UnreadTokenOf(column, token);
+    if (unread && measure.MeasureKeptAmount(token, reader.StandInOf(column))) return;
+    if (unread)
+      measure.MeasureSummand(reader.ValueOf(column), token);
+    else
       measure.Measure(reader.ValueOf(column));
     return;
   }

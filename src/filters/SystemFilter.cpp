@@ -305,15 +305,32 @@ std::unique_ptr<TGridData> TSystemFilter::CreateGridData(TTableDst* table) {
   return gridData;
 }
 
-bool TSystemFilter::IsRowShown(TTableRowDstAbs* row) const {
-  if (!row || FEmptyView || !row->HasAccess()) return false;
-  if (IViewColumnsSource* source = Source(); source && source->HidesInactiveRows())
+namespace {
+
+// Whether a row passes the filter; `hidesInactive` tells whether the owner hides inactive rows.
+template <class HidesInactive>
+bool RowShown(TTableRowDstAbs* row, bool emptyView, HidesInactive hidesInactive,
+              const QString& linkField, qint64 linkId) {
+  if (!row || emptyView || !row->HasAccess()) return false;
+  if (hidesInactive())
     if (TDataDstAbs* inactive = row->FindValue(QStringLiteral("inactive"));
         inactive && inactive->TJsonValue::GetBoolean())
       return false;
-  if (FLinkField.isEmpty()) return true;
-  TDataDstAbs* value = row->FindValue(FLinkField);
-  return (value ? value->GetInt64() : 0) == FLinkId;
+  if (linkField.isEmpty()) return true;
+  TDataDstAbs* value = row->FindValue(linkField);
+  return (value ? value->GetInt64() : 0) == linkId;
+}
+
+}  // namespace
+
+bool TSystemFilter::IsRowShown(TTableRowDstAbs* row) const {
+  return RowShown(
+      row, FEmptyView,
+      [this] {
+        IViewColumnsSource* source = Source();
+        return source && source->HidesInactiveRows();
+      },
+      FLinkField, FLinkId);
 }
 
 std::unique_ptr<TGridDataAbs> TSystemFilter::MakeGridData(TTableDst* table, bool& changed) {
@@ -331,8 +348,13 @@ std::unique_ptr<TGridData> TSystemFilter::MakeGridDataFromTable(TTableDst* table
   if (!table) return gridData;
   BuildColumns(*gridData, table);
   FColumnsInvalid = false;
+  // The owner is asked once for the whole table, not row by row.
+  IViewColumnsSource* source = Source();
+  const bool hidesInactive = source && source->HidesInactiveRows();
   for (int r = 0; r < table->GetRowCount(); ++r)
-    if (TTableRowDstAbs* row = table->GetRow(r); IsRowShown(row)) gridData->AddRow(row);
+    if (TTableRowDstAbs* row = table->GetRow(r); RowShown(
+            row, FEmptyView, [hidesInactive] { return hidesInactive; }, FLinkField, FLinkId))
+      gridData->AddRow(row);
   return gridData;
 }
 

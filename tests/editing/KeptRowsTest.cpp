@@ -360,6 +360,96 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
   EXPECT_GT(bytesCanvas.Measured, 0);
 }
 
+// Rows whose members are not where the rows before held them: members left out in turn, in
+// another order, a key written in capitals at a place where the row before held it in small
+// letters, the id among the other members. Each column's value read from the kept text is the
+// value of the row read at once (none where that row holds none), and the widths are the same.
+TEST_F(KeptRowsTest, RowsWhoseMembersMovePlacesReadAsRowsReadAtOnce) {
+  // A row's members in the order written; "-" leaves the member out.
+  const struct {
+    const char* name;
+    std::vector<std::vector<const char*>> layouts;
+  } cases[] = {
+      {"left out in turn",
+       {{"id", "nazwa", "netto", "data", "numer", "aktywny"},
+        {"id", "-", "netto", "data", "numer", "aktywny"},
+        {"id", "nazwa", "-", "-", "numer", "aktywny"},
+        {"id", "nazwa", "netto", "data", "-", "-"}}},
+      {"in another order",
+       {{"id", "nazwa", "netto", "data", "numer", "aktywny"},
+        {"id", "aktywny", "numer", "data", "netto", "nazwa"},
+        {"id", "netto", "nazwa", "aktywny", "data", "numer"}}},
+      {"in capitals at another place",
+       {{"id", "nazwa", "NETTO", "data", "numer", "aktywny"},
+        {"id", "NETTO", "nazwa", "-", "numer", "aktywny"},
+        {"id", "netto", "NAZWA", "data", "-", "aktywny"}}},
+      {"the id among the others",
+       {{"nazwa", "id", "netto", "data", "numer", "aktywny"},
+        {"id", "nazwa", "netto", "data", "numer", "aktywny"},
+        {"nazwa", "netto", "ID", "-", "numer", "aktywny"}}},
+  };
+  const QStringList columns = {"id", "nazwa", "netto", "data", "numer", "aktywny"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray answer = "{";
+    for (int i = 1; i <= 600; ++i) {
+      const QByteArray id = QByteArray::number(i);
+      const std::vector<const char*>& layout = c.layouts[size_t(i) % c.layouts.size()];
+      answer += (i > 1 ? ",\"" : "\"") + id + "\":{";
+      bool first = true;
+      for (const char* key : layout) {
+        const QByteArray lower = QByteArray(key).toLower();
+        QByteArray value;
+        if (lower == "id")
+          value = id;
+        else if (lower == "nazwa")
+          value = "\"Nazwa " + QByteArray::number(i % 17) + " żółć\"";
+        else if (lower == "netto")
+          value = "\"" + QByteArray::number(i % 23) + ".5\"";
+        else if (lower == "data")
+          value = "\"2026-0" + QByteArray::number(1 + i % 9) + "-12\"";
+        else if (lower == "numer")
+          value = QByteArray::number(i * 37);
+        else if (lower == "aktywny")
+          value = i % 3 ? "1" : "0";
+        else
+          continue;
+        answer += (first ? "\"" : ",\"") + QByteArray(key) + "\":" + value;
+        first = false;
+      }
+      answer += '}';
+    }
+    Read(answer + "}");
+    std::unique_ptr<TGridData> keptGrid = Grid(kept, columns);
+    std::vector<IGridColumn*> shown;
+    for (int i = 0; i < columns.size(); ++i)
+      shown.push_back(keptGrid->GetColumnList()->GetColumn(i));
+    TColumnValueReader reader(shown);
+    for (int r = 0; r < keptGrid->GetRowCount(); ++r) {
+      reader.Take(keptGrid->GetRows().GetRow(r));
+      ASSERT_TRUE(reader.TookKeptText()) << "row " << r;
+      for (int i = 0; i < columns.size(); ++i) {
+        TDataDstAbs* mine = reader.ValueOf(size_t(i));
+        TDataDstAbs* theirs = atOnce.GetRow(r)->FindValue(columns.at(i));
+        ASSERT_EQ(mine == nullptr, theirs == nullptr)
+            << "row " << r << ", " << columns.at(i).toStdString();
+        if (mine) {
+          EXPECT_EQ(mine->GetText(), theirs->GetText())
+              << "row " << r << ", " << columns.at(i).toStdString();
+        }
+      }
+      if ((r + 1) % 64 == 0) reader.Recycle();
+    }
+    TLetterCanvas canvas;
+    std::unique_ptr<TGridData> measured = Grid(kept, columns);
+    std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
+    measured->MeasureColumns(&canvas, 20);
+    atOnceGrid->MeasureColumns(&canvas, 20);
+    EXPECT_EQ(KeptRows(), kept.GetRowCount());
+    ExpectSameStatistics(*measured, *atOnceGrid, columns);
+  }
+}
+
 // A column whose value shows another row measures the rows that hold that member from their kept
 // text as well, Polish letters and escapes among their texts: every row stays kept. The widths
 // are those of the rows read at once.
