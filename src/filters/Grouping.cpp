@@ -24,6 +24,7 @@
 #include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
 #include "foundation/libMessages.h"
+#include "foundation/libNumber.h"
 
 namespace {
 
@@ -594,6 +595,19 @@ TDataDstAbs* KeptSourceValue(IGridRow* gridRow, TGroupSumFilter::TMemberLookup& 
   return RowMember(gridRow->GetRow(), lookup.ofName);
 }
 
+// What a group line that adds amounts (AddKeptAmounts) takes from a line's value as AddValues
+// would take it: an amount, nothing for an empty value, or the value itself where another class
+// may add otherwise.
+enum class TAmountTaken { atValue, atAmount, atNothing };
+
+TAmountTaken TakeAmount(TDataDstAbs* source, double& amount) {
+  if (typeid(*source) != typeid(TCurrencyData)) return TAmountTaken::atValue;
+  if (source->IsEmpty()) return TAmountTaken::atNothing;
+  const auto* value = static_cast<const TCurrencyData*>(source);
+  amount = value->IsTwoCurrency() ? value->GetPairedAmount() : value->GetAmount();
+  return TAmountTaken::atAmount;
+}
+
 TGroupSumFilter::TMemberLookup LookupOf(TGridColumnList* sourceColumns, const QString& name) {
   TGroupSumFilter::TMemberLookup lookup;
   lookup.column = sourceColumns ? sourceColumns->FindByName(name) : nullptr;
@@ -674,6 +688,8 @@ void TGroupSumFilter::KeyOf(IGridRow* gridRow, std::vector<TMemberLookup>& keyLo
 }
 
 void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
+  // Amounts read from kept members write their display texts: the locale's signs are read once.
+  const TNumberSignsScope numberSigns;
   FResult->ClearRows();
   FGroupRows.clear();
   const std::vector<TColumnPlan> plans = PlanColumns();
@@ -871,7 +887,19 @@ void TGroupSumFilter::AddRowToGroup(TGroupState& group, const std::vector<TColum
       TargetValue(group.row, plan.column->Name, source)->SetText(source->GetString());
       continue;
     }
-    group.pending[c].push_back({source, 0});
+    // The amount is taken while the line's value is at hand, not looked for again at the end.
+    double amount = 0;
+    switch (kept || asText || !group.amounts[c] ? TAmountTaken::atValue
+                                                : TakeAmount(source, amount)) {
+      case TAmountTaken::atValue:
+        group.pending[c].push_back({source, 0});
+        break;
+      case TAmountTaken::atAmount:
+        group.pending[c].push_back({nullptr, amount});
+        break;
+      case TAmountTaken::atNothing:
+        break;
+    }
     if (kept) group.holdsRead[c] = group.touched = true;
     if (adjusted && source->GetAdjustState() == 2) {
       // The before and corrected amounts of a correction are summed beside the result.
