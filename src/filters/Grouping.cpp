@@ -503,14 +503,15 @@ struct TGroupSumFilter::TGroupState {
 // A line's value of a name: the value of the source's column of that name, else what the line
 // finds by the name. A plain line reads a plain name from its row's member under the key, and a
 // select's rows hold their members in the same order: the member is looked for at the place the
-// last row held it, and looked up by its key only when another key is there (a row holds each
-// key once).
+// last row held it, then at the place a row held it before (a member the server leaves out of
+// some rows moves those after it by one), and looked up by its key only when other keys are
+// there (a row holds each key once).
 struct TGroupSumFilter::TMemberLookup {
   struct TPlace {
     QString name;
     // The lower-cased name, as the row keeps its members' keys.
     QString key;
-    int at = -1;
+    int at = -1, before = -1;
     // A name without a path: the row's member itself.
     bool plain = false;
     void SetName(const QString& text) {
@@ -538,17 +539,26 @@ namespace {
 
 TDataDstAbs* RowMember(TTableRowDstAbs* row, TGroupSumFilter::TMemberLookup::TPlace& place) {
   const TJsonValue* node = row;
-  TJsonValue* member =
-      place.at >= 0 && node->GetKind() == TJsonKind::jkObject ? node->GetItem(place.at) : nullptr;
-  const bool same = member && (member->GetKey().constData() == place.key.constData()
-                                   ? member->GetKey().size() == place.key.size()
-                                   : member->GetKey() == place.key);
+  const bool object = node->GetKind() == TJsonKind::jkObject;
+  TJsonValue* member = nullptr;
+  const auto holds = [&](int at) {
+    member = at >= 0 && object ? node->GetItem(at) : nullptr;
+    return member && (member->GetKey().constData() == place.key.constData()
+                          ? member->GetKey().size() == place.key.size()
+                          : member->GetKey() == place.key);
+  };
+  bool same = holds(place.at);
+  if (!same && place.before != place.at && holds(place.before)) {
+    std::swap(place.at, place.before);
+    same = true;
+  }
   if (!same) {
     // FindChild's look-up, with the key lower-cased once.
     const TJsonObject* members =
         node->GetKind() == TJsonKind::jkObject ? node->FindObject() : nullptr;
     member = members ? members->FindExact(place.key) : nullptr;
     if (member) {
+      place.before = place.at;
       place.at = node->IndexOf(member);
       // The member's own key text: the next row's is mostly the same text.
       place.key = member->GetKey();

@@ -208,6 +208,14 @@ TEST_F(GroupingTest, RowsWithMembersInAnyOrderGroupByTheirOwnValues) {
        R"("4":{"miasto":"Y","id":4,"netto":"4.40","brutto":"1","kontrahent":"A"},)"
        R"("5":{"id":5,"kontrahent":"A","miasto":"X","netto":"0.30","brutto":"3"}})",
        {"A|X|3|3.6|5", "B||1||5", "A|Y|1|4.4|1"}},
+      {"a member left out every other line, and a third order",
+       R"({"1":{"id":1,"kontrahent":"A","miasto":"X","netto":"1.10","brutto":"2"},)"
+       R"("2":{"id":2,"kontrahent":"A","netto":"2.20","brutto":"3"},)"
+       R"("3":{"id":3,"kontrahent":"B","miasto":"X","netto":"0.30","brutto":"1"},)"
+       R"("4":{"id":4,"kontrahent":"A","netto":"0.40","brutto":"4"},)"
+       R"("5":{"brutto":"5","netto":"0.50","kontrahent":"A","id":5,"miasto":"X"},)"
+       R"("6":{"id":6,"kontrahent":"B","netto":"0.60","brutto":"6"}})",
+       {"A|X|2|1.6|7", "A||2|2.6|7", "B|X|1|0.3|1", "B||1|0.6|6"}},
       {"keys in capitals and an unknown member first",
        R"({"1":{"inne":"q","ID":1,"Kontrahent":"A","NETTO":"1.00"},)"
        R"("2":{"id":2,"kontrahent":"A","netto":"2.00","miasto":"Z"},)"
