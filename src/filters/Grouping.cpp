@@ -2,6 +2,7 @@
 
 #include <QtCore/QChar>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -618,6 +619,74 @@ TAmountTaken TakeAmount(TDataDstAbs* source, double& amount) {
   return TAmountTaken::atAmount;
 }
 
+// A made line's values lie apart in memory, each reached through the one before (line, row, its
+// members' list, the members, their texts): they are fetched some lines ahead, a step at a time,
+// while the lines before are added, each step reading only what the step before fetched. Rows
+// kept as text are not touched.
+class TFetchAhead {
+public:
+  TFetchAhead(TGridDataAbs* source, const std::vector<TGroupSumFilter::TMemberLookup>& keyLookups,
+              const std::vector<TGroupSumFilter::TMemberLookup>& lookups)
+      : FSource(source),
+        FCount(source->GetRowCount()),
+        FKeyLookups(keyLookups),
+        FLookups(lookups) {}
+
+  void Before(int i) {
+    if (i + 12 < FCount) {
+      TAhead& line = At(i + 12);
+      line = {FSource->GetRow(i + 12), nullptr, nullptr};
+      __builtin_prefetch(line.line);
+    }
+    if (TAhead& line = At(i + 8); line.line) {
+      line.row = line.line->GetRow();
+      if (line.row) __builtin_prefetch(line.row);
+    }
+    if (TAhead& line = At(i + 5); line.row) {
+      line.members = !line.row->HasDeferredMembers() && line.row->GetKind() == TJsonKind::jkObject
+                         ? line.row->FindObject()
+                         : nullptr;
+      if (line.members) __builtin_prefetch(line.members);
+    }
+    if (const TJsonObject* members = At(i + 3).members) {
+      if (TJsonValue* first = members->GetItem(0)) __builtin_prefetch(first);
+    }
+    if (const TJsonObject* members = At(i + 2).members) {
+      for (const auto* list : {&FKeyLookups, &FLookups})
+        for (const TGroupSumFilter::TMemberLookup& lookup : *list) {
+          Fetch(members->GetItem(lookup.ofColumn.at));
+          if (lookup.ofName.at != lookup.ofColumn.at) Fetch(members->GetItem(lookup.ofName.at));
+        }
+    }
+    if (const TJsonObject* members = At(i + 1).members) {
+      for (const TGroupSumFilter::TMemberLookup& lookup : FKeyLookups)
+        if (TJsonValue* member = members->GetItem(lookup.ofColumn.at))
+          __builtin_prefetch(member->GetText().constData());
+    }
+    // Done with this line: a later round starts it afresh.
+    At(i) = TAhead();
+  }
+
+private:
+  struct TAhead {
+    IGridRow* line = nullptr;
+    TTableRowDstAbs* row = nullptr;
+    const TJsonObject* members = nullptr;
+  };
+  TAhead& At(int i) { return FAhead[size_t(i) % FAhead.size()]; }
+  static void Fetch(const TJsonValue* member) {
+    if (!member) return;
+    __builtin_prefetch(member);
+    __builtin_prefetch(reinterpret_cast<const char*>(member) + 64);
+  }
+
+  TGridDataAbs* FSource;
+  int FCount;
+  const std::vector<TGroupSumFilter::TMemberLookup>& FKeyLookups;
+  const std::vector<TGroupSumFilter::TMemberLookup>& FLookups;
+  std::array<TAhead, 16> FAhead;
+};
+
 TGroupSumFilter::TMemberLookup LookupOf(TGridColumnList* sourceColumns, const QString& name) {
   TGroupSumFilter::TMemberLookup lookup;
   lookup.column = sourceColumns ? sourceColumns->FindByName(name) : nullptr;
@@ -745,7 +814,9 @@ void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
   QString key;
   std::vector<TDataDstAbs*> keyValues;
   std::vector<TKeyTexts> keyTexts(keyLookups.size());
+  TFetchAhead ahead(source, keyLookups, lookups);
   for (int i = 0; i < source->GetRowCount(); ++i) {
+    ahead.Before(i);
     IGridRow* gridRow = source->GetRow(i);
     if (markedOnly && !gridRow->IsSelected()) continue;
     if (gridRow->IsRowWrapped()) continue;
