@@ -619,6 +619,9 @@ TAmountTaken TakeAmount(TDataDstAbs* source, double& amount) {
   return TAmountTaken::atAmount;
 }
 
+// The most a group's column holds before the group adds what it took.
+constexpr size_t kPendingPart = 1024;
+
 // A made line's values lie apart in memory, each reached through the one before (line, row, its
 // members' list, the members, their texts): they are fetched some lines ahead, a step at a time,
 // while the lines before are added, each step reading only what the step before fetched. Rows
@@ -851,6 +854,11 @@ void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
     }
     TGroupState& group = states[*found];
     AddRowToGroup(group, plans, lookups, sourceColumns, gridRow, asText, kept, keyLookups.size());
+    // A group adds what it took once a column has taken a part's worth, so that the parts stay
+    // small enough to be at hand; adding in parts sums as adding one by one.
+    if (std::any_of(group.pending.begin(), group.pending.end(),
+                    [](const auto& taken) { return taken.size() >= kPendingPart; }))
+      AddPending(group, plans, asText, false);
     if (group.touched && !group.listed) {
       group.listed = true;
       touched.push_back(*found);

@@ -280,10 +280,11 @@ TEST_F(GroupingTest, RowsWithMembersInAnyOrderGroupByTheirOwnValues) {
 
 // Rows whose values are made add each amount as AddValue adds it: a two-currency amount its
 // paired one (unless the sums add plain amounts), an empty one nothing; lines of many groups
-// interleaved, so that a group's amounts are not met in a run.
+// interleaved, so that a group's amounts are not met in a run, and enough of them that a group
+// adds its amounts in several parts.
 TEST_F(GroupingTest, MadeAmountsAddAsAddValueAddsThem) {
   QByteArray answer = "{";
-  for (int id = 1; id <= 700; ++id) {
+  for (int id = 1; id <= 12000; ++id) {
     const QString netto =
         id % 7 == 0 ? QString() : QStringLiteral("%1.%2").arg(id % 13).arg(id % 100);
     answer += QStringLiteral(R"(%1"%2":{"id":%2,"kontrahent":"K%3","netto":"%4","brutto":"0.%5"})")
