@@ -9,10 +9,13 @@
 // grouping alone on both sides. Like for like from the answer's bytes in memory too: the parser
 // reading them into the table and its grid data, then the filter grouping the rows as the read
 // keeps them (a browse's first grouping), beside QJsonDocument parsing the same bytes and its
-// objects grouped in the QHash. Each is timed three times (min / median / max); the goal for the
-// filter is 300 ms a 100,000 rows. The whole is run again with ten times the rows (--factor) and
-// the growth printed beside the ideal and the references'.
-// Run it from a Release build:
+// objects grouped in the QHash. And through a socket for both: the answer frame served by a
+// loopback peer, read by the program's link into the table, its grid data made and grouped,
+// beside a bare client reading the same frame from a peer of its own, QJsonDocument parsing it
+// and its objects grouped in the QHash. Each is timed three times (min / median / max); the goal
+// for the filter is 300 ms a 100,000 rows. The whole is run again with ten times the rows
+// (--factor) and the growth printed beside the ideal and the references'. Run it from a Release
+// build:
 //
 //   bench_grouping [rows] [runs] [--factor=F] [--clock=cpu]
 //   (100,000 rows, 3 runs, factor 10 by default)
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "Growth.h"
+#include "LoopbackPeer.h"
 #include "MeasuringOption.h"
 #include "SelectAnswer.h"
 #include "datamodel/DataDefinition.h"
@@ -43,6 +47,7 @@
 #include "filters/Grouping.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
+#include "serverlink/Orders.h"
 
 namespace {
 
@@ -139,6 +144,8 @@ struct TGroupingTimes {
   std::vector<double> filter, plain, json;
   // From the answer's bytes in memory: read and grouped, by each side.
   std::vector<double> fromBytes, jsonFromBytes;
+  // Through a socket: the frame read and grouped, by each side.
+  std::vector<double> fromSocket, jsonFromSocket;
   bool agree = false;
 };
 
@@ -149,16 +156,33 @@ struct TReadRows {
   std::unique_ptr<TGridData> grid;
 };
 
-TReadRows ReadRows(const QByteArray& answer, TSysOptionDst* definition) {
-  TReadRows read;
-  read.table.reset(PNew<TTableDst>());
-  read.table->SetSysOption(definition);
-  TJsonParser::ParseUtf8(answer, read.table.get());
+void MakeGrid(TReadRows& read) {
   read.grid = std::make_unique<TGridData>();
   read.grid->SetTable(read.table.get());
   for (const TFieldSpec& spec : kFields)
     read.grid->AddColumn(read.table->FindField(QLatin1String(spec.name))->CreateGridColumn());
   for (int r = 0; r < read.table->GetRowCount(); ++r) read.grid->AddRow(read.table->GetRow(r));
+}
+
+TReadRows ReadRows(const QByteArray& answer, TSysOptionDst* definition) {
+  TReadRows read;
+  read.table.reset(PNew<TTableDst>());
+  read.table->SetSysOption(definition);
+  TJsonParser::ParseUtf8(answer, read.table.get());
+  MakeGrid(read);
+  return read;
+}
+
+// The answer frame asked for through the program's link, as a browse reads its rows.
+TReadRows ReadThrough(TPortSender& link, TSysOptionDst* definition) {
+  TReadRows read;
+  read.table.reset(PNew<TTableDst>());
+  read.table->SetSysOption(definition);
+  const bench::TBenchOption option(kOption);
+  link.SendOrderAndWait(
+      TSelectFromOrder::CreateForOption(option, false, nullptr, QString(), QString(), 0),
+      read.table.get(), false);
+  MakeGrid(read);
   return read;
 }
 
@@ -249,6 +273,34 @@ TGroupingTimes MeasureAt(int rows, int runs) {
     out.jsonFromBytes.push_back(Millis(timer));
   }
 
+  // Through a socket for both: the program's link to a peer serving the answer frame, and a bare
+  // client of a peer of its own (a peer serves one connection at a time). The frame holds the
+  // same rows as a level-1 select answer, as a browse's select is answered.
+  const QByteArray frame = R"({"id":1,"checksum":"","isresponse":1,"data":)" + answer + "}";
+  bench::TAnswerPeer peer(frame), clientPeer(frame);
+  bench::TLinkToPeer link(peer.Port());
+  bench::TRawClient client(clientPeer.Port());
+  int fromSocketGroups = -1;
+  qint64 fromSocketCounted = -1;
+  double fromSocketNetto = 0;
+  std::vector<TJsonGroup> jsonFromSocket;
+  for (int run = 0; run < runs; ++run) {
+    bench::TTimer timer;
+    timer.start();
+    {
+      TReadRows fresh = ReadThrough(link.Link(), definition.get());
+      std::unique_ptr<TGroupSumFilter> first = MakeFilter();
+      TGridDataAbs* summary = first->MakeGroupedGridData(fresh.grid.get());
+      out.fromSocket.push_back(Millis(timer));
+      fromSocketGroups = summary ? summary->GetRowCount() : -1;
+      Totals(summary, fromSocketCounted, fromSocketNetto);
+    }
+    timer.start();
+    jsonFromSocket = GroupJson(
+        QJsonDocument::fromJson(client.Ask()).object().value(QStringLiteral("data")).toObject());
+    out.jsonFromSocket.push_back(Millis(timer));
+  }
+
   // The two agree on the groups, the counts and the sums (to the cent).
   qint64 counted = 0;
   double netto = 0, plainNetto = 0;
@@ -259,7 +311,10 @@ TGroupingTimes MeasureAt(int rows, int runs) {
                      jsonGroups.size() == reference.size() &&
                      fromBytesGroups == int(reference.size()) && fromBytesCounted == rows &&
                      std::llabs(std::llround((fromBytesNetto - plainNetto) * 100)) == 0 &&
-                     jsonFromBytes.size() == reference.size();
+                     jsonFromBytes.size() == reference.size() &&
+                     fromSocketGroups == int(reference.size()) && fromSocketCounted == rows &&
+                     std::llabs(std::llround((fromSocketNetto - plainNetto) * 100)) == 0 &&
+                     jsonFromSocket.size() == reference.size();
 
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
@@ -288,6 +343,14 @@ TGroupingTimes MeasureAt(int rows, int runs) {
               jsonBytes.min, jsonBytes.median, jsonBytes.max);
   std::printf("%-38s %9.2f %9.2f %9.2f\n", "  share", bytes.min / jsonBytes.min,
               bytes.median / jsonBytes.median, bytes.max / jsonBytes.max);
+  const TSpread socket = Spread(out.fromSocket), jsonSocket = Spread(out.jsonFromSocket);
+  std::printf("through a loopback socket, the answer frame read and grouped:\n");
+  std::printf("%-38s %6.1f ms %6.1f ms %6.1f ms\n", "  link, grid data, group-sum filter",
+              socket.min, socket.median, socket.max);
+  std::printf("%-38s %6.1f ms %6.1f ms %6.1f ms\n", "  bare client, QJsonDocument, QHash",
+              jsonSocket.min, jsonSocket.median, jsonSocket.max);
+  std::printf("%-38s %9.2f %9.2f %9.2f\n", "  share", socket.min / jsonSocket.min,
+              socket.median / jsonSocket.median, socket.max / jsonSocket.max);
   const double goal = 300.0 * rows / bench::kRows;
   std::printf("results agree: %s; goal: the filter under %.0f ms (%s)\n", agree ? "yes" : "NO",
               goal, grouped.median < goal ? "met" : "missed");
@@ -318,6 +381,10 @@ int main(int argc, char** argv) {
                 bench::SpreadOf(base.fromBytes), bench::SpreadOf(large.fromBytes),
                 "QJsonDocument read and grouped", bench::SpreadOf(base.jsonFromBytes),
                 bench::SpreadOf(large.jsonFromBytes)});
+    growth.Add({"read and grouped, through a socket", bench::TIdeal::Linear,
+                bench::SpreadOf(base.fromSocket), bench::SpreadOf(large.fromSocket),
+                "QJsonDocument, through a socket", bench::SpreadOf(base.jsonFromSocket),
+                bench::SpreadOf(large.jsonFromSocket)});
     growth.Add({"",
                 bench::TIdeal::Linear,
                 {},

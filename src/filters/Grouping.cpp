@@ -2,6 +2,7 @@
 
 #include <QtCore/QChar>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@
 #include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
 #include "foundation/libMessages.h"
+#include "foundation/libNumber.h"
 
 namespace {
 
@@ -502,14 +504,15 @@ struct TGroupSumFilter::TGroupState {
 // A line's value of a name: the value of the source's column of that name, else what the line
 // finds by the name. A plain line reads a plain name from its row's member under the key, and a
 // select's rows hold their members in the same order: the member is looked for at the place the
-// last row held it, and looked up by its key only when another key is there (a row holds each
-// key once).
+// last row held it, then at the place a row held it before (a member the server leaves out of
+// some rows moves those after it by one), and looked up by its key only when other keys are
+// there (a row holds each key once).
 struct TGroupSumFilter::TMemberLookup {
   struct TPlace {
     QString name;
     // The lower-cased name, as the row keeps its members' keys.
     QString key;
-    int at = -1;
+    int at = -1, before = -1;
     // A name without a path: the row's member itself.
     bool plain = false;
     void SetName(const QString& text) {
@@ -537,17 +540,26 @@ namespace {
 
 TDataDstAbs* RowMember(TTableRowDstAbs* row, TGroupSumFilter::TMemberLookup::TPlace& place) {
   const TJsonValue* node = row;
-  TJsonValue* member =
-      place.at >= 0 && node->GetKind() == TJsonKind::jkObject ? node->GetItem(place.at) : nullptr;
-  const bool same = member && (member->GetKey().constData() == place.key.constData()
-                                   ? member->GetKey().size() == place.key.size()
-                                   : member->GetKey() == place.key);
+  const bool object = node->GetKind() == TJsonKind::jkObject;
+  TJsonValue* member = nullptr;
+  const auto holds = [&](int at) {
+    member = at >= 0 && object ? node->GetItem(at) : nullptr;
+    return member && (member->GetKey().constData() == place.key.constData()
+                          ? member->GetKey().size() == place.key.size()
+                          : member->GetKey() == place.key);
+  };
+  bool same = holds(place.at);
+  if (!same && place.before != place.at && holds(place.before)) {
+    std::swap(place.at, place.before);
+    same = true;
+  }
   if (!same) {
     // FindChild's look-up, with the key lower-cased once.
     const TJsonObject* members =
         node->GetKind() == TJsonKind::jkObject ? node->FindObject() : nullptr;
     member = members ? members->FindExact(place.key) : nullptr;
     if (member) {
+      place.before = place.at;
       place.at = node->IndexOf(member);
       // The member's own key text: the next row's is mostly the same text.
       place.key = member->GetKey();
@@ -593,6 +605,90 @@ TDataDstAbs* KeptSourceValue(IGridRow* gridRow, TGroupSumFilter::TMemberLookup& 
   }
   return RowMember(gridRow->GetRow(), lookup.ofName);
 }
+
+// What a group line that adds amounts (AddKeptAmounts) takes from a line's value as AddValues
+// would take it: an amount, nothing for an empty value, or the value itself where another class
+// may add otherwise.
+enum class TAmountTaken { atValue, atAmount, atNothing };
+
+TAmountTaken TakeAmount(TDataDstAbs* source, double& amount) {
+  if (typeid(*source) != typeid(TCurrencyData)) return TAmountTaken::atValue;
+  if (source->IsEmpty()) return TAmountTaken::atNothing;
+  const auto* value = static_cast<const TCurrencyData*>(source);
+  amount = value->IsTwoCurrency() ? value->GetPairedAmount() : value->GetAmount();
+  return TAmountTaken::atAmount;
+}
+
+// The most a group's column holds before the group adds what it took.
+constexpr size_t kPendingPart = 1024;
+
+// A made line's values lie apart in memory, each reached through the one before (line, row, its
+// members' list, the members, their texts): they are fetched some lines ahead, a step at a time,
+// while the lines before are added, each step reading only what the step before fetched. Rows
+// kept as text are not touched.
+class TFetchAhead {
+public:
+  TFetchAhead(TGridDataAbs* source, const std::vector<TGroupSumFilter::TMemberLookup>& keyLookups,
+              const std::vector<TGroupSumFilter::TMemberLookup>& lookups)
+      : FSource(source),
+        FCount(source->GetRowCount()),
+        FKeyLookups(keyLookups),
+        FLookups(lookups) {}
+
+  void Before(int i) {
+    if (i + 12 < FCount) {
+      TAhead& line = At(i + 12);
+      line = {FSource->GetRow(i + 12), nullptr, nullptr};
+      __builtin_prefetch(line.line);
+    }
+    if (TAhead& line = At(i + 8); line.line) {
+      line.row = line.line->GetRow();
+      if (line.row) __builtin_prefetch(line.row);
+    }
+    if (TAhead& line = At(i + 5); line.row) {
+      line.members = !line.row->HasDeferredMembers() && line.row->GetKind() == TJsonKind::jkObject
+                         ? line.row->FindObject()
+                         : nullptr;
+      if (line.members) __builtin_prefetch(line.members);
+    }
+    if (const TJsonObject* members = At(i + 3).members) {
+      if (TJsonValue* first = members->GetItem(0)) __builtin_prefetch(first);
+    }
+    if (const TJsonObject* members = At(i + 2).members) {
+      for (const auto* list : {&FKeyLookups, &FLookups})
+        for (const TGroupSumFilter::TMemberLookup& lookup : *list) {
+          Fetch(members->GetItem(lookup.ofColumn.at));
+          if (lookup.ofName.at != lookup.ofColumn.at) Fetch(members->GetItem(lookup.ofName.at));
+        }
+    }
+    if (const TJsonObject* members = At(i + 1).members) {
+      for (const TGroupSumFilter::TMemberLookup& lookup : FKeyLookups)
+        if (TJsonValue* member = members->GetItem(lookup.ofColumn.at))
+          __builtin_prefetch(member->GetText().constData());
+    }
+    // Done with this line: a later round starts it afresh.
+    At(i) = TAhead();
+  }
+
+private:
+  struct TAhead {
+    IGridRow* line = nullptr;
+    TTableRowDstAbs* row = nullptr;
+    const TJsonObject* members = nullptr;
+  };
+  TAhead& At(int i) { return FAhead[size_t(i) % FAhead.size()]; }
+  static void Fetch(const TJsonValue* member) {
+    if (!member) return;
+    __builtin_prefetch(member);
+    __builtin_prefetch(reinterpret_cast<const char*>(member) + 64);
+  }
+
+  TGridDataAbs* FSource;
+  int FCount;
+  const std::vector<TGroupSumFilter::TMemberLookup>& FKeyLookups;
+  const std::vector<TGroupSumFilter::TMemberLookup>& FLookups;
+  std::array<TAhead, 16> FAhead;
+};
 
 TGroupSumFilter::TMemberLookup LookupOf(TGridColumnList* sourceColumns, const QString& name) {
   TGroupSumFilter::TMemberLookup lookup;
@@ -674,6 +770,8 @@ void TGroupSumFilter::KeyOf(IGridRow* gridRow, std::vector<TMemberLookup>& keyLo
 }
 
 void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
+  // Amounts read from kept members write their display texts: the locale's signs are read once.
+  const TNumberSignsScope numberSigns;
   FResult->ClearRows();
   FGroupRows.clear();
   const std::vector<TColumnPlan> plans = PlanColumns();
@@ -719,7 +817,9 @@ void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
   QString key;
   std::vector<TDataDstAbs*> keyValues;
   std::vector<TKeyTexts> keyTexts(keyLookups.size());
+  TFetchAhead ahead(source, keyLookups, lookups);
   for (int i = 0; i < source->GetRowCount(); ++i) {
+    ahead.Before(i);
     IGridRow* gridRow = source->GetRow(i);
     if (markedOnly && !gridRow->IsSelected()) continue;
     if (gridRow->IsRowWrapped()) continue;
@@ -754,6 +854,11 @@ void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
     }
     TGroupState& group = states[*found];
     AddRowToGroup(group, plans, lookups, sourceColumns, gridRow, asText, kept, keyLookups.size());
+    // A group adds what it took once a column has taken a part's worth, so that the parts stay
+    // small enough to be at hand; adding in parts sums as adding one by one.
+    if (std::any_of(group.pending.begin(), group.pending.end(),
+                    [](const auto& taken) { return taken.size() >= kPendingPart; }))
+      AddPending(group, plans, asText, false);
     if (group.touched && !group.listed) {
       group.listed = true;
       touched.push_back(*found);
@@ -871,7 +976,19 @@ void TGroupSumFilter::AddRowToGroup(TGroupState& group, const std::vector<TColum
       TargetValue(group.row, plan.column->Name, source)->SetText(source->GetString());
       continue;
     }
-    group.pending[c].push_back({source, 0});
+    // The amount is taken while the line's value is at hand, not looked for again at the end.
+    double amount = 0;
+    switch (kept || asText || !group.amounts[c] ? TAmountTaken::atValue
+                                                : TakeAmount(source, amount)) {
+      case TAmountTaken::atValue:
+        group.pending[c].push_back({source, 0});
+        break;
+      case TAmountTaken::atAmount:
+        group.pending[c].push_back({nullptr, amount});
+        break;
+      case TAmountTaken::atNothing:
+        break;
+    }
     if (kept) group.holdsRead[c] = group.touched = true;
     if (adjusted && source->GetAdjustState() == 2) {
       // The before and corrected amounts of a correction are summed beside the result.

@@ -3,6 +3,7 @@
 // never counted; sums spread over days or over the values of a row column; and the grouping
 // filter's groups, made anew as rows come and go.
 
+#include <QtCore/QMap>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "editing/DataModel.h"
+#include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/ModelSelection.h"
 #include "filters/CompoundConditions.h"
@@ -206,6 +208,14 @@ TEST_F(GroupingTest, RowsWithMembersInAnyOrderGroupByTheirOwnValues) {
        R"("4":{"miasto":"Y","id":4,"netto":"4.40","brutto":"1","kontrahent":"A"},)"
        R"("5":{"id":5,"kontrahent":"A","miasto":"X","netto":"0.30","brutto":"3"}})",
        {"A|X|3|3.6|5", "B||1||5", "A|Y|1|4.4|1"}},
+      {"a member left out every other line, and a third order",
+       R"({"1":{"id":1,"kontrahent":"A","miasto":"X","netto":"1.10","brutto":"2"},)"
+       R"("2":{"id":2,"kontrahent":"A","netto":"2.20","brutto":"3"},)"
+       R"("3":{"id":3,"kontrahent":"B","miasto":"X","netto":"0.30","brutto":"1"},)"
+       R"("4":{"id":4,"kontrahent":"A","netto":"0.40","brutto":"4"},)"
+       R"("5":{"brutto":"5","netto":"0.50","kontrahent":"A","id":5,"miasto":"X"},)"
+       R"("6":{"id":6,"kontrahent":"B","netto":"0.60","brutto":"6"}})",
+       {"A|X|2|1.6|7", "A||2|2.6|7", "B|X|1|0.3|1", "B||1|0.6|6"}},
       {"keys in capitals and an unknown member first",
        R"({"1":{"inne":"q","ID":1,"Kontrahent":"A","NETTO":"1.00"},)"
        R"("2":{"id":2,"kontrahent":"A","netto":"2.00","miasto":"Z"},)"
@@ -264,6 +274,64 @@ TEST_F(GroupingTest, RowsWithMembersInAnyOrderGroupByTheirOwnValues) {
         byMemberText = shown;
       else
         EXPECT_EQ(shown, byMemberText);
+    }
+  }
+}
+
+// Rows whose values are made add each amount as AddValue adds it: a two-currency amount its
+// paired one (unless the sums add plain amounts), an empty one nothing; lines of many groups
+// interleaved, so that a group's amounts are not met in a run, and enough of them that a group
+// adds its amounts in several parts.
+TEST_F(GroupingTest, MadeAmountsAddAsAddValueAddsThem) {
+  QByteArray answer = "{";
+  for (int id = 1; id <= 12000; ++id) {
+    const QString netto =
+        id % 7 == 0 ? QString() : QStringLiteral("%1.%2").arg(id % 13).arg(id % 100);
+    answer += QStringLiteral(R"(%1"%2":{"id":%2,"kontrahent":"K%3","netto":"%4","brutto":"0.%5"})")
+                  .arg(id > 1 ? "," : "")
+                  .arg(id)
+                  .arg(id % 5)
+                  .arg(netto)
+                  .arg(id % 10)
+                  .toUtf8();
+  }
+  answer += "}";
+  table->ClearRows();
+  TJsonParser::Parse(QString::fromUtf8(answer), table);
+  // Every third line's netto shows two currencies, its paired amount another.
+  for (int r = 0; r < table->GetRowCount(); r += 3) {
+    auto* netto =
+        dynamic_cast<TCurrencyData*>(table->GetRow(r)->FindValue(QStringLiteral("netto")));
+    ASSERT_NE(netto, nullptr);
+    netto->SetTwoCurrency(true);
+    netto->SetPairedAmount(netto->GetAmount() * 4.3 + 0.01);
+  }
+  grid = TSystemFilter::CreateGridData(table);
+  for (const bool asText : {false, true}) {
+    SCOPED_TRACE(asText ? "plain amounts" : "paired amounts");
+    QMap<QString, std::shared_ptr<TDataDstAbs>> expected;
+    for (int r = 0; r < table->GetRowCount(); ++r) {
+      TTableRowDstAbs* row = table->GetRow(r);
+      std::shared_ptr<TDataDstAbs>& sum =
+          expected[row->FindValue(QStringLiteral("kontrahent"))->GetString()];
+      if (!sum) sum.reset(Field("netto")->GetFieldDefinition()->CreateValue());
+      sum->AddValue(row->FindValue(QStringLiteral("netto")), false, asText);
+    }
+    auto filter = TGroupSumFilter::CreateForColumnNames(nullptr);
+    filter->SetGroupColumnsText(QStringLiteral("kontrahent"), QString());
+    filter->SetSumColumnNames({QStringLiteral("netto")});
+    TGridDataAbs* result = filter->MakeGroupedGridData(grid.get(), asText);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetRowCount(), expected.size());
+    for (int i = 0; i < result->GetRowCount(); ++i) {
+      IGridRow* line = result->GetRow(i);
+      const QString key = line->FindValueByName(QStringLiteral("kontrahent"))->GetString();
+      SCOPED_TRACE(key.toStdString());
+      ASSERT_TRUE(expected.contains(key));
+      TDataDstAbs* sum = line->FindValueByName(QStringLiteral("netto"));
+      ASSERT_NE(sum, nullptr);
+      EXPECT_EQ(sum->GetString(), expected[key]->GetString());
+      EXPECT_EQ(sum->GetNumber(), expected[key]->GetNumber());
     }
   }
 }
