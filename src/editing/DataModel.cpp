@@ -296,8 +296,12 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
 
   const bool reloaded = EnsureTableLoaded();
   if (reloaded) FSystemFilter->SetDirty(true);
-  // EnsureTableLoaded may have replaced the table.
-  if (!FTable || FAwaitingLoad || FRefreshDeferred || FHeldEmpty) return nullptr;
+  // EnsureTableLoaded may have replaced the table. A detail whose master has no row yet holds no
+  // rows, but shows its columns, so that a new record's lines can be seen for what they are.
+  const bool emptyForMaster = FMasterRelations && FMasterRelations->IsMasterWithoutActRow() &&
+                              FTable && FTable->GetRowCount() == 0;
+  if (!FTable || (FAwaitingLoad && !emptyForMaster) || FRefreshDeferred || FHeldEmpty)
+    return nullptr;
 
   // The manager's pivot mode decides how the filters copy their columns.
   const bool pivot = Service<IDataModelFilters>().HasPivotSettings(this);

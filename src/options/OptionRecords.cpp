@@ -323,6 +323,9 @@ void TOptionManager::SuspendParentPanel() {
   if (FSuspendedPanel) return;
   QWidget* panel = FComponent ? FComponent.data() : nullptr;
   FRememberedControl = QApplication::focusWidget();
+  // Just after a message closed no window has the keyboard yet: the panel's window gives it
+  // back to the control that had it there.
+  if (!FRememberedControl && panel) FRememberedControl = panel->window()->focusWidget();
   if (panel) {
     panel->setEnabled(false);
     FSuspendedPanel = panel;

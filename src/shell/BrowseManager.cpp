@@ -11,6 +11,7 @@
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "platformwidgets/PEventLoop.h"
+#include "platformwidgets/PFocus.h"
 #include "platformwidgets/PKeys.h"
 #include "shell/StartDesktop.h"
 #include "ui/UITheme.h"
@@ -55,16 +56,8 @@ void TDesktopProxy::Show() {
   QWidget* focused = QApplication::focusWidget();
   if (focused && FPanel->isAncestorOf(focused)) return;
   QWidget* tile = FPanel->focusWidget();
-  if (!tile || !FPanel->isAncestorOf(tile) || !tile->isVisibleTo(FPanel)) {
-    tile = nullptr;
-    for (QWidget* next = FPanel->nextInFocusChain(); next && next != FPanel;
-         next = next->nextInFocusChain())
-      if (FPanel->isAncestorOf(next) && next->isVisibleTo(FPanel) && next->isEnabled() &&
-          (next->focusPolicy() & Qt::TabFocus)) {
-        tile = next;
-        break;
-      }
-  }
+  if (!tile || !FPanel->isAncestorOf(tile) || !tile->isVisibleTo(FPanel))
+    tile = FirstTabStop(FPanel);
   if (tile) tile->setFocus(Qt::TabFocusReason);
 }
 

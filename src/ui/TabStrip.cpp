@@ -4,9 +4,12 @@
 #include <QtGui/QLinearGradient>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
+#include "platformwidgets/PFocus.h"
 #include "platformwidgets/PPopups.h"
 #include "ui/IconSet.h"
 #include "ui/UITheme.h"
@@ -299,16 +302,14 @@ void TTabShortcutListener::HandleShortcut(Word& key, TShiftState shift, bool& ha
     for (int i = 0; i < FContainer->GetTabCount(); ++i) {
       TTabPanelDst* page = FContainer->GetPage(i);
       if (page && page->ShortcutChar == QChar(key)) {
-        FContainer->ShowTabPage(page);
+        FContainer->TurnToPage(page);
         handled = true;
         return;
       }
     }
-  } else if (key == VK_TAB && shift == ssCtrl) {
-    FContainer->NextPage();
-    handled = true;
-  } else if (key == VK_TAB && shift == (ssCtrl | ssShift)) {
-    FContainer->PrevPage();
+  } else if (key == VK_TAB && (shift == ssCtrl || shift == (ssCtrl | ssShift))) {
+    const int index = FContainer->StepFromShown(shift == ssCtrl ? 1 : -1);
+    if (index >= 0) FContainer->TurnToPage(FContainer->GetPage(index));
     handled = true;
   }
 }
@@ -351,7 +352,7 @@ void TTabbedComponentDst::AddTabButtonFor(TTabPanelDst* page) {
   TTabButton* button = FStrip->AddTabButton(
       page->GetKey(), page->Caption(), 1,
       [this, target](TTabButton*) {
-        if (target) ShowTabPage(target);
+        if (target) TurnToPage(target);
       },
       nullptr, page->TabHint);
   button->setEnabled(page->isEnabled());
@@ -382,11 +383,29 @@ int TTabbedComponentDst::GetShownIndex() const {
   return -1;
 }
 
-void TTabbedComponentDst::MovePage(int step) {
+void TTabbedComponentDst::TurnToPage(TTabPanelDst* page) {
+  QWidget* focused = QApplication::focusWidget();
+  const bool keysLeave = FShown && page != FShown && focused && FShown->isAncestorOf(focused);
+  ShowTabPage(page);
+  if (!keysLeave || !page || FShown != page) return;
+  // The keys are for the page's input: a button (a bar's menu, say) only where nothing else is.
+  QWidget* first = FirstTabStop(page, [](QWidget* control) {
+    return !qobject_cast<QAbstractButton*>(control) && !dynamic_cast<TCustomButtonAbs*>(control);
+  });
+  if (!first) first = FirstTabStop(page);
+  if (first) first->setFocus(Qt::TabFocusReason);
+}
+
+int TTabbedComponentDst::StepFromShown(int step) const {
   const int shown = GetShownIndex();
-  if (shown < 0 || FPages.isEmpty()) return;
+  if (shown < 0 || FPages.isEmpty()) return -1;
   const int count = static_cast<int>(FPages.size());
-  ShowPageAt((shown + step + count) % count);
+  return (shown + step + count) % count;
+}
+
+void TTabbedComponentDst::MovePage(int step) {
+  const int index = StepFromShown(step);
+  if (index >= 0) ShowPageAt(index);
 }
 
 void TTabbedComponentDst::NextPage() { MovePage(1); }

@@ -156,8 +156,13 @@ public:
   TTabPanelDst* GetPage(int index) const;
   void ShowPageAt(int index);
   void ShowTabPage(TTabPanelDst* page);
+  // A page the user turns to by a key or its tab: when the control with the keyboard was on
+  // the page left, the keyboard goes on to the first control of the page shown.
+  void TurnToPage(TTabPanelDst* page);
   TTabPanelDst* ShownPage() const { return FShown; }
   int GetShownIndex() const;
+  // The index of the page so many steps from the shown one, round the ends; -1 with none shown.
+  int StepFromShown(int step) const;
   int GetTabCount() const { return static_cast<int>(FPages.size()); }
   void NextPage();
   void PrevPage();

@@ -253,7 +253,10 @@ TEST_F(MasterDetailTest, ADetailWithRelationsDoesNotFetchBeforeItsMasterHasAValu
   EXPECT_EQ(detail->GetGrid(), nullptr);
   master->SetActRow(nullptr);
   Relate(false);
-  EXPECT_EQ(detail->GetGrid(), nullptr);
+  // Nothing read, but the detail shows its columns over no rows.
+  ASSERT_NE(detail->GetGrid(), nullptr);
+  EXPECT_EQ(detail->GetGrid()->GetRowCount(), 0);
+  EXPECT_GT(detail->GetGrid()->GetAllColumns()->GetCount(), 0);
   EXPECT_EQ(Selects(), 0);
 
   masterOwner.Browse = false;

@@ -12,8 +12,12 @@ accessibility tree and the demo server's database.
          "Zapisz" writes him into the invoice and its message "Informacja" closes on "Ok"; the
          browse then takes the keyboard back by itself and Escape clears the search still typed
          over it, every row shown again; F6 opens the invoice's print options, where Tab
-         reaches "Podgląd" and Enter shows the preview; the main window closes and the server
-         hears LOGOUT
+         reaches "Podgląd" and Enter shows the preview; Insert opens a new invoice whose
+         number, issue date and contractor are typed, Ctrl+Tab shows its lines titled though
+         none is written yet and gives them the keyboard, Insert writes the invoice first (its
+         message closed by Enter), two lines typed and each saved by Alt+Z hand the keyboard back
+         to the lines, and Alt+Z writes the invoice with both (its question and message taken by
+         Enter); the main window closes and the server hears LOGOUT
 """
 
 import os
@@ -23,7 +27,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
 from road import (  # noqa: E402
-    LINE_INSERT, LINES_TAB, OPEN, PRINT_OPTIONS, PRINT_PREVIEW, SAVE, Road, logged_json)
+    INVOICE_INSERT, INVOICE_SAVED, ISSUE_DATE, LINE_INSERT, LINES_TAB, OPEN, PRINT_OPTIONS,
+    PRINT_PREVIEW, SAVE, Road, logged_json)
 
 SEARCHED = "ziel"
 LEFT = "Kowal"
@@ -32,6 +37,9 @@ KOWALSKI = "Kowalski i Synowie s.c."
 MESSAGE_TITLE = "Informacja"
 # A good typed over a new line's "Towar": the letters match it alone.
 GOOD = ("Sencha", "Herbata zielona Sencha 100 g", "4")
+NEXT_GOOD = ("Assam", "Herbata Assam 100 g", "6")
+# The number of the invoice the clerk writes by the keys.
+NEW_NUMBER = "FV/1101/2026"
 
 
 class ClerkRoad(Road):
@@ -287,6 +295,112 @@ class ClerkRoad(Road):
         self.s.wait_for(lambda: self.window_titled(PRINT_OPTIONS) is None, OPEN,
                         f'"{PRINT_OPTIONS}" closed by Escape')
 
+    # -- a new invoice by the keys ---------------------------------------------------------
+
+    def new_lines_grid(self):
+        """The invoice's lines: the grid titled "Towar", rows or none."""
+        return next((g for g in self.grids(self.editor) if self.header("Towar", g) is not None),
+                    None)
+
+    def line_added_by_keys(self, grid, good, count):
+        typed, name, quantity = good
+        line = self.s.wait_for(self.line_window, OPEN, "a new line's window after Insert")
+        towar = self.field(line, "Towar")
+        self.s.wait_for(lambda: self.s.has_state(towar, "FOCUSED"), OPEN,
+                        'the new line to start in "Towar"')
+        self.s.type_text(typed)
+        self.s.wait_for(lambda: self.goods_listed(name), OPEN,
+                        f'the list under "Towar" to offer {name!r}')
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.text(towar) == name and self.goods_listed(name) is None,
+                        OPEN, f'"Towar" to read {name!r} after Enter')
+        self.tab_to(line, self.field(line, "Ilość"), '"Ilość"')
+        self.s.type_text(quantity)
+        before = len(self.s.server_log_lines(LINE_INSERT))
+        self.s.key("alt+z")
+        self.s.wait_for_log(LINE_INSERT, SAVE, f"the line of {name!r} at the demo server",
+                            after=before)
+        self.s.wait_for(lambda: self.line_window() is None, SAVE,
+                        "the line's window to close after Alt+Z")
+        self.s.wait_for(lambda: len(self.rows(grid, ("Towar",))[0]) == count, OPEN,
+                        f"the lines to show {count} after Alt+Z")
+        # The next line follows by Insert at once: the lines have the keyboard back.
+        self.s.wait_for(lambda: self.s.has_state(grid, "FOCUSED"), OPEN,
+                        "the lines to take the keyboard back after the line's Alt+Z")
+
+    def new_invoice_lines_by_keys(self):
+        self.active(self.main, "the main window once the preview closed")
+        self.s.key("Insert")
+        self.editor = self.s.wait_for(self.invoice_window, OPEN,
+                                      "a new invoice's window after Insert")
+        number = self.field(self.editor, "Numer")
+        self.s.wait_for(lambda: self.s.has_state(number, "FOCUSED"), OPEN,
+                        'the new invoice to start in "Numer"')
+        self.s.type_text(NEW_NUMBER)
+        issued = self.field(self.editor, "Data wystawienia")
+        self.tab_to(self.editor, issued, '"Data wystawienia"')
+        self.s.type_text(ISSUE_DATE.replace("-", ""))
+        self.s.wait_for(lambda: self.s.text(issued) == ISSUE_DATE, OPEN,
+                        f'"Data wystawienia" to read "{ISSUE_DATE}"')
+        field = self.field(self.editor, "Kontrahent")
+        self.tab_to(self.editor, field, '"Kontrahent"')
+        self.s.type_text(TYPED)
+        self.s.wait_for(lambda: self.lists() == [KOWALSKI], OPEN,
+                        f'the list under "Kontrahent" to show just {KOWALSKI!r}')
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.text(field) == KOWALSKI and self.lists() is None, OPEN,
+                        f'"Kontrahent" to read {KOWALSKI!r} after Enter')
+        self.s.key("ctrl+Tab")
+        tab = self.s.wait_for(lambda: self.s.find(self.editor, name=LINES_TAB, role="page tab"),
+                              OPEN, f'the tab "{LINES_TAB}"')
+        self.s.wait_for(lambda: self.s.has_state(tab, "SELECTED"), OPEN,
+                        f'Ctrl+Tab to bring "{LINES_TAB}" to the front')
+        # No line yet, but the columns a line will fill are titled.
+        grid = self.s.wait_for(self.new_lines_grid, OPEN,
+                               'the new invoice\'s lines titled "Towar" before it is written')
+        self.s.wait_for(lambda: self.s.has_state(grid, "FOCUSED"), OPEN,
+                        f'the lines to take the keyboard with "{LINES_TAB}"')
+        before = len(self.s.server_log_lines(INVOICE_INSERT))
+        self.s.key("Insert")
+        self.s.wait_for_log(INVOICE_INSERT, SAVE, "the new invoice written before its first "
+                            "line", after=before)
+        message = self.s.wait_for(lambda: self.window_with(INVOICE_SAVED), SAVE,
+                                  f'the message "{INVOICE_SAVED}"')
+        self.active(message, f'"{INVOICE_SAVED}"')
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.window_with(INVOICE_SAVED) is None, SAVE,
+                        f'"{INVOICE_SAVED}" to close on Enter')
+        grid = self.s.wait_for(self.new_lines_grid, OPEN, "the lines of the written invoice")
+        self.line_added_by_keys(grid, GOOD, 1)
+        self.s.key("Insert")
+        self.line_added_by_keys(grid, NEXT_GOOD, 2)
+        self.s.key("alt+z")
+        answered = []
+
+        def settled():
+            # The question whether to commit it and the message after, each taken by Enter on
+            # its default button.
+            others = [w for w in self.s.windows() if w != self.main]
+            for window in others:
+                if window != self.invoice_window() and self.s.has_state(window, "ACTIVE"):
+                    answered.append(self.s.name(window))
+                    self.s.key("Return")
+                    self.s.wait_for(lambda: window not in self.s.windows(), SAVE,
+                                    f'"{self.s.name(window)}" to close on Enter')
+                    return False
+            return not others
+
+        self.s.wait_for(settled, SAVE, "the new invoice's window to close after Alt+Z and its "
+                        "messages taken by Enter")
+        if MESSAGE_TITLE not in answered:
+            raise StepFailure(f'Alt+Z showed {answered}, no "{MESSAGE_TITLE}"')
+        held = self.company("SELECT p.name, p.quantity FROM invoice i JOIN invoice_pos p "
+                            "ON p.id_invoice = i.id WHERE i.number = ? ORDER BY p.id", NEW_NUMBER)
+        wanted = [(GOOD[1], float(GOOD[2])), (NEXT_GOOD[1], float(NEXT_GOOD[2]))]
+        if [(name, float(quantity)) for name, quantity in held] != wanted:
+            raise StepFailure(f"the database holds the lines {held} of {NEW_NUMBER}, not "
+                              f"{wanted}")
+
 
 def clerk(s):
     r = ClerkRoad(s)
@@ -308,6 +422,9 @@ def clerk(s):
         ("the browse takes the keyboard back and Escape clears the search",
          r.escape_after_the_message),
         ("F6 prints the invoice and Enter on Podglad shows the preview", r.preview_by_enter),
+        ("a new invoice by the keys: Ctrl+Tab gives its titled lines the keyboard, Insert "
+         "writes it first, each line saved hands the keyboard back to the lines",
+         r.new_invoice_lines_by_keys),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

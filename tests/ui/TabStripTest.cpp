@@ -2,6 +2,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
 #include <memory>
 
 #include "support/ScriptedDialogs.h"
@@ -198,6 +201,71 @@ TEST(TabbedComponent, KeysShowAndCyclePages) {
       EXPECT_TRUE(third->isEnabled());
       EXPECT_TRUE(tabs.Strip()->FindTabButton(third->GetKey())->isEnabled());
     }
+  }
+}
+
+TEST(TabbedComponent, TheKeyboardGoesOnIntoThePageTurnedToWhenItsControlWentWithTheOldPage) {
+  enum class Turn { CtrlTab, CtrlShiftTab, AltDigit, TabPress };
+  const struct {
+    const char* name;
+    Turn turn;
+    bool focusOnPage;
+    const char* focusedAfter;
+    Word digit = 0;
+  } cases[] = {
+      {"Ctrl+Tab from a control of the page", Turn::CtrlTab, true, "Ulica"},
+      {"Ctrl+Shift+Tab to the last page, of a button alone", Turn::CtrlShiftTab, true, "Wykonaj"},
+      {"Alt+2", Turn::AltDigit, true, "Ulica", '2'},
+      {"a press on the tab", Turn::TabPress, true, "Ulica"},
+      {"Ctrl+Tab from a control beside the pages", Turn::CtrlTab, false, "Szukaj"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.resize(400, 240);
+    auto* search = new QLineEdit(&window);
+    search->setObjectName(QStringLiteral("Szukaj"));
+    auto* tabs = new TTabbedComponentDst();
+    tabs->setParent(&window);
+    tabs->setGeometry(0, 30, 400, 200);
+    auto edit = [](TTabPanelDst* page, const char* name, int top, bool enabled = true) {
+      auto* control = new QLineEdit(page);
+      control->setObjectName(QString::fromLatin1(name));
+      control->move(0, top);
+      control->setEnabled(enabled);
+    };
+    TTabPanelDst* first = Page(QStringLiteral("1. Dane"), u'1');
+    edit(first, "Nazwa", 0);
+    TTabPanelDst* second = Page(QStringLiteral("2. Adresy"), u'2');
+    // The keys go to the first input that takes them: not a bar's button nor a disabled editor
+    // before it.
+    auto* menu = new QToolButton(second);
+    menu->setObjectName(QStringLiteral("Pozostałe opcje"));
+    edit(second, "Kraj", 0, false);
+    edit(second, "Ulica", 30);
+    edit(second, "Miasto", 60);
+    TTabPanelDst* third = Page(QStringLiteral("3. Akcje"), u'3');
+    (new QToolButton(third))->setObjectName(QStringLiteral("Wykonaj"));
+    tabs->AddTab(first);
+    tabs->AddTab(second);
+    tabs->AddTab(third);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QWidget* start = c.focusOnPage ? first->findChild<QWidget*>(QStringLiteral("Nazwa")) : search;
+    start->setFocus();
+    ASSERT_TRUE(start->hasFocus());
+    Word key = VK_TAB;
+    TShiftState shift = ssCtrl;
+    if (c.turn == Turn::CtrlShiftTab) shift = ssCtrl | ssShift;
+    if (c.turn == Turn::AltDigit) key = c.digit, shift = ssAlt;
+    bool handled = false;
+    if (c.turn == Turn::TabPress)
+      Mouse(tabs->Strip()->FindTabButton(second->GetKey()), QEvent::MouseButtonPress, {5, 5});
+    else
+      tabs->GetLayoutListener()->GetShortcutListener()->HandleShortcut(key, shift, handled);
+    EXPECT_EQ(tabs->ShownPage(), c.turn == Turn::CtrlShiftTab ? third : second);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focusedAfter));
   }
 }
 
