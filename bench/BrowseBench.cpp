@@ -99,16 +99,7 @@ public:
   TSelectPeer(quint16 serverPort, const QString& tableName, const QByteArray& rows, int rowCount)
       : FServerPort(serverPort), FTableName(tableName), FRowCount(rowCount) {
     FRowsTail = R"(,"checksum":"","isresponse":1,"data":)" + rows + "}";
-    FListener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(0);
-    socklen_t size = sizeof address;
-    if (FListener < 0 || ::bind(FListener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(FListener, 4) != 0 ||
-        ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      std::perror("loopback peer");
-      std::exit(2);
-    }
-    FPort = ntohs(address.sin_port);
+    FListener = bench::ListenOnLoopback(FPort);
     FAcceptor = std::thread([this] { Accept(); });
   }
   ~TSelectPeer() {

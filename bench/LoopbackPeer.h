@@ -50,18 +50,7 @@ public:
     qsizetype rest = answer.indexOf("\"id\":") + 5;
     while (rest < answer.size() && answer[rest] >= '0' && answer[rest] <= '9') ++rest;
     FRest = answer.sliced(rest);
-    FListener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (FListener < 0 || ::bind(FListener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(FListener, 4) != 0 ||
-        ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      std::perror("loopback peer");
-      std::exit(2);
-    }
-    FPort = ntohs(address.sin_port);
+    FListener = ListenOnLoopback(FPort);
     FThread = std::thread([this] { Run(); });
   }
   ~TAnswerPeer() {

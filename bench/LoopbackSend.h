@@ -4,16 +4,37 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
 namespace bench {
+
+// A socket listening on loopback at a port the system picks, which goes to `port`; a benchmark
+// that cannot listen ends at once.
+inline int ListenOnLoopback(unsigned short& port) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      ::listen(listener, 4) != 0 ||
+      ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    std::perror("loopback peer");
+    std::exit(2);
+  }
+  port = ntohs(address.sin_port);
+  return listener;
+}
 
 inline void SetNoDelay(int socket) {
   const int on = 1;

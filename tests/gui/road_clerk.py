@@ -212,31 +212,13 @@ class ClerkRoad(Road):
         self.s.wait_for(lambda: self.line_window() is None, OPEN, "the line's window to close")
         self.s.wait_for(lambda: self.s.has_state(grid, "FOCUSED"), OPEN,
                         "the lines to take the keyboard back")
-        typed, name, quantity = GOOD
         before = len(self.s.server_log_lines(LINE_INSERT))
         self.s.key("Insert")
-        line = self.s.wait_for(self.line_window, OPEN, "a new line's window after Insert")
-        towar = self.field(line, "Towar")
-        self.s.wait_for(lambda: self.s.has_state(towar, "FOCUSED"), OPEN,
-                        'the new line to start in "Towar"')
-        self.s.type_text(typed)
-        self.s.wait_for(lambda: self.goods_listed(name), OPEN,
-                        f'the list under "Towar" to offer {name!r}')
-        self.s.key("Return")
-        self.s.wait_for(lambda: self.s.text(towar) == name and self.goods_listed(name) is None,
-                        OPEN, f'"Towar" to read {name!r} after Enter')
-        self.tab_to(line, self.field(line, "Ilość"), '"Ilość"')
-        self.s.type_text(quantity)
-        self.s.key("alt+z")
-        self.s.wait_for_log(LINE_INSERT, SAVE, "the new line's insert at the demo server",
-                            after=before)
-        sent = logged_json(self.s.server_log_lines(LINE_INSERT)[-1], " Q: ")["data"]["row"]
+        self.line_added_by_keys(grid, GOOD, len(lines) + 1)
+        sent = logged_json(self.s.server_log_lines(LINE_INSERT)[before], " Q: ")["data"]["row"]
+        _, name, quantity = GOOD
         if sent.get("name") != name or float(sent.get("quantity", 0)) != float(quantity):
             raise StepFailure(f"the new line went as {sent}")
-        self.s.wait_for(lambda: self.line_window() is None, SAVE,
-                        "the line's window to close after Alt+Z")
-        self.s.wait_for(lambda: len(self.rows(grid, ("Towar",))[0]) == len(lines) + 1, OPEN,
-                        "the lines to show the new one")
 
     # -- the save and the message ----------------------------------------------------------
 
