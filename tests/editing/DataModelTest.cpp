@@ -868,9 +868,10 @@ TEST_F(OptionModelTest, ADetailWhoseMasterHasNoRowEmptiesATableReadForItAndKeeps
     ASSERT_TRUE(model->MasterRelations().IsMasterWithoutActRow());
     owner.reloads = 0;
     System()->SetDirty(true);
-    // Emptied, nothing is shown until the masters have rows and the table is read again.
+    // Emptied, the columns show over no rows until the masters have rows and the table is read
+    // again.
     TGridDataAbs* grid = model->GetGrid();
-    EXPECT_EQ(grid ? grid->GetRowCount() : -1, c.readForTheWindow ? -1 : c.rows);
+    EXPECT_EQ(grid ? grid->GetRowCount() : -1, c.readForTheWindow ? 0 : c.rows);
     EXPECT_EQ(rows->Count(), c.rows);
     EXPECT_EQ(rows->GetContextKey().isEmpty(), c.readForTheWindow);
     EXPECT_EQ(owner.reloads, 0) << "nothing is read for a master without a row";
