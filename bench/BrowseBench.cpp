@@ -69,26 +69,16 @@ const char* const kFields[] = {"nazwa",   "symbol",      "netto",
 
 double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
-bool ReceiveAll(int socket, char* data, qsizetype size) {
-  while (size > 0) {
-    const ssize_t n = ::recv(socket, data, size_t(size), 0);
-    if (n <= 0) return false;
-    data += n;
-    size -= n;
-  }
-  return true;
-}
-
 // Reads one plain frame (a length word, then that many bytes); zero words before it are skipped.
 bool ReadFrame(int socket, QByteArray& frame) {
   quint32 length = 0;
   while (length == 0) {
     char word[4];
-    if (!ReceiveAll(socket, word, 4)) return false;
+    if (!bench::ReceiveAll(socket, word, 4)) return false;
     length = qFromBigEndian<quint32>(word);
   }
   frame.resize(qsizetype(length));
-  return ReceiveAll(socket, frame.data(), frame.size());
+  return bench::ReceiveAll(socket, frame.data(), frame.size());
 }
 
 // Stands between the viewer and the demo server on loopback: every frame goes through as it is,
@@ -130,21 +120,13 @@ private:
     std::thread up, down;
   };
 
-  static sockaddr_in Loopback(quint16 port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    return address;
-  }
-
   // Only this thread adds bridges; the destructor reads them after joining it.
   void Accept() {
     for (;;) {
       const int viewer = ::accept(FListener, nullptr, nullptr);
       if (viewer < 0) return;
       const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-      const sockaddr_in address = Loopback(FServerPort);
+      const sockaddr_in address = bench::LoopbackAddress(FServerPort);
       if (server < 0 ||
           ::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         std::perror("loopback peer: the demo server");
@@ -333,15 +315,9 @@ TFigures MeasureBrowse(TSession& session, std::unique_ptr<TBasicBrowseForm>& kep
 
 // The select's answer as the peer sends it, read back by the reference over a loopback socket.
 bool ReceiveAnswer(const QByteArray& rowsText, QByteArray& frame) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-      ::listen(listener, 1) != 0 ||
-      ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-    return false;
+  quint16 port = 0;
+  const int listener = bench::ListenOnLoopback(port);
+  const sockaddr_in address = bench::LoopbackAddress(port);
   std::thread sender([&] {
     const int peer = ::accept(listener, nullptr, nullptr);
     if (peer < 0) return;

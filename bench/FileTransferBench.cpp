@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "Growth.h"
+#include "LoopbackSend.h"
 #include "demo-server/DemoServerLaunch.h"
 #include "foundation/ConfigJson.h"
 #include "foundation/GlobalState.h"
@@ -149,14 +150,9 @@ double Md5Ms(const QString& path, QByteArray& digest) {
 // The same bytes over a plain loopback socket: from the file to a reader that drops them, and
 // from a writer into a file, in 64 KiB pieces.
 double PlainCopyMs(const QString& from, const QString& to) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::listen(listener, 1);
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  quint16 port = 0;
+  const int listener = bench::ListenOnLoopback(port);
+  const sockaddr_in address = bench::LoopbackAddress(port);
   std::thread sink([listener, to] {
     const int peer = ::accept(listener, nullptr, nullptr);
     QFile target(to);
@@ -171,7 +167,7 @@ double PlainCopyMs(const QString& from, const QString& to) {
   });
   const bench::TTimer clock;
   const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-  ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   QFile source(from);
   source.open(QIODevice::ReadOnly);
   std::vector<char> piece(65536);
@@ -197,15 +193,7 @@ double PlainCopyMs(const QString& from, const QString& to) {
 class TBarePeer {
 public:
   explicit TBarePeer(const QString& file) : FFile(file) {
-    FListener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(FListener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(FListener, 8);
-    ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &length);
-    FPort = ntohs(address.sin_port);
+    FListener = bench::ListenOnLoopback(FPort);
     FThread = std::thread([this] { Serve(); });
   }
   ~TBarePeer() {
@@ -216,14 +204,6 @@ public:
   quint16 Port() const { return FPort; }
 
 private:
-  static bool ReadExactly(int socket, char* data, qint64 size) {
-    for (qint64 done = 0; done < size;) {
-      const ssize_t got = ::recv(socket, data + done, size_t(size - done), 0);
-      if (got <= 0) return false;
-      done += got;
-    }
-    return true;
-  }
   static quint32 Word(const char* bytes) { return qFromBigEndian<quint32>(bytes); }
   static QByteArray Header(quint32 json, quint32 file) {
     QByteArray header(16, Qt::Uninitialized);
@@ -247,13 +227,13 @@ private:
       if (socket < 0) return;
       std::vector<char> piece(65536);
       char header[16];
-      while (ReadExactly(socket, header, 16)) {
+      while (bench::ReceiveAll(socket, header, 16)) {
         QByteArray json(Word(header + 8), Qt::Uninitialized);
         qint64 file = Word(header + 12);
-        if (!ReadExactly(socket, json.data(), json.size())) break;
+        if (!bench::ReceiveAll(socket, json.data(), json.size())) break;
         while (file > 0) {
           const qint64 take = std::min<qint64>(file, qint64(piece.size()));
-          if (!ReadExactly(socket, piece.data(), take)) break;
+          if (!bench::ReceiveAll(socket, piece.data(), take)) break;
           file -= take;
         }
         const QByteArray id = json.mid(json.indexOf(':') + 1).split(',').value(0);

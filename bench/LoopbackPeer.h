@@ -73,9 +73,9 @@ private:
   }
   bool Serve(int socket) {
     char word[4];
-    if (!Receive(socket, word, 4)) return false;
+    if (!ReceiveAll(socket, word, 4)) return false;
     QByteArray request(qFromBigEndian<quint32>(word), Qt::Uninitialized);
-    if (!Receive(socket, request.data(), request.size())) return false;
+    if (!ReceiveAll(socket, request.data(), request.size())) return false;
     const qsizetype at = request.indexOf("\"id\":") + 5;
     qsizetype end = at;
     while (end < request.size() && request[end] >= '0' && request[end] <= '9') ++end;
@@ -84,15 +84,6 @@ private:
     qToBigEndian(quint32(head.size() - 4 + FRest.size()), head.data());
     return SendParts(socket, {std::string_view(head.constData(), size_t(head.size())),
                               std::string_view(FRest.constData(), size_t(FRest.size()))});
-  }
-  static bool Receive(int socket, char* data, qsizetype size) {
-    while (size > 0) {
-      const ssize_t n = ::recv(socket, data, size_t(size), 0);
-      if (n <= 0) return false;
-      data += n;
-      size -= n;
-    }
-    return true;
   }
 
   QByteArray FRest;
@@ -127,22 +118,13 @@ public:
     if (!SendParts(FSocket, {std::string_view(word, 4),
                              std::string_view(request.constData(), size_t(request.size()))}))
       return {};
-    if (!Receive(word, 4)) return {};
+    if (!ReceiveAll(FSocket, word, 4)) return {};
     QByteArray answer(qFromBigEndian<quint32>(word), Qt::Uninitialized);
-    if (!Receive(answer.data(), answer.size())) return {};
+    if (!ReceiveAll(FSocket, answer.data(), answer.size())) return {};
     return answer;
   }
 
 private:
-  bool Receive(char* data, qsizetype size) {
-    while (size > 0) {
-      const ssize_t n = ::recv(FSocket, data, size_t(size), 0);
-      if (n <= 0) return false;
-      data += n;
-      size -= n;
-    }
-    return true;
-  }
   int FSocket = -1;
 };
 

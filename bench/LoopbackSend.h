@@ -1,6 +1,7 @@
 #pragma once
-// Sending on the benchmarks' loopback peers as a server sends: Nagle off, and every frame in one
-// write, so that no figure carries the stall of a small length word waiting for an acknowledgement.
+// The benchmarks' loopback sockets: listening at a port the system picks, reading a given number
+// of bytes, and sending as a server sends: Nagle off, and every frame in one write, so that no
+// figure carries the stall of a small length word waiting for an acknowledgement.
 
 #include <cerrno>
 #include <cstddef>
@@ -18,13 +19,19 @@
 
 namespace bench {
 
+inline sockaddr_in LoopbackAddress(unsigned short port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  return address;
+}
+
 // A socket listening on loopback at a port the system picks, which goes to `port`; a benchmark
 // that cannot listen ends at once.
 inline int ListenOnLoopback(unsigned short& port) {
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in address = LoopbackAddress(0);
   socklen_t size = sizeof address;
   if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
       ::listen(listener, 4) != 0 ||
@@ -34,6 +41,17 @@ inline int ListenOnLoopback(unsigned short& port) {
   }
   port = ntohs(address.sin_port);
   return listener;
+}
+
+// Reads exactly `size` bytes; false when the peer went away first.
+inline bool ReceiveAll(int socket, char* data, long long size) {
+  while (size > 0) {
+    const ssize_t n = ::recv(socket, data, size_t(size), 0);
+    if (n <= 0) return false;
+    data += n;
+    size -= n;
+  }
+  return true;
 }
 
 inline void SetNoDelay(int socket) {
