@@ -4,7 +4,8 @@
 // from the same grid data again once the rows' values are made, a filter keeping subtrees and a
 // search keeping paths (the text typed by the user, tested by each row's own search). Beside them
 // in the same run: the answer's bytes read into rows and built beside the same bytes read by
-// RapidJSON's DOM into a QStandardItemModel (each parent's items under its item); a
+// RapidJSON's DOM and by QJsonDocument into a QStandardItemModel (each parent's items under its
+// item; the goal stands beside the faster of the two); a
 // QStandardItemModel of the same rows made, filtered and searched by a QSortFilterProxyModel
 // (recursive; the filter keeps the accepted rows' children), every row it keeps counted; and the
 // rows as plain structs linked with std::unordered_map (parent id to children), searched with the
@@ -26,6 +27,8 @@
 
 #include <rapidjson/document.h>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QSortFilterProxyModel>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
@@ -240,6 +243,39 @@ std::unique_ptr<QStandardItemModel> ReadItemModel(const QByteArray& answer) {
   return model;
 }
 
+// The same bytes read by Qt's own QJsonDocument into the same model, linked alike. Its object
+// answers its members sorted by key, so siblings stand in that order rather than the answer's.
+std::unique_ptr<QStandardItemModel> ReadItemModelQt(const QByteArray& answer) {
+  const QJsonDocument document = QJsonDocument::fromJson(answer);
+  auto model = std::make_unique<QStandardItemModel>();
+  if (!document.isObject()) return model;
+  const QJsonObject rows = document.object();
+  std::unordered_map<qint64, QStandardItem*> items;
+  items.reserve(size_t(rows.size()));
+  std::vector<std::pair<qint64, qint64>> links;
+  links.reserve(size_t(rows.size()));
+  for (auto member = rows.constBegin(); member != rows.constEnd(); ++member) {
+    const QJsonObject row = member.value().toObject();
+    const QJsonValue id = row.value(QLatin1String("id"));
+    if (!id.isDouble()) continue;
+    const QJsonValue parent = row.value(QLatin1String("id_grupa"));
+    items.emplace(id.toInteger(), new QStandardItem(row.value(QLatin1String("nazwa")).toString()));
+    links.emplace_back(id.toInteger(), parent.isDouble() ? parent.toInteger() : 0);
+  }
+  std::unordered_map<qint64, QList<QStandardItem*>> children;
+  for (const auto& [id, parent] : links) children[parent].append(items[id]);
+  for (auto& [parent, list] : children) {
+    const auto at = items.find(parent);
+    if (parent == 0) continue;
+    if (at != items.end())
+      at->second->appendRows(list);
+    else
+      qDeleteAll(list);
+  }
+  model->invisibleRootItem()->appendRows(children[0]);
+  return model;
+}
+
 double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 struct TSpread {
@@ -404,8 +440,8 @@ void TimeReference(const std::vector<TShape>& shape, TControlTimes& times) {
 struct TTreeTimes {
   std::vector<double> firstBuild, build, filter, search, plainBuild, plainSearch;
   // The answer read into rows, and that with the first build; the reference's of the same bytes.
-  std::vector<double> read, readAndBuild, itemRead;
-  int itemReadRows = 0;
+  std::vector<double> read, readAndBuild, itemRead, itemReadQt;
+  int itemReadRows = 0, itemReadQtRows = 0;
   // Pages first touched during each build and each making of the reference's model.
   std::vector<double> firstBuildFaults, buildFaults, itemFillFaults;
   // The reference at the model's level: made, filtered, searched.
@@ -510,6 +546,12 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
     items.reset();
 
     timer.start();
+    items = ReadItemModelQt(answer);
+    out.itemReadQt.push_back(Millis(timer));
+    out.itemReadQtRows = CountRows(*items);
+    items.reset();
+
+    timer.start();
     TPlainTree plain = BuildPlain(shape);
     out.plainBuild.push_back(Millis(timer));
     plainNodes = 1;
@@ -541,6 +583,7 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
   line("tree model: first build, rows just read", Spread(out.firstBuild));
   line("tree model: answer read and built", Spread(out.readAndBuild));
   line("QStandardItemModel: answer read by RapidJSON", Spread(out.itemRead));
+  line("QStandardItemModel: answer read by QJsonDoc", Spread(out.itemReadQt));
   line("tree model: build", build);
   line("tree model: filter keeping subtrees", filterSpread);
   line("tree model: search keeping paths", searchSpread);
@@ -549,11 +592,15 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
   line("QSortFilterProxyModel: search, recursive", proxySearch);
   line("structs: unordered_map parent -> children", Spread(out.plainBuild));
   line("structs: search keeping paths", Spread(out.plainSearch));
+  // The answer's read stands beside both readers; its goal beside the faster.
+  const double readAndBuilt = Spread(out.readAndBuild).median;
+  const double rapid = Spread(out.itemRead).median, qt = Spread(out.itemReadQt).median;
   std::printf(
-      "of the reference's time (medians): answer read and built %.2f, build %.2f, filter %.2f, "
-      "search %.2f\n",
-      Spread(out.readAndBuild).median / Spread(out.itemRead).median, build.median / fill.median,
-      filterSpread.median / proxyFilter.median, searchSpread.median / proxySearch.median);
+      "of the reference's time (medians): answer read and built %.2f (RapidJSON %.2f, "
+      "QJsonDocument %.2f), build %.2f, filter %.2f, search %.2f\n",
+      readAndBuilt / std::min(rapid, qt), readAndBuilt / rapid, readAndBuilt / qt,
+      build.median / fill.median, filterSpread.median / proxyFilter.median,
+      searchSpread.median / proxySearch.median);
   // A build that first touches pages pays for the system clearing them: where the sizes differ
   // in that, their times do too.
   std::printf(
@@ -564,7 +611,8 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
               nodes, plainNodes, filtered, proxyFiltered + 1, searched, proxySearched + 1,
               plainSearched);
 
-  out.agree = nodes == plainNodes && nodes == out.itemReadRows + 1 && searched == plainSearched &&
+  out.agree = nodes == plainNodes && nodes == out.itemReadRows + 1 &&
+              nodes == out.itemReadQtRows + 1 && searched == plainSearched &&
               filtered == proxyFiltered + 1 && searched == proxySearched + 1;
   if (modelOnly) return out;
   // The control and QTreeView: 20 top-level groups (collapsed) and 5 (opened fully).
@@ -639,6 +687,9 @@ int main(int argc, char** argv) {
     };
     add("tree model: answer read and built", bench::TIdeal::NLogN, base.readAndBuild,
         large.readAndBuild, "QStandardItemModel by RapidJSON", base.itemRead, large.itemRead);
+    add("tree model: answer read and built", bench::TIdeal::NLogN, base.readAndBuild,
+        large.readAndBuild, "QStandardItemModel by QJsonDocument", base.itemReadQt,
+        large.itemReadQt);
     add("tree model: first build, rows just read", bench::TIdeal::NLogN, base.firstBuild,
         large.firstBuild, "QStandardItemModel of the rows", base.itemFill, large.itemFill);
     add("tree model: build", bench::TIdeal::NLogN, base.build, large.build,
