@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -87,6 +88,89 @@ qint64 IntegerOf(const TJsonValue* aMember) {
   return negative ? -value : value;
 }
 
+// Numbers read from value tokens, by the token's bytes. A token of up to 15 bytes (a parent id
+// as most answers write it) is found by its bytes packed into two words, with no string made
+// or hashed; longer ones by a hash of their bytes.
+class TKnownTokens {
+public:
+  bool Find(QByteArrayView token, qint64& value) const {
+    if (token.size() > kPackedMost) {
+      const auto known =
+          FLong.constFind(QByteArray::fromRawData(token.data(), qsizetype(token.size())));
+      if (known == FLong.cend()) return false;
+      value = known.value();
+      return true;
+    }
+    if (FSlots.empty()) return false;
+    const TSlot key = Pack(token);
+    for (size_t at = Home(key);; at = (at + 1) & (FSlots.size() - 1)) {
+      const TSlot& slot = FSlots[at];
+      if (slot.high == 0) return false;
+      if (slot.low == key.low && slot.high == key.high) {
+        value = slot.value;
+        return true;
+      }
+    }
+  }
+  // A token not known yet.
+  void Insert(QByteArrayView token, qint64 value) {
+    if (token.size() > kPackedMost) {
+      FLong.insert(token.toByteArray(), value);
+      return;
+    }
+    // At most half full, so that a search ends soon.
+    if (2 * (FShortCount + 1) > qsizetype(FSlots.size())) Grow();
+    TSlot key = Pack(token);
+    key.value = value;
+    size_t at = Home(key);
+    while (FSlots[at].high != 0) at = (at + 1) & (FSlots.size() - 1);
+    FSlots[at] = key;
+    ++FShortCount;
+  }
+  qsizetype Count() const { return FShortCount + FLong.size(); }
+  void Clear() {
+    FSlots.clear();
+    FShortCount = 0;
+    FLong.clear();
+  }
+
+private:
+  static constexpr qsizetype kPackedMost = 15;
+  // The bytes, then the size + 1 in the last byte: never 0 for a token (0 is a free slot).
+  struct TSlot {
+    quint64 low = 0;
+    quint64 high = 0;
+    qint64 value = 0;
+  };
+  static TSlot Pack(QByteArrayView token) {
+    unsigned char bytes[16] = {};
+    if (!token.isEmpty()) std::memcpy(bytes, token.data(), size_t(token.size()));
+    bytes[15] = static_cast<unsigned char>(token.size() + 1);
+    TSlot slot;
+    std::memcpy(&slot.low, bytes, 8);
+    std::memcpy(&slot.high, bytes + 8, 8);
+    return slot;
+  }
+  size_t Home(const TSlot& key) const {
+    const quint64 mixed = (key.low ^ (key.high * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
+    return size_t(mixed >> 32) & (FSlots.size() - 1);
+  }
+  void Grow() {
+    std::vector<TSlot> old(std::max<size_t>(64, 2 * FSlots.size()));
+    old.swap(FSlots);
+    for (const TSlot& slot : old) {
+      if (slot.high == 0) continue;
+      size_t at = Home(slot);
+      while (FSlots[at].high != 0) at = (at + 1) & (FSlots.size() - 1);
+      FSlots[at] = slot;
+    }
+  }
+
+  std::vector<TSlot> FSlots;
+  qsizetype FShortCount = 0;
+  QHash<QByteArray, qint64> FLong;
+};
+
 // A row's member as the whole number IntegerOf reads from the value the row would make of it,
 // read from the row's kept text without making its values. Rows whose text cannot tell it so
 // (a member listed beside the id value, a key there twice, an array or an object under the key)
@@ -130,18 +214,11 @@ public:
       FStandIn = MakeStandIn(FTable, aRow, FFinder.Key());
       FFreshText = FStandIn->GetText();
       FSameForSameText = FStandIn->ShowsSameForSameText();
-      FKnown.clear();
+      FKnown.Clear();
     }
     // The rows of a tree name their parents again and again: a value that shows the same for
     // the same text reads the same number from it, so a text read once serves the rows after.
-    if (FSameForSameText) {
-      const auto known =
-          FKnown.constFind(QByteArray::fromRawData(token.data(), qsizetype(token.size())));
-      if (known != FKnown.cend()) {
-        aValue = known.value();
-        return true;
-      }
-    }
+    if (FSameForSameText && FKnown.Find(token, aValue)) return true;
     // A value given the text it holds keeps it as it stands, where a new one reads it: a new
     // one reads such a text as the row's own value would.
     TJsonParser::ReadKeptText(token, FText);
@@ -150,7 +227,7 @@ public:
     FStandIn->SetOwnerRow(aRow);
     TJsonParser::ReadKeptValue(token, FStandIn.get());
     aValue = IntegerOf(FStandIn.get());
-    if (FSameForSameText && FKnown.size() < kKnownMost) FKnown.insert(token.toByteArray(), aValue);
+    if (FSameForSameText && FKnown.Count() < kKnownMost) FKnown.Insert(token, aValue);
     return true;
   }
 
@@ -162,7 +239,7 @@ private:
   const bool FKeyIsId;
   TTableDstAbs* FTable = nullptr;
   bool FSameForSameText = false;
-  QHash<QByteArray, qint64> FKnown;
+  TKnownTokens FKnown;
   std::unique_ptr<TDataDstAbs> FStandIn;
   // The text of a value just made.
   QString FFreshText;

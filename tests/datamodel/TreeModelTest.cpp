@@ -638,6 +638,55 @@ TEST_F(TreeModelTest, ParentIdsWrittenAlikeOrNearlySoReadTheSameFromTextAsFromVa
   definition->Domain = fixtureDomain;
 }
 
+TEST_F(TreeModelTest, LongParentIdsNamedAgainReadTheSameFromTextAsFromValues) {
+  // Parent ids written in 13 to 19 bytes, plain and quoted, ids alike but for their last digits,
+  // each parent named by many rows in turn: rows kept as text read the same parents as rows
+  // whose values are made, the first time a text comes and every time after.
+  const qint64 bases[] = {1000000000000LL, 10000000000000LL, 100000000000000LL, 1000000000000000LL,
+                          10000000000000000LL};
+  constexpr int kPerBase = 40;
+  std::vector<qint64> groups;
+  for (qint64 base : bases)
+    for (int g = 1; g <= kPerBase; ++g) groups.push_back(base + g);
+  QString answer = QStringLiteral("{");
+  const auto add = [&answer](qint64 id, const QString& parent) {
+    answer += QStringLiteral(R"(%1"%2":{"id":%2,"nazwa":"R%2","id_grupa":%3})")
+                  .arg(answer.size() > 1 ? QStringLiteral(",") : QString())
+                  .arg(id)
+                  .arg(parent);
+  };
+  for (qint64 group : groups) add(group, QStringLiteral("0"));
+  constexpr int kRows = 3000;
+  for (int r = 1; r <= kRows; ++r) {
+    const QString parent = QString::number(groups[size_t(r * 37) % groups.size()]);
+    add(r, r % 3 == 0 ? QLatin1Char('"') + parent + QLatin1Char('"') : parent);
+  }
+  answer += QLatin1Char('}');
+
+  QString made;
+  TDataDefinition* definition = parentField->GetFieldDefinition();
+  TDomainDstAbs* const fixtureDomain = definition->Domain;
+  TCanonicalNumberDomain canonical;
+  for (TDomainDstAbs* domain : {fixtureDomain, static_cast<TDomainDstAbs*>(&canonical)})
+    for (bool kept : {false, true}) {
+      SCOPED_TRACE(domain == fixtureDomain ? "the fixture's domain" : "values showing their text");
+      SCOPED_TRACE(kept ? "kept as text" : "values made");
+      definition->Domain = domain;
+      TGridData data;
+      const std::unique_ptr<TTableDst> rows = ReadLines(answer, kept, data);
+      ASSERT_EQ(rows->GetRowCount(), int(groups.size()) + kRows);
+      TTreeModelDst model;
+      model.Build(&data, idField, parentField);
+      if (!kept) {
+        made = Text(model.GetRoot());
+        EXPECT_EQ(made.count(QLatin1Char('\n')), int(groups.size()) + kRows);
+      } else {
+        EXPECT_EQ(Text(model.GetRoot()), made);
+      }
+    }
+  definition->Domain = fixtureDomain;
+}
+
 TEST_F(TreeModelTest, FiltersAndSearchesKeepWhatTheTreeWalkKeepsAskingTheSameRows) {
   // 400 rows listed in an order unlike the tree's (a parent often after its children): a chain
   // 40 levels deep, parents missing, a circle, names with Polish letters in both cases.
