@@ -12,20 +12,30 @@
 // same keep-paths rule over std::string names. Each is timed three times (min / median / max). Then
 // the tree control, offscreen: the grid data to the first screen painted with the 20 top-level
 // groups collapsed and with 5 top-level groups (a tree of fewer than 7 opens fully), opening and
-// closing the group of 10,000 goods repainted, and a search repainted; beside it QTreeView over a
+// closing the group of 10,000 goods repainted (five times a run, each timed; the pages first
+// touched beside them), and a search repainted; beside it QTreeView over a
 // QStandardItemModel of the same rows, timed alike (its search a recursive QSortFilterProxyModel),
 // and the heap each takes a node. Run it from a Release build. The whole is run again with ten
 // times the rows (--factor; the big group keeps its 10,000 goods) and every figure's growth
 // printed beside the ideal and the reference's.
 //
-//   bench_tree [rows] [runs] [--factor=F] [--clock=cpu] [--model-only]
+//   bench_tree [rows] [runs] [--factor=F] [--clock=cpu] [--model-only] [--control-only]
 //   (100,000 rows, 3 runs, factor 10 by default; --model-only leaves out the control and
-//   QTreeView, for profiling the model)
+//   QTreeView, for profiling the model; --control-only leaves out the model's figures, for
+//   profiling the control)
+//
+// Under valgrind --tool=callgrind --instr-atstart=no each opening and closing of the big group,
+// the control's and QTreeView's, is counted alone and dumped under its name, so that their
+// instructions are compared at both sizes without the rest of the run.
 
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include <rapidjson/document.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define TREE_BENCH_COUNTS 1
+#endif
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -331,19 +341,49 @@ long PageFaults() {
 // Paints what the widget shows now, as a screen would.
 void Paint(QWidget* widget) { (void)widget->grab(); }
 
+// Under callgrind (instrumentation off at start) what happens in its lifetime is counted alone
+// and dumped under the name; elsewhere it does nothing.
+class TCounted {
+public:
+  explicit TCounted(const std::string& aName) : FName(aName) {
+#ifdef TREE_BENCH_COUNTS
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_ZERO_STATS;
+#endif
+  }
+  ~TCounted() {
+#ifdef TREE_BENCH_COUNTS
+    CALLGRIND_DUMP_STATS_AT(FName.c_str());
+    CALLGRIND_STOP_INSTRUMENTATION;
+#endif
+  }
+  TCounted(const TCounted&) = delete;
+  TCounted& operator=(const TCounted&) = delete;
+
+private:
+  std::string FName;
+};
+
+// Each run opens and closes the big group this many times, every time timed: a figure of half a
+// millisecond taken once a run is at the mercy of one preemption.
+constexpr int kToggles = 5;
+
 struct TControlTimes {
   // fill: the reference's model made from the rows, apart from its view.
   std::vector<double> open, expand, collapse, search, fill;
+  // Pages first touched while opening and closing: the system clears each one first.
+  std::vector<double> expandFaults, collapseFaults;
   double heapPerNode = 0;
   int lines = 0;
-  // The lines opening the big group showed, in the last run: its goods, or the timing is void.
+  // The lines opening the big group showed, in the last run (-1 when its openings differed):
+  // its goods, or the timing is void.
   int opened = 0;
 };
 
 // The tree control over the rows: the grid data to the first screen, the big group opened and
-// closed, a search; each repainted.
+// closed, a search; each repainted. The stage names what is counted under callgrind.
 void TimeControl(TGridData* grid, TFieldDstAbs* idField, TFieldDstAbs* parentField,
-                 TControlTimes& times) {
+                 const std::string& stage, TControlTimes& times) {
   bench::TTimer timer;
   const size_t heapBefore = HeapInUse();
   timer.start();
@@ -374,15 +414,30 @@ void TimeControl(TGridData* grid, TFieldDstAbs* idField, TFieldDstAbs* parentFie
   tree->SetTopRow(std::max(0, line));
   Paint(tree.get());
   const int linesBefore = controller->VisibleCount();
-  timer.start();
-  tree->ToggleNode(big);
-  Paint(tree.get());
-  times.expand.push_back(Millis(timer));
-  times.opened = controller->VisibleCount() - linesBefore;
-  timer.start();
-  tree->ToggleNode(big);
-  Paint(tree.get());
-  times.collapse.push_back(Millis(timer));
+  for (int toggle = 1; toggle <= kToggles; ++toggle) {
+    const std::string name = stage + ", toggle " + std::to_string(toggle);
+    {
+      TCounted counted("control open, " + name);
+      const long faults = PageFaults();
+      timer.start();
+      tree->ToggleNode(big);
+      Paint(tree.get());
+      times.expand.push_back(Millis(timer));
+      times.expandFaults.push_back(double(PageFaults() - faults));
+    }
+    // Every opening shows the same lines, or none counts.
+    const int opened = controller->VisibleCount() - linesBefore;
+    times.opened = toggle == 1 || opened == times.opened ? opened : -1;
+    {
+      TCounted counted("control close, " + name);
+      const long faults = PageFaults();
+      timer.start();
+      tree->ToggleNode(big);
+      Paint(tree.get());
+      times.collapse.push_back(Millis(timer));
+      times.collapseFaults.push_back(double(PageFaults() - faults));
+    }
+  }
   timer.start();
   tree->SetSearchText(QStringLiteral("TOWAR 4242"));
   Paint(tree.get());
@@ -390,7 +445,8 @@ void TimeControl(TGridData* grid, TFieldDstAbs* idField, TFieldDstAbs* parentFie
 }
 
 // QTreeView over a QStandardItemModel of the same rows, timed alike.
-void TimeReference(const std::vector<TShape>& shape, TControlTimes& times) {
+void TimeReference(const std::vector<TShape>& shape, const std::string& stage,
+                   TControlTimes& times) {
   bench::TTimer timer;
   const size_t heapBefore = HeapInUse();
   timer.start();
@@ -419,17 +475,34 @@ void TimeReference(const std::vector<TShape>& shape, TControlTimes& times) {
   if (found.isEmpty()) return;
   const QModelIndex big = proxy->mapFromSource(found.first());
   view->expand(big.parent());
+  // Opened fully, it shows the big group open: closed first, as the control's is, so that its
+  // opening is not timed on a group already open.
+  if (view->isExpanded(big)) view->collapse(big);
   view->scrollTo(big, QAbstractItemView::PositionAtTop);
   Paint(view->viewport());
-  timer.start();
-  view->expand(big);
-  Paint(view->viewport());
-  times.expand.push_back(Millis(timer));
-  times.opened = view->isExpanded(big) ? proxy->rowCount(big) : 0;
-  timer.start();
-  view->collapse(big);
-  Paint(view->viewport());
-  times.collapse.push_back(Millis(timer));
+  for (int toggle = 1; toggle <= kToggles; ++toggle) {
+    const std::string name = stage + ", toggle " + std::to_string(toggle);
+    {
+      TCounted counted("QTreeView open, " + name);
+      const long faults = PageFaults();
+      timer.start();
+      view->expand(big);
+      Paint(view->viewport());
+      times.expand.push_back(Millis(timer));
+      times.expandFaults.push_back(double(PageFaults() - faults));
+    }
+    const int opened = view->isExpanded(big) ? proxy->rowCount(big) : 0;
+    times.opened = toggle == 1 || opened == times.opened ? opened : -1;
+    {
+      TCounted counted("QTreeView close, " + name);
+      const long faults = PageFaults();
+      timer.start();
+      view->collapse(big);
+      Paint(view->viewport());
+      times.collapse.push_back(Millis(timer));
+      times.collapseFaults.push_back(double(PageFaults() - faults));
+    }
+  }
   timer.start();
   proxy->setFilterFixedString(QStringLiteral("TOWAR 4242"));
   view->expandAll();
@@ -450,6 +523,50 @@ struct TTreeTimes {
   TControlTimes control[2], reference[2];
   bool agree = false;
 };
+
+// The control and QTreeView at the number of rows: 20 top-level groups (collapsed) and 5
+// (opened fully), over the runs, printed as it goes.
+void MeasureControl(int rows, int runs, TSysOptionDst* definition, TTreeTimes& out) {
+  const auto line = [](const char* what, const TSpread& s) {
+    std::printf("%-44s %6.2f ms %6.2f ms %6.2f ms\n", what, s.min, s.median, s.max);
+  };
+  for (int tops : {kTopGroups, 5}) {
+    const std::vector<TShape> controlShape = MakeShape(rows, tops);
+    const TLoaded data = Load(MakeAnswer(controlShape), definition);
+    TControlTimes& control = out.control[tops == kTopGroups ? 0 : 1];
+    TControlTimes& reference = out.reference[tops == kTopGroups ? 0 : 1];
+    for (int run = 0; run < runs; ++run) {
+      const std::string stage = std::to_string(tops) + " tops, " + std::to_string(rows) +
+                                " rows, run " + std::to_string(run + 1);
+      TimeControl(data.grid.get(), data.idField, data.parentField, stage, control);
+      TimeReference(controlShape, stage, reference);
+    }
+    std::printf("\n%d top-level groups: the control shows %d lines after its refresh\n", tops,
+                control.lines);
+    std::printf("%-44s %9s %9s %9s  %s\n", "", "min", "median", "max", "median ratio");
+    auto pair = [&line](const char* what, const std::vector<double>& own,
+                        const std::vector<double>& other, double goal) {
+      const TSpread a = Spread(own), b = Spread(other);
+      line((std::string("tree control: ") + what).c_str(), a);
+      line((std::string("QTreeView: ") + what).c_str(), b);
+      std::printf("%-44s %.2f; goal %.0f ms %s\n", "", b.median > 0 ? a.median / b.median : 0.0,
+                  goal, a.median <= goal ? "met" : "MISSED");
+    };
+    pair("grid data to first screen", control.open, reference.open, 300);
+    pair("open the 10,000 goods, repainted", control.expand, reference.expand, 50);
+    pair("close the 10,000 goods, repainted", control.collapse, reference.collapse, 50);
+    pair("search, repainted", control.search, reference.search, 100);
+    std::printf("heap a node: tree control %.0f B, QTreeView %.0f B\n", control.heapPerNode,
+                reference.heapPerNode);
+    std::printf(
+        "pages first touched (medians): open %.0f, close %.0f; QTreeView open %.0f, close %.0f\n",
+        Spread(control.expandFaults).median, Spread(control.collapseFaults).median,
+        Spread(reference.expandFaults).median, Spread(reference.collapseFaults).median);
+    std::printf("the big group opened: tree control %d lines, QTreeView %d rows\n", control.opened,
+                reference.opened);
+    out.agree = out.agree && control.opened == kBigGroupGoods && reference.opened == kBigGroupGoods;
+  }
+}
 
 // Every figure at the number of rows, over the runs, printed as it goes.
 TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOnly) {
@@ -615,37 +732,16 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
               nodes == out.itemReadQtRows + 1 && searched == plainSearched &&
               filtered == proxyFiltered + 1 && searched == proxySearched + 1;
   if (modelOnly) return out;
-  // The control and QTreeView: 20 top-level groups (collapsed) and 5 (opened fully).
-  for (int tops : {kTopGroups, 5}) {
-    const std::vector<TShape> controlShape = tops == kTopGroups ? shape : MakeShape(rows, tops);
-    const TLoaded data = Load(MakeAnswer(controlShape), definition);
-    TControlTimes& control = out.control[tops == kTopGroups ? 0 : 1];
-    TControlTimes& reference = out.reference[tops == kTopGroups ? 0 : 1];
-    for (int run = 0; run < runs; ++run) {
-      TimeControl(data.grid.get(), data.idField, data.parentField, control);
-      TimeReference(controlShape, reference);
-    }
-    std::printf("\n%d top-level groups: the control shows %d lines after its refresh\n", tops,
-                control.lines);
-    std::printf("%-44s %9s %9s %9s  %s\n", "", "min", "median", "max", "median ratio");
-    auto pair = [&line](const char* what, const std::vector<double>& own,
-                        const std::vector<double>& other, double goal) {
-      const TSpread a = Spread(own), b = Spread(other);
-      line((std::string("tree control: ") + what).c_str(), a);
-      line((std::string("QTreeView: ") + what).c_str(), b);
-      std::printf("%-44s %.2f; goal %.0f ms %s\n", "", b.median > 0 ? a.median / b.median : 0.0,
-                  goal, a.median <= goal ? "met" : "MISSED");
-    };
-    pair("grid data to first screen", control.open, reference.open, 300);
-    pair("open the 10,000 goods, repainted", control.expand, reference.expand, 50);
-    pair("close the 10,000 goods, repainted", control.collapse, reference.collapse, 50);
-    pair("search, repainted", control.search, reference.search, 100);
-    std::printf("heap a node: tree control %.0f B, QTreeView %.0f B\n", control.heapPerNode,
-                reference.heapPerNode);
-    std::printf("the big group opened: tree control %d lines, QTreeView %d rows\n", control.opened,
-                reference.opened);
-    out.agree = out.agree && control.opened == kBigGroupGoods && reference.opened == kBigGroupGoods;
-  }
+  MeasureControl(rows, runs, definition, out);
+  return out;
+}
+
+// The control's figures alone, without the model's.
+TTreeTimes MeasureControlOnly(int rows, int runs, TSysOptionDst* definition) {
+  TTreeTimes out;
+  out.agree = true;
+  std::printf("%d rows, %d runs; load %.2f\n", rows, runs, bench::LoadNow());
+  MeasureControl(rows, runs, definition, out);
   return out;
 }
 
@@ -655,14 +751,19 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   const int factor = bench::TakeFactor(argc, argv);
-  bool modelOnly = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--model-only") == 0) {
-      modelOnly = true;
-      std::copy(argv + i + 1, argv + argc, argv + i);
-      --argc;
-      break;
+  bool modelOnly = false, controlOnly = false;
+  for (int i = 1; i < argc;) {
+    bool* flag = std::strcmp(argv[i], "--model-only") == 0     ? &modelOnly
+                 : std::strcmp(argv[i], "--control-only") == 0 ? &controlOnly
+                                                               : nullptr;
+    if (!flag) {
+      ++i;
+      continue;
     }
+    *flag = true;
+    std::copy(argv + i + 1, argv + argc, argv + i);
+    --argc;
+  }
   TUiStateWidgets stateWidgets;
   InstallService<IStateWidgets>(&stateWidgets);
   const int rows =
@@ -673,15 +774,21 @@ int main(int argc, char** argv) {
   std::unique_ptr<TDomainDstAbs> text = PMake<TDefaultDomain>();
   std::unique_ptr<TDomainDstAbs> number = PMake<TIntegerDomain>();
   std::unique_ptr<TSysOptionDst> definition(MakeDefinition(text.get(), number.get()));
-  const TTreeTimes base = MeasureAt(rows, runs, definition.get(), modelOnly);
+  const auto measure = [&](int n) {
+    return controlOnly ? MeasureControlOnly(n, runs, definition.get())
+                       : MeasureAt(n, runs, definition.get(), modelOnly);
+  };
+  const TTreeTimes base = measure(rows);
   bool agree = base.agree;
   if (factor > 1) {
-    const TTreeTimes large = MeasureAt(rows * factor, runs, definition.get(), modelOnly);
+    const TTreeTimes large = measure(rows * factor);
     agree = agree && large.agree;
     bench::TGrowthTable growth("rows", rows, factor);
     auto add = [&growth](std::string figure, bench::TIdeal ideal, const std::vector<double>& a,
                          const std::vector<double>& b, const char* reference,
                          const std::vector<double>& ra, const std::vector<double>& rb) {
+      // Figures left out of the run are left out of the table.
+      if (a.empty() && b.empty()) return;
       growth.Add({std::move(figure), ideal, bench::SpreadOf(a), bench::SpreadOf(b), reference,
                   bench::SpreadOf(ra), bench::SpreadOf(rb)});
     };
