@@ -13,6 +13,7 @@
 #include "foundation/Services.h"
 #include "foundation/libDate.h"
 #include "platform/PException.h"
+#include "platformwidgets/PFocus.h"
 #include "ui/UITheme.h"
 
 namespace {
@@ -304,7 +305,11 @@ TDateEditRangeComponent::~TDateEditRangeComponent() {
 QWidget* TDateEditRangeComponent::CreateControl(int kind) {
   if (kind != 0 || FPanel) return nullptr;
   FPanel = Service<IDateRangePanels>().CreatePanel();
-  return FPanel ? FPanel->Control() : nullptr;
+  if (!FPanel) return nullptr;
+  // The field's focus is its first input's (the period list): the panel itself takes no keys.
+  QWidget* panel = FPanel->Control();
+  if (QWidget* first = FirstTabStop(panel)) panel->setFocusProxy(first);
+  return panel;
 }
 
 QString TDateEditRangeComponent::GetControlText() {

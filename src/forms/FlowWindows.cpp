@@ -444,6 +444,16 @@ bool TFlowWindowAbs::DispatchKey(Word& key, TShiftState shift) {
   return TStandardFormEdit::DispatchKey(key, shift);
 }
 
+bool TFlowWindowAbs::CloseQuery() {
+  // Escape must not drop typed values unseen: while the grid holds edits not saved yet, the
+  // window asks first, as an edit window does. An untouched window closes at once, and "Zamknij"
+  // closes without a question.
+  TFlowGridEditorDst* grid = FReadOnly ? nullptr : EditingGrid();
+  if (grid) grid->EndCellEdit();
+  AskOnCancel = grid && !grid->GetChangedValues().IsEmpty();
+  return TStandardFormEdit::CloseQuery();
+}
+
 void TFlowWindowAbs::AddFillRangeButton() {
   FFillRange = FillRangeButtonOn(ButtonBar(), !FReadOnly);
   FFillRange->OnMainClick = [this](TPObject*) { FillRange(); };

@@ -113,6 +113,7 @@ public:
   ~TFlowWindowAbs() override;
   void AfterConstruction() override;
   bool DispatchKey(Word& key, TShiftState shift) override;
+  bool CloseQuery() override;
   virtual void PrepareRangeWindow(TFlowRangeDataEdit* window) { (void)window; }
   virtual void FillRange() {}
   // The grid whose cell editor Tab leaves for the next cell; nil when there is none.

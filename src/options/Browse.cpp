@@ -27,6 +27,7 @@
 #include "foundation/libString.h"
 #include "options/OptionManagerList.h"
 #include "options/OptionPanels.h"
+#include "platformwidgets/PFocus.h"
 #include "platformwidgets/PKeys.h"
 #include "platformwidgets/PPopups.h"
 #include "ui/IVelmora.h"
@@ -313,8 +314,11 @@ void TBrowsePanelDst::ShowPanel() {
   for (TOptionManagerAbs* manager : FLayout ? FLayout->Managers() : QList<TOptionManagerAbs*>())
     if (manager->GetComponent()) {
       if (IPlaceable* placeable = manager->GetPlaceable()) placeable->SetFocus();
-      break;
+      return;
     }
+  // No option component (a calendar's grids stand for their managers): the first control takes
+  // the keyboard, so that the keys work the window without a click.
+  if (QWidget* first = FirstTabStop(this)) first->setFocus(Qt::TabFocusReason);
 }
 
 void TBrowsePanelDst::HidePanel() {

@@ -25,7 +25,7 @@ class TOptionCalendarTaskManager : public ICalendarTaskManager {
 public:
   explicit TOptionCalendarTaskManager(TOptionManager* manager) : FManager(manager) {}
   TDataBaseModelDst* GetTaskModel() override { return FManager->GetModel(); }
-  void EditActRow() override { FManager->EditRow(); }
+  bool EditActRow() override { return FManager->EditRow(); }
   void PreviewActRow() override { FManager->PreviewRow(); }
 
 private:

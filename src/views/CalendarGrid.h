@@ -71,8 +71,8 @@ class ICalendarTaskManager {
 public:
   virtual ~ICalendarTaskManager() = default;
   virtual TDataBaseModelDst* GetTaskModel() = 0;
-  // The manager's edit and preview of its act row.
-  virtual void EditActRow() = 0;
+  // The manager's edit and preview of its act row; the edit tells whether the row was saved.
+  virtual bool EditActRow() = 0;
   virtual void PreviewActRow() = 0;
 };
 

@@ -368,7 +368,8 @@ void TSchedulerDst::OpenFlowEdit() {
 }
 
 void TSchedulerDst::EditTask() {
-  if (ActTaskRow() && FTaskManager) FTaskManager->EditActRow();
+  // A saved task may have moved, grown or been renamed: its regions are laid out again.
+  if (ActTaskRow() && FTaskManager && FTaskManager->EditActRow()) Reload();
 }
 
 void TSchedulerDst::PreviewTask() {

@@ -4,13 +4,14 @@
 
   calendar  sign in as admin; the pack "Kierownik"; "Terminarz > Terminarz" as a tab: the
             departments as closed bands at the left, the time line at the right (two header rows
-            of 24 px and day columns of 60 px, lines between); a click on "Dział sprzedaży"
+            of 24 px and day columns of 60 px, lines between), taking the keys with no click
+            (Down and Up move among the departments); a click on "Dział sprzedaży"
             opens it in both grids; the calendar opened on today, 18 November, the first day
             shown and the current date, and keeps it there when the band opens; the header
             menu's "Godzinowy" narrows the columns to 24 px and "Dniowy" widens them back; a
             click on Katarzyna's holiday makes her row current on the left too; the task menu's
-            "Pokaż" shows the
-            task; "Terminarz > Wykresy" draws the tasks' Gantt bars; "Terminarz > Planowanie
+            "Pokaż" shows the task, its "Popraw" moves the holiday's end to 23 November and the
+            saved holiday is drawn over its new days at once; "Terminarz > Wykresy" draws the tasks' Gantt bars; "Terminarz > Planowanie
             zadań" shows the calendar over the tasks: a task's row dragged by the mouse onto
             Jan's 19 November reaches the server as "drop_on_calendar" and is drawn there from
             09:00 to 12:00; a finished task dragged onto the next day is refused with the
@@ -45,6 +46,11 @@ FRAME = 1            # the grids' single border around their cells
 # Closed, the bands read "Dział sprzedaży", "Księgowość", "Pozostałe"; "Dział sprzedaży" opened
 # shows Jan Kowalski, Katarzyna Wiśniewska and Tomasz Lewandowski under it.
 KATARZYNA = 3        # her data row once sales are open (1-based)
+# Her holiday runs from 18 to 20 November; "Popraw" of the task menu moves its end to the 23rd,
+# the sixth day shown (0-based 5).
+TASK_EDIT = "Poprawa pozycji"
+HOLIDAY_NEW_END = "2026-11-23 23:59:00"
+HOLIDAY_END = 5
 TODAY_COLUMN = 48    # 18 November, counted from 1 October (0-based)
 TODAY_CAPTION = "18 Śr"
 GANTT = (0x64, 0x95, 0xED)  # the Gantt series' colour
@@ -152,11 +158,9 @@ class CalendarRoad(RowListsRoad):
         self.login_window_appears()
 
     def open_calendar(self):
-        top = self.s.wait_for(lambda: self.s.find(self.main, name="Terminarz", role=MENU_ROLES),
-                              OPEN, 'the menu "Terminarz"')
-        self.s.click_node(top)
-        self.s.key("Down")
-        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.find(self.main, name="Terminarz", role=MENU_ROLES),
+                        OPEN, 'the menu "Terminarz"')
+        self.menu_entry_by_alt("Terminarz", "Terminarz")
 
         def tab():
             node = self.s.find(self.main, name="Terminarz", role="page tab")
@@ -202,6 +206,27 @@ class CalendarRoad(RowListsRoad):
             by = ry + self.header_height() + band * BAND_ROW + 10
             if not self.is_band(rx + rw // 2, by):
                 raise StepFailure(f"band {band + 1} of the resources is not painted at {by}")
+
+    def band_marked(self, band):
+        """Whether the band (1-based, all closed) is the current row: the light one."""
+        rx, ry, rw = self.origin(self.resources())
+        y = ry + self.header_height() + (band - 1) * BAND_ROW + BAND_ROW // 2
+        return self.pixel(rx + rw // 2, y)[1] >= 0xEC
+
+    def keys_work_at_once(self):
+        """Opened by keys, the calendar takes them with no click: Down marks the next department's
+        band, Up the first one again."""
+        self.s.wait_for(lambda: self.band_marked(1) and not self.band_marked(2), OPEN,
+                        '"Dział sprzedaży" the current band')
+        self.s.key("Down")
+        self.s.wait_for(lambda: self.band_marked(2) and not self.band_marked(1), OPEN,
+                        'Down, with no click, to mark "Księgowość"')
+        self.s.key("Up")
+        self.s.wait_for(lambda: self.band_marked(1) and not self.band_marked(2), OPEN,
+                        'Up to mark "Dział sprzedaży" again')
+
+    def next_click_gives_the_keys(self):
+        """The way round a calendar that took no keys: the next step clicks into it."""
 
     def band_click_opens_sales(self):
         rx, ry, rw = self.origin(self.resources())
@@ -279,6 +304,41 @@ class CalendarRoad(RowListsRoad):
         self.s.key("Escape")
         self.s.wait_for(lambda: self.window_with("Urlop wypoczynkowy") is None, OPEN,
                         "the task's window closed by Escape")
+
+    def task_menu_edits_the_task(self):
+        """The task menu's "Popraw": the holiday's end moved to 23 November and saved, the
+        calendar draws it over its new days at once."""
+        x, y = self.holiday
+        end_x = self.column_left(HOLIDAY_END, DAY_COLUMN) + DAY_COLUMN // 2
+
+        def green(px):
+            red, grn, _ = self.pixel(px, y)
+            return grn > 0xD0 and red < 0xD8
+
+        if green(end_x):
+            raise StepFailure("the holiday is drawn over 23 November before it was moved there")
+        # "Popraw" is the menu's second entry.
+        self.popup_at(x, y)
+        self.s.key("Down")
+        self.s.key("Down")
+        self.s.key("Return")
+        window = self.s.wait_for(lambda: self.s.find_window(title=TASK_EDIT), OPEN,
+                                 f'the holiday\'s window "{TASK_EDIT}"')
+        end = self.focus_field(window, "Koniec")
+        self.s.key("ctrl+a")
+        self.s.type_text(HOLIDAY_NEW_END)
+        self.s.wait_for(lambda: self.s.text(end) == HOLIDAY_NEW_END, OPEN,
+                        f'"Koniec" to read {HOLIDAY_NEW_END}')
+        before = len(self.s.server_log_lines('"action":"update"'))
+        self.press(window, "Zapisz", "z")
+        self.s.wait_for(lambda: self.s.find_window(title=TASK_EDIT) is None, SAVE,
+                        'the holiday\'s window to close after "Zapisz"')
+        self.s.wait_for_log('"action":"update"', SAVE, "the holiday's update at the demo server",
+                            after=before)
+        self.s.wait_for(lambda: green(end_x), OPEN,
+                        "the holiday drawn on to 23 November once saved")
+        if not green(x):
+            raise StepFailure("the holiday no longer drawn on 18 November")
 
     def charts_drawn(self):
         top = self.s.wait_for(lambda: self.s.find(self.main, name="Terminarz", role=MENU_ROLES),
@@ -517,12 +577,16 @@ def calendar(s):
         ("Terminarz > Terminarz opens by keys with both grids inside the screen", r.open_calendar),
         ("the time line and the bands stand at their sizes", r.time_line_geometry),
         ("the calendar opened on today, the first day shown", r.opens_on_today),
+        ("the calendar takes the keys at once: Down and Up move among the departments",
+         r.keys_work_at_once, r.next_click_gives_the_keys),
         ("a click on Dział sprzedaży opens it in both grids", r.band_click_opens_sales),
         ("the opened band keeps today the first day shown", r.band_keeps_today),
         ("the header menu's Godzinowy shows hour columns", r.hourly_view),
         ("the header menu's Dniowy shows day columns again", r.daily_view),
         ("a click on a task makes its employee's row current", r.holiday_click_moves_the_row),
         ("the task menu's Pokaż shows the task", r.task_menu_shows_the_task),
+        ("the task menu's Popraw: the holiday's end moved and saved is drawn at once",
+         r.task_menu_edits_the_task),
         ("Terminarz > Wykresy draws the tasks as Gantt bars", r.charts_drawn),
         ("Terminarz > Planowanie zadań shows the calendar over the tasks", r.open_planning),
         ("a click on Dział sprzedaży opens it in both grids", r.band_click_opens_sales),

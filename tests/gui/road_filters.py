@@ -4,7 +4,8 @@ read through the accessibility tree.
 
   filters  sign in as demo; "Sprzedaż > Zestawienie faktur" asks its conditions in "Ustawienia
            raportu" before the window opens, inside the screen, with "Filtruj", "Anuluj" and
-           "Zapisz filtr"; "Anuluj" cancels the window (no tab opens); "Zapisz filtr" asks a
+           "Zapisz filtr", the keys in its first field (Down and Up move the period of "Data
+           wystawienia" and its "od"); "Anuluj" cancels the window (no tab opens); "Zapisz filtr" asks a
            name in "Zapisanie ustawień filtra" and writes the setting with its filters; opened
            again, "O'Brien" typed into "Uwagi" and "Filtruj" send a select whose where text
            carries the remark with its quote doubled, and the tab's grid shows exactly the rows
@@ -77,6 +78,28 @@ class FilterRoad(Road):
             for b, (bx, by, bw, bh) in labels[i + 1:]:
                 if ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah:
                     raise StepFailure(f'the captions "{a}" and "{b}" of "{FORM}" overlap')
+
+    def period(self):
+        """The period list of "Data wystawienia", the form's first field."""
+        return self.s.find(self.filter_form, role="combo box")
+
+    def period_takes_the_keys(self):
+        """The form opens with the keyboard in its first field: Down picks the next period, Up
+        the first one again, and "od" follows each."""
+        period = self.s.wait_for(self.period, OPEN, f'the period list of "{FORM}"')
+        start = self.field(self.filter_form, "od")
+        if start is None:
+            raise StepFailure(f'"{FORM}" has no editor "od"')
+        first, first_start = self.s.name(period), self.s.text(start)
+        self.s.key("Down")
+        self.s.wait_for(lambda: self.s.name(period) != first and self.s.text(start) != first_start,
+                        OPEN, f'Down, with no click, to pick the period after "{first}"')
+        self.s.key("Up")
+        self.s.wait_for(lambda: self.s.name(period) == first and self.s.text(start) == first_start,
+                        OPEN, f'Up to pick "{first}" again, "od" back at {first_start}')
+
+    def next_step_clicks(self):
+        """The way round a form that took no keys: the next step clicks "Anuluj"."""
 
     def cancel_cancels_window(self):
         before = len(self.s.server_log_lines(INVOICES))
@@ -186,6 +209,8 @@ def filters(s):
         ("Sprzedaz > Zestawienie faktur asks its conditions first", r.open_entry),
         ("the form lies inside the screen with its buttons and fields", r.form_fits,
          lambda: None),
+        ("the form takes the keys at once: Down and Up move its period", r.period_takes_the_keys,
+         r.next_step_clicks),
         ("Anuluj cancels the window", r.cancel_cancels_window),
         ("Zapisz filtr saves the settings through form 43", r.settings_saved),
         ("the remark typed and Filtruj send the filtered select", r.filter_confirms),

@@ -8,7 +8,8 @@
         screen, its buttons apart; "1,5" typed into Katarzyna Dudek's "Montaż" shows "01:30",
         her line's sum "09:30" and the column's sum "07:30"; Right at the end of her editor's
         text takes the editor to "Pakowanie", where "2" typed and Left at the start bring it
-        back to "Montaż" and leave "02:00" behind; "Zapisz" saves and closes, and the
+        back to "Montaż" and leave "02:00" behind; Escape over these hours not saved asks
+        before dropping them and "Nie" keeps them; "Zapisz" saves and closes, and the
         window opened again shows "01:30"; on 11 March Ewa Lis is on sick leave and Down from
         Anna Kowalczyk's line passes over hers to Marek Wiśniewski's; Escape closes the window;
         "Terminarz > Ewidencja obecności" opened by keys takes "U" typed into Marek
@@ -45,6 +46,8 @@ os.environ["VIEWER_TODAY"] = "2024-03-05"
 COMPANY = "1010913"
 TITLE = "Edycja kadrowa w dniu "
 ENTRY = "Edycja kadrowa dnia"
+CLOSE_QUESTION = ("Czy na pewno chcesz zamknąć to okno? Wszystkie nie zapisane dane zostaną "
+                  "utracone!")
 SYMBOLS_TITLE = "Miesięczna edycja symboli ewidencji"
 # A symbol's commit: "U" on Marek Wiśniewski's (14102) 7 March.
 SYMBOL_SENT = ('"value":"U"', '"day":7,"resource_id":14102')
@@ -317,6 +320,26 @@ class FlowRoad(RowListsRoad):
         if self.s.name(first) != "01:30":
             raise StepFailure(f"Montaż reads {self.s.name(first)!r} after the editor came back, "
                               "not 01:30")
+
+    def escape_asks_first(self):
+        """Escape over hours not saved yet asks before they go: "Nie" keeps the window with
+        them."""
+        grid = self.editing_grid()
+        montaz = self.cell(grid, "Katarzyna Dudek", "Montaż")
+        self.s.key("Escape")
+        question = self.s.wait_for(lambda: self.window_with(CLOSE_QUESTION), OPEN,
+                                   "the question before the hours not saved are dropped, "
+                                   "after Escape")
+        no = self.button(question, "Nie")
+        if no is None:
+            raise StepFailure('the question before closing has no button "Nie"')
+        self.s.click_node(no)
+        self.s.wait_for(lambda: self.window_with(CLOSE_QUESTION) is None, OPEN,
+                        'the question to close on "Nie"')
+        if self.s.find_window(title=TITLE) is None:
+            raise StepFailure('"Nie" closed the day window, its hours lost')
+        if self.s.name(montaz) != "01:30":
+            raise StepFailure(f"Montaż reads {self.s.name(montaz)!r} after \"Nie\", not 01:30")
 
     def save_closes(self):
         before = len(self.s.server_log_lines("commit_flow_data_command"))
@@ -709,6 +732,7 @@ def flow(s):
         ("1,5 typed shows 01:30 and both sums follow", r.duration_typed),
         ("the cell's field editor follows the cursor and leaves at the text's ends",
          r.cell_editor_follows_the_cursor),
+        ("Escape over hours not saved asks first and Nie keeps them", r.escape_asks_first),
         ("Zapisz saves the day and closes the window", r.save_closes),
         ("the day opened again shows what was saved", r.reopened_shows_saved),
         ("Down passes over a line on sick leave", r.arrows_pass_over_sick_leave),
