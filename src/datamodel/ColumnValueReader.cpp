@@ -467,10 +467,12 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
     if (!members.Next(member, FPlaces.KnownAt(position), &same)) break;
     if (!FRowBytes.data()) FRowBytes = member.key;
     rowEnd = member.value.data() + member.value.size();
-    const int found = same
-                          ? FPlaces.KnownSlotAt(position)
-                          : FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
-                                           [this](const QString& lower) { return SlotFor(lower); });
+    int found = -1;
+    if (same)
+      found = FPlaces.KnownSlotAt(position);
+    else if (!KnownElsewhere(FPlaces, position, member.key, found))
+      found = FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
+                             [this](const QString& lower) { return SlotFor(lower); });
     if (found < 0) continue;
     TSlot& slot = FSlots[size_t(found)];
     if (!slot.searchKey && !slot.shown) continue;
