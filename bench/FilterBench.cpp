@@ -1,17 +1,17 @@
 // The row filters of a data model over the table benchmark's rows (13 fields, typed by their
 // domains), at 100,000 rows and at the size factor times as many in the same process, the two
-// sizes taking turns run by run (each filter's runs at one size between those at the other): the
-// search text "kraków" over the rows as the open leaves them (kept as text), a text condition
-// ("symbol" equality), a date period (a quarter of "data"), and the search again once every row's
-// values are made; each built with the view filter's grid data already made, as after the first
-// build; the first build itself is reported apart. Beside them, in the same run, the references a
-// Qt developer would pick for the same rows: a QSortFilterProxyModel over a table model of plain
-// structs (the symbol by an anchored expression on its column, the quarter by a filterAcceptsRow
-// over the dates) and a plain loop over the structs. The search looks where the program's does,
-// in every shown column's text: its proxy filters a table model of the grid's display texts (made
-// once from the same answer's values) in all columns by the fixed string, and its loop asks each
-// of those texts; beside them, the search of the four text columns alone that the references
-// once made. The goal: at most half the best reference's time at every size.
+// sizes taking turns filter by filter (each filter's runs at one size right after those at the
+// other): the search text "kraków" over the rows as the open leaves them (kept as text), a text
+// condition ("symbol" equality), a date period (a quarter of "data"), and the search again once
+// every row's values are made; each built with the view filter's grid data already made, as after
+// the first build; the first build itself is reported apart. Beside them, in the same run, the
+// references a Qt developer would pick for the same rows: a QSortFilterProxyModel over a table
+// model of plain structs (the symbol by an anchored expression on its column, the quarter by a
+// filterAcceptsRow over the dates) and a plain loop over the structs. The search looks where the
+// program's does, in every shown column's text: its proxy filters a table model of the grid's
+// display texts (made once from the same answer's values) in all columns by the fixed string, and
+// its loop asks each of those texts; beside them, the search of the four text columns alone that
+// the references once made. The goal: at most half the best reference's time at every size.
 //
 //   bench_filters [runs] --factor=F --clock=cpu   (3 runs by default; min / median / max)
 //   bench_filters [runs] --factor=F --model-only  (the data model alone at both sizes, to profile
@@ -66,9 +66,9 @@ bool ModelOnly = false;
 // The one filter measured, by its place; -1 for all.
 int OnlyGoal = -1;
 
-// A measurement that gives way after its setting up and before each run, so that the two sizes
-// take turns: the machine is shared, and its speed changes from one minute to the next; taken
-// minutes apart, the sizes would meet different loads and their ratio would tell the load.
+// A measurement that gives way before each filter, so that the two sizes take turns: the machine
+// is shared, and its speed changes from one minute to the next; taken minutes apart, the sizes
+// would meet different loads and their ratio would tell the load.
 class TTurns {
 public:
   struct promise_type {
@@ -266,7 +266,6 @@ TTurns MeasureAt(int rowCount, int runs, std::vector<TGoalFigures>& figures, std
   const TGoal goals[] = {searchGoal("search \"kraków\" (kept)", false), symbolGoal, quarterGoal,
                          searchGoal("search, values made", true)};
 
-  co_yield 0;
   Say(report, "%-26s %8s %26s %26s %26s %8s\n", "filter", "rows", "data model",
       "QSortFilterProxyModel", "loop over structs", "of best");
   for (size_t index = 0; index < std::size(goals); ++index) {
@@ -276,8 +275,10 @@ TTurns MeasureAt(int rowCount, int runs, std::vector<TGoalFigures>& figures, std
     out.name = goal.name;
     int rows = 0, proxyRows = 0, fourRows = 0;
     size_t plainRows = 0;
+    // The other size measures this filter just before: a run at one size follows the run
+    // before it at the same size, as it would alone, and the two sizes' runs are seconds apart.
+    co_yield 0;
     for (int run = 0; run < runs; ++run) {
-      co_yield 0;
       goal.set();
       out.model.runs.push_back(Time([&] { rows = RowCount(model->GetGrid()); }));
       goal.clear();
@@ -371,7 +372,7 @@ int main(int argc, char** argv) {
   {
     TFilterModelParts parts;
     TFilterBenchServices services(&parts);
-    // Both sizes are set up, then take turns run by run.
+    // Both sizes are set up, then take turns filter by filter.
     TTurns smallTurns = MeasureAt(kRows, runs, small, smallReport);
     std::optional<TTurns> largeTurns;
     if (factor > 1) largeTurns.emplace(MeasureAt(kRows * factor, runs, large, largeReport));
