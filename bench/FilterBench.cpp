@@ -1,19 +1,21 @@
 // The row filters of a data model over the table benchmark's rows (13 fields, typed by their
-// domains), at 100,000 rows and at the size factor times as many in the same process: the search
-// text "kraków" over the rows as the open leaves them (kept as text), a text condition ("symbol"
-// equality), a date period (a quarter of "data"), and the search again once every row's values
-// are made; each built with the view filter's grid data already made, as after the first
-// build; the first build itself is reported apart. Beside them, in the same run, the references a
-// Qt developer would pick for the same rows: a QSortFilterProxyModel over a table model of plain
-// structs (the symbol by an anchored expression on its column, the quarter by a filterAcceptsRow
-// over the dates) and a plain loop over the structs. The search looks where the program's does,
-// in every shown column's text: its proxy filters a table model of the grid's display texts (made
-// once from the same answer's values) in all columns by the fixed string, and its loop asks each
-// of those texts; beside them, the search of the four text columns alone that the references
-// once made. The goal: at most half the best reference's time at every size.
+// domains), at 100,000 rows and at the size factor times as many in the same process, the two
+// sizes taking turns filter by filter (each filter's runs at one size right after those at the
+// other): the search text "kraków" over the rows as the open leaves them (kept as text), a text
+// condition ("symbol" equality), a date period (a quarter of "data"), and the search again once
+// every row's values are made; each built with the view filter's grid data already made, as after
+// the first build; the first build itself is reported apart. Beside them, in the same run, the
+// references a Qt developer would pick for the same rows: a QSortFilterProxyModel over a table
+// model of plain structs (the symbol by an anchored expression on its column, the quarter by a
+// filterAcceptsRow over the dates) and a plain loop over the structs. The search looks where the
+// program's does, in every shown column's text: its proxy filters a table model of the grid's
+// display texts (made once from the same answer's values) in all columns by the fixed string, and
+// its loop asks each of those texts; beside them, the search of the four text columns alone that
+// the references once made. The goal: at most half the best reference's time at every size.
 //
 //   bench_filters [runs] --factor=F --clock=cpu   (3 runs by default; min / median / max)
-//   bench_filters [runs] --factor=F --model-only  (the data model alone, to profile it)
+//   bench_filters [runs] --factor=F --model-only  (the data model alone at both sizes, to profile
+//                                                  it; --factor=1 for the first size alone)
 //   bench_filters [runs] --model-only --goal=K    (the K-th filter alone, from 0, to profile it)
 
 #include <QtCore/QCoreApplication>
@@ -21,13 +23,17 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <algorithm>
+#include <coroutine>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FilterBenchRows.h"
@@ -60,10 +66,50 @@ bool ModelOnly = false;
 // The one filter measured, by its place; -1 for all.
 int OnlyGoal = -1;
 
-std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
-  TFilterModelParts parts;
-  TFilterBenchServices services(&parts);
+// A measurement that gives way before each filter, so that the two sizes take turns: the machine
+// is shared, and its speed changes from one minute to the next; taken minutes apart, the sizes
+// would meet different loads and their ratio would tell the load.
+class TTurns {
+public:
+  struct promise_type {
+    TTurns get_return_object() {
+      return TTurns(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    std::suspend_always yield_value(int) noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+  };
+  explicit TTurns(std::coroutine_handle<promise_type> handle) : FHandle(handle) {}
+  TTurns(TTurns&& other) noexcept : FHandle(std::exchange(other.FHandle, {})) {}
+  TTurns& operator=(TTurns&&) = delete;
+  ~TTurns() {
+    if (FHandle) FHandle.destroy();
+  }
+  // Runs to the next turn; false once the measurement is done.
+  bool Step() {
+    if (FHandle && !FHandle.done()) FHandle.resume();
+    return FHandle && !FHandle.done();
+  }
 
+private:
+  std::coroutine_handle<promise_type> FHandle;
+};
+
+// Appends printf-formatted text: each size's lines are printed together once both are done.
+__attribute__((format(printf, 2, 3))) void Say(std::string& out, const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  out += line;
+}
+
+// The filters over that many rows, into `figures`, their lines into `report`; the services
+// are the caller's.
+TTurns MeasureAt(int rowCount, int runs, std::vector<TGoalFigures>& figures, std::string& report) {
   std::unique_ptr<TSysOptionDst> definition(MakeFilterDefinition(kOption));
   const QByteArray answer = MakeSelectAnswer(false, rowCount);
   std::unique_ptr<TTableDst> table = ReadFilterTable(definition.get(), answer, rowCount);
@@ -74,19 +120,20 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
   owner.Model = model.get();
   model->SetTable(table.get(), false, false);
 
-  std::printf("\nRow filters of a data model over %d rows (%d runs; min / median / max ms)\n",
-              rowCount, runs);
+  Say(report, "\nRow filters of a data model over %d rows (%d runs; min / median / max ms)\n",
+      rowCount, runs);
   TGridDataAbs* all = nullptr;
   const double first = Time([&] { all = model->GetGrid(); });
-  std::printf("first build (view filter): %9.1f ms, %d rows, %d of them kept as text\n", first,
-              RowCount(all), KeptRows(table.get()));
+  Say(report, "first build (view filter): %9.1f ms, %d rows, %d of them kept as text\n", first,
+      RowCount(all), KeptRows(table.get()));
 
   // The reference rows, made from the typed values of the same answer read apart, so that the
   // model's rows stay as the open leaves them.
   std::vector<TPlainRow> plain;
   std::vector<QString> shownTexts;
   int shownColumns = 0;
-  {
+  // The model alone needs none of them.
+  if (!ModelOnly) {
     auto source = std::unique_ptr<TTableDst>(PNew<TTableDst>());
     source->SetSysOption(definition.get());
     if (!TJsonParser::ParseUtf8(answer, source.get())) std::exit(2);
@@ -119,7 +166,8 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
   }
   TPlainRowsModel texts(plain, false), dated(plain, true);
   TShownTextsModel shown(std::move(shownTexts), shownColumns);
-  std::printf("the search's references read the grid's %d shown columns' texts\n", shownColumns);
+  if (!ModelOnly)
+    Say(report, "the search's references read the grid's %d shown columns' texts\n", shownColumns);
   // Taking a filter off a proxy of a million rows puts its rows back one block at a time, for
   // minutes: each measure starts from a new proxy instead (made and dropped off the clock).
   std::unique_ptr<TAcceptProxy> proxy;
@@ -218,9 +266,8 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
   const TGoal goals[] = {searchGoal("search \"kraków\" (kept)", false), symbolGoal, quarterGoal,
                          searchGoal("search, values made", true)};
 
-  std::printf("%-26s %8s %26s %26s %26s %8s\n", "filter", "rows", "data model",
-              "QSortFilterProxyModel", "loop over structs", "of best");
-  std::vector<TGoalFigures> figures;
+  Say(report, "%-26s %8s %26s %26s %26s %8s\n", "filter", "rows", "data model",
+      "QSortFilterProxyModel", "loop over structs", "of best");
   for (size_t index = 0; index < std::size(goals); ++index) {
     const TGoal& goal = goals[index];
     if (OnlyGoal >= 0 && size_t(OnlyGoal) != index) continue;
@@ -228,6 +275,9 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
     out.name = goal.name;
     int rows = 0, proxyRows = 0, fourRows = 0;
     size_t plainRows = 0;
+    // The other size measures this filter just before: a run at one size follows the run
+    // before it at the same size, as it would alone, and the two sizes' runs are seconds apart.
+    co_yield 0;
     for (int run = 0; run < runs; ++run) {
       goal.set();
       out.model.runs.push_back(Time([&] { rows = RowCount(model->GetGrid()); }));
@@ -265,8 +315,8 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
     }
     const double firstRun = out.model.runs.front();
     if (ModelOnly) {
-      std::printf("%-26s %8d %8.2f/%7.2f/%8.2f\n", goal.name, rows, out.model.Min(),
-                  out.model.Median(), out.model.Max());
+      Say(report, "%-26s %8d %8.2f/%7.2f/%8.2f\n", goal.name, rows, out.model.Min(),
+          out.model.Median(), out.model.Max());
       figures.push_back(std::move(out));
       continue;
     }
@@ -274,15 +324,15 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
     const double m = out.model.Median();
     const double best = std::min(out.proxy.Median(), out.plain.Median());
     // The share of the proxy's time beside it: the reference a view of the rows would take.
-    std::printf(
+    Say(report,
         "%-26s %8d %8.2f/%7.2f/%8.2f %8.2f/%7.2f/%8.2f %8.2f/%7.2f/%8.2f %7.2fx (proxy %.2f)%s\n",
         goal.name, rows, out.model.Min(), m, out.model.Max(), out.proxy.Min(), out.proxy.Median(),
         out.proxy.Max(), out.plain.Min(), out.plain.Median(), out.plain.Max(),
         best > 0 ? m / best : 0.0, out.proxy.Median() > 0 ? m / out.proxy.Median() : 0.0,
         out.agree ? "" : "  (row counts differ)");
-    std::printf("%-26s first run %8.2f ms\n", "", firstRun);
+    Say(report, "%-26s first run %8.2f ms\n", "", firstRun);
     if (goal.fourColumns)
-      std::printf(
+      Say(report,
           "%-26s four text columns alone: proxy %.2f/%.2f/%.2f, loop %.2f/%.2f/%.2f ms, "
           "%d rows; %.2fx of the better\n",
           "", out.fourProxy.Min(), out.fourProxy.Median(), out.fourProxy.Max(), out.fourPlain.Min(),
@@ -290,16 +340,10 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
           m / std::min(out.fourProxy.Median(), out.fourPlain.Median()));
     figures.push_back(std::move(out));
   }
-  std::printf("rows still kept as text after the filters: %d; load %.2f\n", KeptRows(table.get()),
-              LoadNow());
+  Say(report, "rows still kept as text after the filters: %d; load %.2f\n", KeptRows(table.get()),
+      LoadNow());
   model.reset();
   table.reset();
-  InstallService<ITableGridData>(nullptr);
-  InstallService<IModelParts>(nullptr);
-  InstallService<IModelFilterFactory>(nullptr);
-  InstallService<IValueParts>(nullptr);
-  InstallService<IDomainRegistries>(nullptr);
-  return figures;
 }
 
 }  // namespace
@@ -323,7 +367,28 @@ int main(int argc, char** argv) {
   if (OnlyGoal >= 0) ModelOnly = true;
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
-  std::vector<TGoalFigures> small = MeasureAt(kRows, runs);
+  std::vector<TGoalFigures> small, large;
+  std::string smallReport, largeReport;
+  {
+    TFilterModelParts parts;
+    TFilterBenchServices services(&parts);
+    // Both sizes are set up, then take turns filter by filter.
+    TTurns smallTurns = MeasureAt(kRows, runs, small, smallReport);
+    std::optional<TTurns> largeTurns;
+    if (factor > 1) largeTurns.emplace(MeasureAt(kRows * factor, runs, large, largeReport));
+    for (bool more = true; more;) {
+      more = smallTurns.Step();
+      if (largeTurns) more = largeTurns->Step() || more;
+    }
+    InstallService<ITableGridData>(nullptr);
+    InstallService<IModelParts>(nullptr);
+    InstallService<IModelFilterFactory>(nullptr);
+    InstallService<IValueParts>(nullptr);
+    InstallService<IDomainRegistries>(nullptr);
+  }
+  std::fputs(smallReport.c_str(), stdout);
+  std::fputs(largeReport.c_str(), stdout);
+  if (ModelOnly) return 0;
   bool met = true, agree = true;
   auto judge = [&](std::vector<TGoalFigures>& figures) {
     for (TGoalFigures& goal : figures) {
@@ -331,10 +396,8 @@ int main(int argc, char** argv) {
       met = met && goal.model.Median() <= 0.5 * std::min(goal.proxy.Median(), goal.plain.Median());
     }
   };
-  if (ModelOnly) return 0;
   judge(small);
   if (factor > 1) {
-    std::vector<TGoalFigures> large = MeasureAt(kRows * factor, runs);
     judge(large);
     // A filter costs n, yet its growth is held to n log n, the goal of every feature.
     TGrowthTable growth("rows", kRows, factor);

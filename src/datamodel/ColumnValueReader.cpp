@@ -157,6 +157,16 @@ bool KnownElsewhere(const TKeptMemberPlaces& places, size_t position, QByteArray
   }
 }
 
+// The slot of a key not met at its place in the row before: found by its bytes where it was met
+// at another, else looked up. Kept out of the loops over members, which seldom need it.
+template <class Resolve>
+[[gnu::noinline]] int SlotOfMovedKey(TKeptMemberPlaces& places, size_t position, QByteArrayView key,
+                                     bool rowHasId, Resolve resolve) {
+  int slot = -1;
+  if (KnownElsewhere(places, position, key, slot)) return slot;
+  return places.SlotAt(position, key, rowHasId, resolve);
+}
+
 }  // namespace
 
 bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
@@ -467,10 +477,10 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
     if (!members.Next(member, FPlaces.KnownAt(position), &same)) break;
     if (!FRowBytes.data()) FRowBytes = member.key;
     rowEnd = member.value.data() + member.value.size();
-    const int found = same
-                          ? FPlaces.KnownSlotAt(position)
-                          : FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
-                                           [this](const QString& lower) { return SlotFor(lower); });
+    const int found =
+        same ? FPlaces.KnownSlotAt(position)
+             : SlotOfMovedKey(FPlaces, position, member.key, FRow->GetIdValue() != nullptr,
+                              [this](const QString& lower) { return SlotFor(lower); });
     if (found < 0) continue;
     TSlot& slot = FSlots[size_t(found)];
     if (!slot.searchKey && !slot.shown) continue;

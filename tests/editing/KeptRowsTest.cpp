@@ -440,9 +440,26 @@ TEST_F(KeptRowsTest, RowsWhoseMembersMovePlacesReadAsRowsReadAtOnce) {
       }
       if ((r + 1) % 64 == 0) reader.Recycle();
     }
+    std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
+    // The quick search finds what the rows read at once show, each row searched in its text.
+    TKeptRowSearch search(keptGrid.get());
+    const QStringList texts = {"nazwa 5 ż", "ÓŁĆ", "12.5", "2026-07", "37", "xyz"};
+    for (const QString& text : texts) {
+      SCOPED_TRACE(text.toStdString());
+      int found = 0;
+      for (int r = 0; r < keptGrid->GetRowCount(); ++r) {
+        const bool expected =
+            atOnceGrid->GetRows().GetRow(r)->MatchesSearchText(text, atOnceGrid.get());
+        ASSERT_EQ(search.Matches(keptGrid->GetRows().GetRow(r), text), expected) << "row " << r;
+        ASSERT_TRUE(search.SearchedKeptText()) << "row " << r;
+        found += expected;
+      }
+      if (text != QLatin1String("xyz")) {
+        EXPECT_GT(found, 0);
+      }
+    }
     TLetterCanvas canvas;
     std::unique_ptr<TGridData> measured = Grid(kept, columns);
-    std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
     measured->MeasureColumns(&canvas, 20);
     atOnceGrid->MeasureColumns(&canvas, 20);
     EXPECT_EQ(KeptRows(), kept.GetRowCount());
