@@ -201,7 +201,13 @@ public:
   TRemoveTaskCommand& GetRemoveCommand() { return *FRemoveCommand; }
 
 private:
-  void AddTask(TTableRowDstAbs* row);
+  // What one read of a task row's text found, for the tasks made after the rows it refers to
+  // were fetched.
+  struct TTaskRead;
+  void AddTask(const TTaskRead& read);
+  // A member of the task row read again from its kept text (or its own values): the reader's
+  // values are the last row's taken.
+  TDataDstAbs* ReadAgain(TTableRowDstAbs* row, int member);
   // The task kind of a task's prototype value.
   quint8 KindOf(TDataDstAbs* prototype);
 
