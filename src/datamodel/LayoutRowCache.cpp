@@ -331,6 +331,15 @@ void TCacheLayoutTable::FetchReferencedRows(TGridDataAbs* gridData, const QStrin
                });
 }
 
+void TCacheLayoutTable::ReadReferencesInPasses(TCacheLayoutTable* cache,
+                                               const std::function<void()>& readRows) {
+  TCollectScope collecting;
+  ReadInPasses(cache,
+               QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
+                              "(FillOutsideDataAsDisplayString)"),
+               readRows);
+}
+
 void TCacheLayoutTable::FillRelatedGridDataFromColumns(TGridDataAbs* gridData, TTableDst* table,
                                                        TCacheLayoutTable* cache) {
   if (!gridData || !table) return;

@@ -73,6 +73,10 @@ public:
   // and the lines' other values are left alone.
   static void FetchReferencedRows(TGridDataAbs* gridData, const QStringList& fieldNames,
                                   TCacheLayoutTable* cache);
+  // The passes of FetchReferencedRows for a caller that walks its rows' references itself:
+  // each run of readRows only collects the rows its look-ups miss, which are then fetched.
+  static void ReadReferencesInPasses(TCacheLayoutTable* cache,
+                                     const std::function<void()>& readRows);
   // Passes over the values the grid's path columns reach from the table's rows, repeated while
   // rows were missing, six at most.
   static void FillRelatedGridDataFromColumns(TGridDataAbs* gridData, TTableDst* table,

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/NodePool.h"
 #include "ui/Grids.h"
 
 class TScheduleTaskData;
@@ -49,6 +50,9 @@ class TCellRegion : public TCellRegionBase {
 public:
   explicit TCellRegion(TScheduleTaskGroup* group);
   ~TCellRegion() override;
+  // A period makes one a task group: from the node pool, not a search of the heap each.
+  static void* operator new(std::size_t size) { return TNodePool::Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) { TNodePool::Free(memory, size); }
 
   void GetCaption(QString& text) override;
   TColor GetColor() override { return kGroupColor; }
@@ -79,6 +83,8 @@ class TChildCellRegion : public TCellRegionBase {
 public:
   TChildCellRegion(TCellRegion* parent, TScheduleTaskData* task, double from, double to)
       : FParent(parent), FTask(task), FFrom(from), FTo(to) {}
+  static void* operator new(std::size_t size) { return TNodePool::Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) { TNodePool::Free(memory, size); }
 
   void GetCaption(QString& text) override;
   TColor GetColor() override;

@@ -2,14 +2,18 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
+#include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/KeptRowValues.h"
+#include "datamodel/LayoutRowCache.h"
 #include "datamodel/SystemConstMappers.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
@@ -284,10 +288,9 @@ void TSchedulerModel::SetPeriod(double start, double end) {
   // The model's own: other readers of the option keep every task. The select's builder escapes
   // the where text as it writes it into the request.
   FTaskModel->SetAdditionalCondition(PeriodCondition(start, end));
-  // No grid shows the model's lines: only the group and prototype rows the tasks are sorted by
-  // are read with them, not the texts of every reference.
-  FTaskModel->SetReferencesRead(
-      {QStringLiteral("id_task_group"), QStringLiteral("id_task_prototype")});
+  // No grid shows the model's lines: the texts of their references are not read; the group and
+  // prototype rows the tasks are sorted by are fetched as the task lists read the rows.
+  FTaskModel->SetReferencesRead({});
   FTaskModel->Refresh();
   FTaskGridData = FTaskModel->GetGrid();
   BuildTaskLists();
@@ -335,68 +338,182 @@ struct TSchedulerModel::TTextReads {
   TReadsByText<double> Dates;
 };
 
+struct TSchedulerModel::TTaskRead {
+  TTableRowDstAbs* Row = nullptr;
+  // Read from the row's kept text, else from its own values.
+  bool Kept = false;
+  qint64 ResourceId = 0;
+  // The dates the kept text says.
+  double From = 0;
+  double To = 0;
+  qint64 GroupId = 0;
+  // The prototype's text among those met (-1: none), and the kind where no row tells it.
+  int Prototype = -1;
+  int Kind = -1;
+};
+
+namespace {
+
+bool IsForeignKey(TDataDstAbs* value) {
+  TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
+  return definition && definition->Domain && definition->Domain->HasKind(dkForeignKey);
+}
+
+// The cache the model's lines read their references through.
+TCacheLayoutTable* ReferenceCacheOf(TDataBaseModelDst* model) {
+  TTableDst* table = model->GetTable();
+  if (auto* cache =
+          table ? dynamic_cast<TCacheLayoutTable*>(table->GetTableLayoutCache()) : nullptr)
+    return cache;
+  return model->GetOwner() ? model->GetOwner()->GetLayoutCache() : nullptr;
+}
+
+}  // namespace
+
 void TSchedulerModel::BuildTaskLists() {
   FTaskLists.clear();
   // The reader's values are bound to the rows and fields of the tasks read now.
-  FKeptTasks.reset();
+  FKeptTasks = std::make_unique<TKeptRowValues>(TaskMemberKeys());
   FTextReads = std::make_unique<TTextReads>();
   FKinds.clear();
   FGroupsOfDays.clear();
-  if (FTaskGridData)
-    for (int i = 0; i < FTaskGridData->GetRowCount(); ++i)
-      if (IGridRow* line = FTaskGridData->GetRow(i)) AddTask(line->GetRow());
+  if (FTaskGridData) {
+    static const std::vector<QString> keys = TaskMemberKeys();
+    TKeptRowValues& kept = *FKeptTasks;
+    const qint64 definition =
+        FHierarchicalModel ? FHierarchicalModel->GetResourceDefinitionId() : 0;
+    std::vector<TTaskRead> reads;
+    reads.reserve(size_t(FTaskGridData->GetRowCount()));
+    // The prototypes' texts met, each with the first row that holds it.
+    QHash<QByteArray, int> prototypeTexts;
+    std::vector<TTableRowDstAbs*> prototypeRows;
+    // Each row's text is read once: what the tasks need of it, and the group and prototype
+    // rows it refers to, which are fetched as the model's lines would fetch them (one select
+    // per option, one value per row pointed to; a later pass asks again of the rows that
+    // asked, as the rows fetched may refer to more).
+    const TTaskMember referenced[] = {tmGroup, tmPrototype};
+    std::set<std::pair<qint64, qint64>> asked;
+    QSet<QByteArray> seen[2];
+    std::vector<int> asking;
+    bool first = true;
+    const auto visit = [&](int index) {
+      IGridRow* line = FTaskGridData->GetRow(index);
+      TTableRowDstAbs* row = line ? line->GetRow() : nullptr;
+      if (!row) return;
+      const bool fromText = kept.Take(row);
+      const auto value = [&](TTaskMember member) {
+        return fromText ? kept.Value(member) : ValueOf(row, keys[member]);
+      };
+      const auto text = [&](TTaskMember member) {
+        return fromText ? kept.Token(member) : QByteArrayView();
+      };
+      bool asks = false;
+      for (size_t f = 0; f < 2; ++f) {
+        // A text met before reads as the value that asked then, or as one that asks nothing.
+        const QByteArrayView said = text(referenced[f]);
+        if (!said.isEmpty()) {
+          if (seen[f].contains(QByteArray::fromRawData(said.data(), said.size()))) continue;
+          seen[f].insert(said.toByteArray());
+        }
+        TDataDstAbs* reference = value(referenced[f]);
+        if (!IsForeignKey(reference) || reference->IsNullOrEmpty()) continue;
+        if (asked.emplace(reference->GetDefinition()->LookupOptionId, reference->GetInt64())
+                .second) {
+          reference->GetDisplayText();
+          asks = true;
+        }
+      }
+      if (!first) return;
+      if (asks) asking.push_back(index);
+      // The assignments: the rows of a table value, or the items of its JSON as a select gives
+      // them.
+      const auto [found, resourceId] =
+          FTextReads->Resources.Get(text(tmResources), [&]() -> std::pair<bool, qint64> {
+            TDataDstAbs* resources = value(tmResources);
+            for (int i = 0; resources && i < resources->Count(); ++i) {
+              TJsonValue* assignment = resources->GetItem(i);
+              if (assignment && assignment->GetChildInteger(
+                                    QStringLiteral("id_resource_definition")) == definition)
+                return {true, assignment->GetChildInteger(QStringLiteral("resource"))};
+            }
+            return {false, 0};
+          });
+      if (!found) return;
+      TTaskRead read;
+      read.Row = row;
+      read.Kept = fromText;
+      read.ResourceId = resourceId;
+      if (fromText) {
+        const auto date = [&](TTaskMember member) {
+          return FTextReads->Dates.Get(text(member), [&] { return DateOfValue(value(member)); });
+        };
+        read.From = date(tmFrom);
+        read.To = date(tmTo);
+      }
+      read.GroupId =
+          FTextReads->Groups.Get(text(tmGroup), [&] { return IntOfValue(value(tmGroup)); });
+      // The kind is read from the prototype's row, fetched only now: its text is kept.
+      const QByteArrayView prototype = text(tmPrototype);
+      if (!prototype.isEmpty()) {
+        const auto met =
+            prototypeTexts.constFind(QByteArray::fromRawData(prototype.data(), prototype.size()));
+        if (met != prototypeTexts.constEnd()) {
+          read.Prototype = *met;
+        } else {
+          read.Prototype = int(prototypeRows.size());
+          prototypeTexts.insert(prototype.toByteArray(), read.Prototype);
+          prototypeRows.push_back(row);
+        }
+      } else if (IntOfValue(value(tmPrototype)) == 0) {
+        read.Kind = 0;
+      }
+      reads.push_back(read);
+    };
+    TCacheLayoutTable::ReadReferencesInPasses(ReferenceCacheOf(FTaskModel), [&] {
+      asked.clear();
+      for (QSet<QByteArray>& texts : seen) texts.clear();
+      if (first) {
+        for (int i = 0; i < FTaskGridData->GetRowCount(); ++i) visit(i);
+        first = false;
+      } else {
+        for (int index : asking) visit(index);
+      }
+    });
+    std::vector<int> prototypeKinds(prototypeRows.size(), -1);
+    for (TTaskRead& read : reads) {
+      if (read.Kind < 0 && read.Prototype >= 0) {
+        int& kind = prototypeKinds[size_t(read.Prototype)];
+        if (kind < 0) kind = KindOf(ReadAgain(prototypeRows[size_t(read.Prototype)], tmPrototype));
+        read.Kind = kind;
+      }
+      AddTask(read);
+    }
+  }
   FGroupsOfDays.clear();
   FTextReads.reset();
 }
 
-void TSchedulerModel::AddTask(TTableRowDstAbs* row) {
-  if (!row) return;
-  // A row kept as text stays so: the members read are those the row would make.
-  if (!FKeptTasks) FKeptTasks = std::make_unique<TKeptRowValues>(TaskMemberKeys());
-  if (!FTextReads) FTextReads = std::make_unique<TTextReads>();
-  const bool kept = FKeptTasks->Take(row);
+TDataDstAbs* TSchedulerModel::ReadAgain(TTableRowDstAbs* row, int member) {
   static const std::vector<QString> keys = TaskMemberKeys();
-  const auto value = [&](TTaskMember member) {
-    return kept ? FKeptTasks->Value(member) : ValueOf(row, keys[member]);
-  };
-  const auto text = [&](TTaskMember member) {
-    return kept ? FKeptTasks->Token(member) : QByteArrayView();
-  };
-  const qint64 definition = FHierarchicalModel ? FHierarchicalModel->GetResourceDefinitionId() : 0;
-  // The assignments: the rows of a table value, or the items of its JSON as a select gives them.
-  const auto [found, resourceId] =
-      FTextReads->Resources.Get(text(tmResources), [&]() -> std::pair<bool, qint64> {
-        TDataDstAbs* resources = value(tmResources);
-        for (int i = 0; resources && i < resources->Count(); ++i) {
-          TJsonValue* assignment = resources->GetItem(i);
-          if (assignment &&
-              assignment->GetChildInteger(QStringLiteral("id_resource_definition")) == definition)
-            return {true, assignment->GetChildInteger(QStringLiteral("resource"))};
-        }
-        return {false, 0};
-      });
-  if (!found) return;
-  std::unique_ptr<TScheduleTaskList>& list = FTaskLists[resourceId];
+  if (FKeptTasks->Take(row)) return FKeptTasks->Value(size_t(member));
+  return ValueOf(row, keys[size_t(member)]);
+}
+
+void TSchedulerModel::AddTask(const TTaskRead& read) {
+  std::unique_ptr<TScheduleTaskList>& list = FTaskLists[read.ResourceId];
   if (!list) list = std::make_unique<TScheduleTaskList>();
-  const quint8 kind =
-      FTextReads->Kinds.Get(text(tmPrototype), [&] { return KindOf(value(tmPrototype)); });
-  auto task = std::make_unique<TScheduleTaskData>(row, resourceId, kind);
-  if (kept) {
-    const auto date = [&](TTaskMember member) {
-      return FTextReads->Dates.Get(text(member), [&] { return DateOfValue(value(member)); });
-    };
-    task->KeepRead(date(tmFrom), date(tmTo), FKeptTasks.get());
-  }
-  const qint64 groupId =
-      FTextReads->Groups.Get(text(tmGroup), [&] { return IntOfValue(value(tmGroup)); });
-  if (groupId != 0) {
+  const quint8 kind = read.Kind >= 0 ? quint8(read.Kind) : KindOf(ReadAgain(read.Row, tmPrototype));
+  auto task = std::make_unique<TScheduleTaskData>(read.Row, read.ResourceId, kind);
+  if (read.Kept) task->KeepRead(read.From, read.To, FKeptTasks.get());
+  if (read.GroupId != 0) {
     // The list's group of that id on the task's day (its tasks all start on the day of the
     // first): the one made for it before in this build.
-    const auto key = std::make_tuple(list.get(), groupId, qint64(std::floor(task->GetDateFrom())));
+    const auto key =
+        std::make_tuple(list.get(), read.GroupId, qint64(std::floor(task->GetDateFrom())));
     auto made = FGroupsOfDays.find(key);
     TScheduleTaskGroup* group = made != FGroupsOfDays.end() ? made->second : nullptr;
     if (!group) {
-      TDataDstAbs* groupValue = value(tmGroup);
+      TDataDstAbs* groupValue = ReadAgain(read.Row, tmGroup);
       TTableRowDstAbs* groupRow = groupValue ? groupValue->GetRelatedRow() : nullptr;
       if (!groupRow) {
         // A group row that cannot be read leaves the task on its own.

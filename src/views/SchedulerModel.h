@@ -11,6 +11,7 @@
 
 #include "editing/Commands.h"
 #include "foundation/JsonBuilders.h"
+#include "foundation/NodePool.h"
 #include "platform/PObject.h"
 
 class TAnswer;
@@ -38,6 +39,9 @@ public:
   TScheduleTaskData(TTableRowDstAbs* row, qint64 resourceId, quint8 kind)
       : FKind(kind), FResourceId(resourceId), FRow(row) {}
   static std::unique_ptr<TScheduleTaskData> Create(TTableRowDstAbs* row, qint64 resourceId);
+  // A period makes one a task: from the node pool, not a search of the heap each.
+  static void* operator new(std::size_t size) { return TNodePool::Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) { TNodePool::Free(memory, size); }
 
   double GetDateFrom() const;
   double GetDateTo() const;
@@ -82,6 +86,8 @@ public:
   static std::unique_ptr<TScheduleTaskGroup> CreateSingle(std::unique_ptr<TScheduleTaskData> task);
   static std::unique_ptr<TScheduleTaskGroup> CreateForGroupRow(TTableRowDstAbs* groupRow);
   static std::unique_ptr<TScheduleTaskGroup> CreateChained(std::unique_ptr<TScheduleTaskData> task);
+  static void* operator new(std::size_t size) { return TNodePool::Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) { TNodePool::Free(memory, size); }
 
   void Add(std::unique_ptr<TScheduleTaskData> task);
   int Count() const { return static_cast<int>(FTasks.size()); }
@@ -201,7 +207,13 @@ public:
   TRemoveTaskCommand& GetRemoveCommand() { return *FRemoveCommand; }
 
 private:
-  void AddTask(TTableRowDstAbs* row);
+  // What one read of a task row's text found, for the tasks made after the rows it refers to
+  // were fetched.
+  struct TTaskRead;
+  void AddTask(const TTaskRead& read);
+  // A member of the task row read again from its kept text (or its own values): the reader's
+  // values are the last row's taken.
+  TDataDstAbs* ReadAgain(TTableRowDstAbs* row, int member);
   // The task kind of a task's prototype value.
   quint8 KindOf(TDataDstAbs* prototype);
 

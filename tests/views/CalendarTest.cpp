@@ -12,9 +12,11 @@
 
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/GridData.h"
+#include "datamodel/LayoutRowCache.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "editing/DataModel.h"
+#include "editing/DomainValues.h"
 #include "filters/ConditionFilters.h"
 #include "foundation/JsonParser.h"
 #include "foundation/libNumber.h"
@@ -592,6 +594,159 @@ TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
   QStringList lines;
   for (const char* line : expected) lines << QString::fromUtf8(line);
   EXPECT_EQ(described[1].toStdString(), lines.join(u'\n').toStdString());
+}
+
+namespace {
+
+// References found through the layout-row cache of their row's table, as the program's are.
+class TCachedReferenceDomain : public TTestDomain {
+public:
+  TCachedReferenceDomain() : TTestDomain(vkPlain, dkForeignKey) {}
+  TDataDstAbs* CreateData(TDataDefinition* definition) override {
+    auto* value = PNew<TIDFKData>();
+    value->SetDefinition(definition);
+    return value;
+  }
+};
+
+// The owner of the task model, which reads the answer into the table the model makes for the
+// period, kept as text or at once, under the window's layout-row cache.
+class TAnsweringOwner : public TPObject, public IDataModelOwner {
+public:
+  TPObject* AsOptionManager() override { return this; }
+  void ReloadTable(TTableDst* table) override {
+    table->SetTableLayoutCache(Cache);
+    if (Kept)
+      EXPECT_TRUE(TJsonParser::ParseUtf8(Answer, table));
+    else
+      EXPECT_TRUE(TJsonParser::Parse(QString::fromUtf8(Answer), table));
+    Read = table;
+    Deferred = table->GetRowCount() > 0 && table->GetRow(0)->HasDeferredMembers();
+  }
+  QByteArray Answer;
+  bool Kept = false;
+  TCacheLayoutTable* Cache = nullptr;
+  TTableDst* Read = nullptr;
+  bool Deferred = false;
+};
+
+}  // namespace
+
+// Tasks (option 10,000,000, not held whole) whose group (+1) and prototype (+2) rows, and the
+// prototypes' definitions (+3), come from the server through the window's layout-row cache.
+class CalendarReferencesTest : public DescriptorTest {
+protected:
+  static constexpr qint64 Tasks = 10000000;
+  void SetUp() override {
+    DescriptorTest::SetUp();
+    auto previous = domains.field;
+    domains.field = [this, previous](const QString& key) -> TDomainDstAbs* {
+      if (key == QLatin1String("77")) return &references;
+      return previous(key);
+    };
+    const auto rel = [](qint64 option) {
+      return QStringLiteral("\"id_sys_option-rel\":%1").arg(option);
+    };
+    AddOption(Tasks, QStringLiteral("zadanie"));
+    AddOption(Tasks + 1, QStringLiteral("grupa"));
+    AddOption(Tasks + 2, QStringLiteral("wzorzec"));
+    AddOption(Tasks + 3, QStringLiteral("definicja"));
+    qint64 field = 500;
+    for (const char* name : {"name", "date_from", "date_to", "duration", "resources"})
+      AddField(++field, Tasks, QLatin1String(name));
+    AddField(++field, Tasks, QStringLiteral("id_task_group"), 77, rel(Tasks + 1));
+    AddField(++field, Tasks, QStringLiteral("id_task_prototype"), 77, rel(Tasks + 2));
+    AddField(++field, Tasks + 1, QStringLiteral("name"));
+    AddField(++field, Tasks + 2, QStringLiteral("id_task_definition"), 77, rel(Tasks + 3));
+    AddField(++field, Tasks + 3, QStringLiteral("id_sys_const_list-task_type"));
+    Load();
+  }
+
+  TCachedReferenceDomain references;
+  TFilterModelFilters filters;
+};
+
+// The group and prototype rows of a period's tasks are read with one select per option whether
+// the rows are kept as text or read at once, and sort the tasks as those rows say: groups by
+// day, a chained task by its prototype's definition.
+TEST_F(CalendarReferencesTest, TheTasksGroupAndPrototypeRowsComeInOneSelectPerOption) {
+  const QByteArray on = R"("resources":[{"resource":1,"id_resource_definition":1}])";
+  const QByteArray answer =
+      "{"
+      R"("1":{"id":1,"name":"A","date_from":"2011-11-14 12:00:00","date_to":"2011-11-14 12:30:00","id_task_group":1,)" +
+      on +
+      "},"
+      R"("2":{"id":2,"name":"B","date_from":"2011-11-14 09:00:00","date_to":"2011-11-14 10:00:00","id_task_group":"1",)" +
+      on +
+      "},"
+      R"("3":{"id":3,"name":"C","date_from":"2011-11-15 09:00:00","date_to":"2011-11-15 10:00:00","id_task_group":2,"id_task_prototype":6,)" +
+      on +
+      "},"
+      R"("4":{"id":4,"name":"Łańcuch","date_from":"2011-11-16 00:00:00","date_to":"2011-11-16 10:00:00","duration":"36000000","id_task_prototype":5,)" +
+      on +
+      "},"
+      R"("5":{"id":5,"name":"Zwykły","date_from":"2011-11-16 08:00:00","date_to":"2011-11-16 09:00:00","id_task_prototype":6,)" +
+      on +
+      "},"
+      R"("6":{"id":6,"name":"Brak","date_from":"2011-11-17 08:00:00","date_to":"2011-11-17 09:00:00","id_task_prototype":"6",)" +
+      on +
+      "},"
+      R"("7":{"id":7,"name":"Obcy","date_from":"2011-11-17 08:00:00","id_task_group":1,"resources":[{"resource":1,"id_resource_definition":2}]}})";
+  // Every option's select is answered with the rows of all three: each finds its own by id.
+  const QString related =
+      QStringLiteral(R"({"1":{"id":1,"name":"Narada"},"2":{"id":2,"name":"Zespół"},)"
+                     R"("5":{"id":5,"id_task_definition":7},"6":{"id":6,"id_task_definition":8},)"
+                     R"("7":{"id":7,"id_sys_const_list-task_type":"433791696905"},)"
+                     R"("8":{"id":8,"id_sys_const_list-task_type":"433791696897"}})");
+  standIns.Install<IModelFilterFactory>(&filters);
+  THierarchicalModel resources;
+  resources.SetResourceDefinitionId(1);
+  QString described[2];
+  int selects[2] = {0, 0};
+  for (int kept = 0; kept < 2; ++kept) {
+    SCOPED_TRACE(kept ? "kept" : "at once");
+    TCacheLayoutTable* cache = CreateCacheLayoutTable();
+    TAnsweringOwner owner;
+    owner.Answer = answer;
+    owner.Kept = kept == 1;
+    owner.Cache = cache;
+    TTableDst table;
+    table.SetSysOption(descriptor->GetSysOption(Tasks));
+    for (int i = 0; i < 4; ++i) Answer(related);
+    auto tasks = PMake<TDataBaseModelDst>(&owner);
+    tasks->SetTable(&table, false, false);
+    TSchedulerModel model;
+    model.SetHierarchicalModel(&resources);
+    model.SetTaskModel(tasks.get());
+    const int before = Requests();
+    model.SetPeriod(Day(2011, 10, 1), Day(2011, 12, 15));
+    selects[kept] = Requests() - before;
+    ASSERT_NE(owner.Read, nullptr);
+    ASSERT_EQ(owner.Read->GetRowCount(), 7);
+    EXPECT_EQ(owner.Deferred, kept == 1);
+    described[kept] = Describe(model);
+    // Read again from the rows fetched, without a request.
+    model.BuildTaskLists();
+    EXPECT_EQ(Requests(), before + selects[kept]);
+    EXPECT_EQ(Describe(model), described[kept]);
+    EXPECT_FALSE(IsCollectingRowIds());
+    tasks.reset();
+    RemoveCacheLayoutTable(cache);
+  }
+  EXPECT_EQ(selects[0], 3);
+  EXPECT_EQ(selects[1], selects[0]);
+  const char* const expected[] = {
+      R"(1 group 1 "Narada" 40861.375000..40861.520833 | )"
+      R"(1 k0 40861.500000..40861.520833 0 "A" | 2 k0 40861.375000..40861.416667 0 "B")",
+      R"(1 group 2 "Zespół" 40862.375000..40862.416667 | 3 k0 40862.375000..40862.416667 0 "C")",
+      R"(1 chained 40863.000000..40863.416667 | 4 k4 40863.000000..40863.416667 36000000 "Łańcuch")",
+      R"(1 single 40863.333333..40863.375000 | 5 k0 40863.333333..40863.375000 0 "Zwykły")",
+      R"(1 single 40864.333333..40864.375000 | 6 k0 40864.333333..40864.375000 0 "Brak")",
+  };
+  QStringList lines;
+  for (const char* line : expected) lines << QString::fromUtf8(line);
+  EXPECT_EQ(described[0].toStdString(), lines.join(u'\n').toStdString());
+  EXPECT_EQ(described[1].toStdString(), described[0].toStdString());
 }
 
 // As bands open and close, in any order, each resource's tasks lie on its row, and the tasks of
