@@ -213,13 +213,32 @@ std::unique_ptr<QStandardItemModel> MakeItemModel(const std::vector<TShape>& sha
   return model;
 }
 
+// The items read, each under its parent's item; rows under a parent not read are left out, as
+// the tree model leaves them.
+std::unique_ptr<QStandardItemModel> LinkedItemModel(
+    std::unordered_map<qint64, QStandardItem*>& items,
+    const std::vector<std::pair<qint64, qint64>>& links) {
+  auto model = std::make_unique<QStandardItemModel>();
+  std::unordered_map<qint64, QList<QStandardItem*>> children;
+  for (const auto& [id, parent] : links) children[parent].append(items[id]);
+  for (auto& [parent, list] : children) {
+    const auto at = items.find(parent);
+    if (parent == 0) continue;
+    if (at != items.end())
+      at->second->appendRows(list);
+    else
+      qDeleteAll(list);
+  }
+  model->invisibleRootItem()->appendRows(children[0]);
+  return model;
+}
+
 // The same answer's bytes as a Qt developer would read them: RapidJSON's DOM, then a
 // QStandardItemModel with a child under its parent's item, as MakeItemModel links them.
 std::unique_ptr<QStandardItemModel> ReadItemModel(const QByteArray& answer) {
   rapidjson::Document document;
   document.Parse(answer.constData(), size_t(answer.size()));
-  auto model = std::make_unique<QStandardItemModel>();
-  if (!document.IsObject()) return model;
+  if (!document.IsObject()) return std::make_unique<QStandardItemModel>();
   std::unordered_map<qint64, QStandardItem*> items;
   items.reserve(document.MemberCount());
   std::vector<std::pair<qint64, qint64>> links;
@@ -238,27 +257,14 @@ std::unique_ptr<QStandardItemModel> ReadItemModel(const QByteArray& answer) {
                                                  ? parent->value.GetInt64()
                                                  : 0);
   }
-  std::unordered_map<qint64, QList<QStandardItem*>> children;
-  for (const auto& [id, parent] : links) children[parent].append(items[id]);
-  // Rows under a parent not read are left out, as the tree model leaves them.
-  for (auto& [parent, list] : children) {
-    const auto at = items.find(parent);
-    if (parent == 0) continue;
-    if (at != items.end())
-      at->second->appendRows(list);
-    else
-      qDeleteAll(list);
-  }
-  model->invisibleRootItem()->appendRows(children[0]);
-  return model;
+  return LinkedItemModel(items, links);
 }
 
 // The same bytes read by Qt's own QJsonDocument into the same model, linked alike. Its object
 // answers its members sorted by key, so siblings stand in that order rather than the answer's.
 std::unique_ptr<QStandardItemModel> ReadItemModelQt(const QByteArray& answer) {
   const QJsonDocument document = QJsonDocument::fromJson(answer);
-  auto model = std::make_unique<QStandardItemModel>();
-  if (!document.isObject()) return model;
+  if (!document.isObject()) return std::make_unique<QStandardItemModel>();
   const QJsonObject rows = document.object();
   std::unordered_map<qint64, QStandardItem*> items;
   items.reserve(size_t(rows.size()));
@@ -272,18 +278,7 @@ std::unique_ptr<QStandardItemModel> ReadItemModelQt(const QByteArray& answer) {
     items.emplace(id.toInteger(), new QStandardItem(row.value(QLatin1String("nazwa")).toString()));
     links.emplace_back(id.toInteger(), parent.isDouble() ? parent.toInteger() : 0);
   }
-  std::unordered_map<qint64, QList<QStandardItem*>> children;
-  for (const auto& [id, parent] : links) children[parent].append(items[id]);
-  for (auto& [parent, list] : children) {
-    const auto at = items.find(parent);
-    if (parent == 0) continue;
-    if (at != items.end())
-      at->second->appendRows(list);
-    else
-      qDeleteAll(list);
-  }
-  model->invisibleRootItem()->appendRows(children[0]);
-  return model;
+  return LinkedItemModel(items, links);
 }
 
 double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }

@@ -99,7 +99,6 @@ protected:
       grid.AddRow(table->FindRowById(id));
   }
 
-  // The tree under the root, one line a node, two blanks a level.
   // The answer's rows, read as the server's bytes (kept as text) or as text (values made), each
   // a line of the grid data.
   std::unique_ptr<TTableDst> ReadLines(const QString& answer, bool kept, TGridData& data) {
@@ -115,6 +114,36 @@ protected:
     }
     return rows;
   }
+  // The tree built from the answer's rows with the parent field in the fixture's domain and in
+  // one whose values show their own text: rows kept as text give the same tree as rows whose
+  // values are made, the first build and one again from the same rows. Each domain's tree text.
+  std::vector<QString> TreesReadFromTextAndFromValues(const QString& answer, int rowCount) {
+    std::vector<QString> trees;
+    TDataDefinition* definition = parentField->GetFieldDefinition();
+    TDomainDstAbs* const fixtureDomain = definition->Domain;
+    TCanonicalNumberDomain canonical;
+    for (TDomainDstAbs* domain : {fixtureDomain, static_cast<TDomainDstAbs*>(&canonical)})
+      for (bool kept : {false, true}) {
+        SCOPED_TRACE(domain == fixtureDomain ? "the fixture's domain"
+                                             : "values showing their text");
+        SCOPED_TRACE(kept ? "kept as text" : "values made");
+        definition->Domain = domain;
+        TGridData data;
+        const std::unique_ptr<TTableDst> rows = ReadLines(answer, kept, data);
+        EXPECT_EQ(rows->GetRowCount(), rowCount);
+        TTreeModelDst model;
+        model.Build(&data, idField, parentField);
+        if (!kept)
+          trees.push_back(Text(model.GetRoot()));
+        else
+          EXPECT_EQ(Text(model.GetRoot()), trees.back());
+        model.Build(&data, idField, parentField);
+        EXPECT_EQ(Text(model.GetRoot()), trees.back());
+      }
+    definition->Domain = fixtureDomain;
+    return trees;
+  }
+  // The tree under the root, one line a node, two blanks a level.
   static QString Text(TRowNode* root) {
     QString text;
     if (root) Append(root, -1, text);
@@ -610,32 +639,8 @@ TEST_F(TreeModelTest, ParentIdsWrittenAlikeOrNearlySoReadTheSameFromTextAsFromVa
   for (int r = 0; r < 3000; ++r) add(QString::number(1 + (r * 31) % kGroups));
   answer += QLatin1Char('}');
 
-  QString made;
-  // The parent field as the fixture makes it, and as a field whose values show their own text.
-  TDataDefinition* definition = parentField->GetFieldDefinition();
-  TDomainDstAbs* const fixtureDomain = definition->Domain;
-  TCanonicalNumberDomain canonical;
-  for (TDomainDstAbs* domain : {fixtureDomain, static_cast<TDomainDstAbs*>(&canonical)})
-    for (bool kept : {false, true}) {
-      SCOPED_TRACE(domain == fixtureDomain ? "the fixture's domain" : "values showing their text");
-      SCOPED_TRACE(kept ? "kept as text" : "values made");
-      definition->Domain = domain;
-      TGridData data;
-      const std::unique_ptr<TTableDst> rows = ReadLines(answer, kept, data);
-      ASSERT_EQ(rows->GetRowCount(), id);
-      TTreeModelDst model;
-      model.Build(&data, idField, parentField);
-      if (!kept) {
-        made = Text(model.GetRoot());
-        EXPECT_GT(made.count(QLatin1Char('\n')), 6000);
-      } else {
-        EXPECT_EQ(Text(model.GetRoot()), made);
-      }
-      // Built again from the same rows, as the first time.
-      model.Build(&data, idField, parentField);
-      EXPECT_EQ(Text(model.GetRoot()), made);
-    }
-  definition->Domain = fixtureDomain;
+  for (const QString& tree : TreesReadFromTextAndFromValues(answer, id))
+    EXPECT_GT(tree.count(QLatin1Char('\n')), 6000);
 }
 
 TEST_F(TreeModelTest, LongParentIdsNamedAgainReadTheSameFromTextAsFromValues) {
@@ -663,28 +668,8 @@ TEST_F(TreeModelTest, LongParentIdsNamedAgainReadTheSameFromTextAsFromValues) {
   }
   answer += QLatin1Char('}');
 
-  QString made;
-  TDataDefinition* definition = parentField->GetFieldDefinition();
-  TDomainDstAbs* const fixtureDomain = definition->Domain;
-  TCanonicalNumberDomain canonical;
-  for (TDomainDstAbs* domain : {fixtureDomain, static_cast<TDomainDstAbs*>(&canonical)})
-    for (bool kept : {false, true}) {
-      SCOPED_TRACE(domain == fixtureDomain ? "the fixture's domain" : "values showing their text");
-      SCOPED_TRACE(kept ? "kept as text" : "values made");
-      definition->Domain = domain;
-      TGridData data;
-      const std::unique_ptr<TTableDst> rows = ReadLines(answer, kept, data);
-      ASSERT_EQ(rows->GetRowCount(), int(groups.size()) + kRows);
-      TTreeModelDst model;
-      model.Build(&data, idField, parentField);
-      if (!kept) {
-        made = Text(model.GetRoot());
-        EXPECT_EQ(made.count(QLatin1Char('\n')), int(groups.size()) + kRows);
-      } else {
-        EXPECT_EQ(Text(model.GetRoot()), made);
-      }
-    }
-  definition->Domain = fixtureDomain;
+  for (const QString& tree : TreesReadFromTextAndFromValues(answer, int(groups.size()) + kRows))
+    EXPECT_EQ(tree.count(QLatin1Char('\n')), int(groups.size()) + kRows);
 }
 
 TEST_F(TreeModelTest, FiltersAndSearchesKeepWhatTheTreeWalkKeepsAskingTheSameRows) {
