@@ -278,66 +278,60 @@ void TCacheLayoutTable::FillOutsideDataAsDisplayString(TGridDataAbs* gridData,
 void TCacheLayoutTable::FetchReferencedRows(TGridDataAbs* gridData, const QStringList& fieldNames,
                                             TCacheLayoutTable* cache) {
   if (!gridData || fieldNames.isEmpty()) return;
-  TCollectScope collecting;
-  // The values that point to one row ask the cache the same: one of them asks.
-  std::set<std::pair<qint64, qint64>> asked;
   // Rows kept as text stay so: their members of the names are read into stand-ins.
   std::vector<QString> keys;
   for (const QString& name : fieldNames) keys.push_back(JsonLowerKey(name));
   TKeptRowValues kept(std::move(keys));
-  // A later pass asks what the first pass asked, of the same rows: only the rows that asked are
-  // read again (the rows fetched meanwhile may refer to more).
+  ReadReferencesInPasses(
+      cache, gridData->GetRowCount(), size_t(fieldNames.size()),
+      [&](int r, TReferenceAsks& asks, bool) {
+        IGridRow* line = gridData->GetRow(r);
+        TTableRowDstAbs* row = line ? line->GetRow() : nullptr;
+        if (!row) return false;
+        const bool fromText = kept.Take(row);
+        bool asked = false;
+        for (qsizetype f = 0; f < fieldNames.size(); ++f)
+          asked |= asks.Ask(size_t(f), fromText ? kept.Token(size_t(f)) : QByteArrayView(), [&] {
+            return fromText ? kept.Value(size_t(f)) : row->FindValue(fieldNames.at(f));
+          });
+        return asked;
+      });
+}
+
+void TCacheLayoutTable::TReferenceAsks::NextPass() {
+  FAsked.clear();
+  for (QSet<QByteArray>& texts : FSeen) texts.clear();
+}
+
+bool TCacheLayoutTable::TReferenceAsks::AskFor(TDataDstAbs* value) {
+  // The values that point to one row ask the cache the same: one of them asks.
+  if (!IsForeignKey(value) || value->IsNullOrEmpty()) return false;
+  if (!FAsked.emplace(value->GetDefinition()->LookupOptionId, value->GetInt64()).second)
+    return false;
+  value->GetDisplayText();
+  return true;
+}
+
+void TCacheLayoutTable::ReadReferencesInPasses(
+    TCacheLayoutTable* cache, int rowCount, size_t fields,
+    const std::function<bool(int row, TReferenceAsks& asks, bool first)>& visit) {
+  TCollectScope collecting;
+  TReferenceAsks asks(fields);
   std::vector<int> asking;
   bool first = true;
-  // The texts of each name's members met in this pass.
-  std::vector<QSet<QByteArray>> seen(size_t(fieldNames.size()));
-  const auto visit = [&](int r) {
-    IGridRow* line = gridData->GetRow(r);
-    TTableRowDstAbs* row = line ? line->GetRow() : nullptr;
-    if (!row) return;
-    const bool fromText = kept.Take(row);
-    bool asks = false;
-    for (qsizetype f = 0; f < fieldNames.size(); ++f) {
-      // A text met before reads as the value that asked then, or as one that asks nothing.
-      if (fromText) {
-        const QByteArrayView text = kept.Token(size_t(f));
-        if (!text.isEmpty()) {
-          QSet<QByteArray>& texts = seen[size_t(f)];
-          if (texts.contains(QByteArray::fromRawData(text.data(), text.size()))) continue;
-          texts.insert(text.toByteArray());
-        }
-      }
-      TDataDstAbs* value = fromText ? kept.Value(size_t(f)) : row->FindValue(fieldNames.at(f));
-      if (!IsForeignKey(value) || value->IsNullOrEmpty()) continue;
-      if (asked.emplace(value->GetDefinition()->LookupOptionId, value->GetInt64()).second) {
-        value->GetDisplayText();
-        asks = true;
-      }
-    }
-    if (asks && first) asking.push_back(r);
-  };
   ReadInPasses(cache,
                QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
                               "(FillOutsideDataAsDisplayString)"),
                [&] {
-                 asked.clear();
-                 for (QSet<QByteArray>& texts : seen) texts.clear();
+                 asks.NextPass();
                  if (first) {
-                   for (int r = 0; r < gridData->GetRowCount(); ++r) visit(r);
+                   for (int r = 0; r < rowCount; ++r)
+                     if (visit(r, asks, true)) asking.push_back(r);
                    first = false;
                  } else {
-                   for (int r : asking) visit(r);
+                   for (int r : asking) visit(r, asks, false);
                  }
                });
-}
-
-void TCacheLayoutTable::ReadReferencesInPasses(TCacheLayoutTable* cache,
-                                               const std::function<void()>& readRows) {
-  TCollectScope collecting;
-  ReadInPasses(cache,
-               QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
-                              "(FillOutsideDataAsDisplayString)"),
-               readRows);
 }
 
 void TCacheLayoutTable::FillRelatedGridDataFromColumns(TGridDataAbs* gridData, TTableDst* table,

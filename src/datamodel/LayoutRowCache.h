@@ -5,10 +5,15 @@
 // walk repeats for the rows those rows refer to. The caches of all windows stand in one
 // process-wide list, so that a row change the server reports reaches every window showing it.
 
+#include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "datamodel/DataBaseDstAbs.h"
@@ -73,10 +78,36 @@ public:
   // and the lines' other values are left alone.
   static void FetchReferencedRows(TGridDataAbs* gridData, const QStringList& fieldNames,
                                   TCacheLayoutTable* cache);
-  // The passes of FetchReferencedRows for a caller that walks its rows' references itself:
-  // each run of readRows only collects the rows its look-ups miss, which are then fetched.
-  static void ReadReferencesInPasses(TCacheLayoutTable* cache,
-                                     const std::function<void()>& readRows);
+  // What one pass over rows has asked for: each row pointed to once, and a member's text met
+  // before read as the value that asked then (or asked nothing).
+  class TReferenceAsks {
+  public:
+    explicit TReferenceAsks(size_t fields) : FSeen(fields) {}
+    // Asks for the row that valueOf() points to, unless the field's text (empty: none kept) or
+    // that row was met in this pass; true when it asked.
+    template <class ValueOf>
+    bool Ask(size_t field, QByteArrayView text, ValueOf valueOf) {
+      if (!text.isEmpty()) {
+        QSet<QByteArray>& texts = FSeen[field];
+        if (texts.contains(QByteArray::fromRawData(text.data(), text.size()))) return false;
+        texts.insert(text.toByteArray());
+      }
+      return AskFor(valueOf());
+    }
+    void NextPass();
+
+  private:
+    bool AskFor(TDataDstAbs* value);
+    std::set<std::pair<qint64, qint64>> FAsked;
+    std::vector<QSet<QByteArray>> FSeen;
+  };
+  // The passes of FetchReferencedRows for a caller that reads its rows' references itself:
+  // visit(row, asks, first) asks for the row's references through asks and answers whether any
+  // asked; the first pass visits every row, a later one only those that asked (the rows fetched
+  // meanwhile may refer to more).
+  static void ReadReferencesInPasses(
+      TCacheLayoutTable* cache, int rowCount, size_t fields,
+      const std::function<bool(int row, TReferenceAsks& asks, bool first)>& visit);
   // Passes over the values the grid's path columns reach from the table's rows, repeated while
   // rows were missing, six at most.
   static void FillRelatedGridDataFromColumns(TGridDataAbs* gridData, TTableDst* table,

@@ -2,13 +2,10 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QHash>
-#include <QtCore/QSet>
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <vector>
 
-#include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
@@ -333,7 +330,6 @@ private:
 struct TSchedulerModel::TTextReads {
   // The resource of the calendar's definition (found, its id).
   TReadsByText<std::pair<bool, qint64>> Resources;
-  TReadsByText<quint8> Kinds;
   TReadsByText<qint64> Groups;
   TReadsByText<double> Dates;
 };
@@ -353,11 +349,6 @@ struct TSchedulerModel::TTaskRead {
 };
 
 namespace {
-
-bool IsForeignKey(TDataDstAbs* value) {
-  TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
-  return definition && definition->Domain && definition->Domain->HasKind(dkForeignKey);
-}
 
 // The cache the model's lines read their references through.
 TCacheLayoutTable* ReferenceCacheOf(TDataBaseModelDst* model) {
@@ -387,44 +378,9 @@ void TSchedulerModel::BuildTaskLists() {
     // The prototypes' texts met, each with the first row that holds it.
     QHash<QByteArray, int> prototypeTexts;
     std::vector<TTableRowDstAbs*> prototypeRows;
-    // Each row's text is read once: what the tasks need of it, and the group and prototype
-    // rows it refers to, which are fetched as the model's lines would fetch them (one select
-    // per option, one value per row pointed to; a later pass asks again of the rows that
-    // asked, as the rows fetched may refer to more).
-    const TTaskMember referenced[] = {tmGroup, tmPrototype};
-    std::set<std::pair<qint64, qint64>> asked;
-    QSet<QByteArray> seen[2];
-    std::vector<int> asking;
-    bool first = true;
-    const auto visit = [&](int index) {
-      IGridRow* line = FTaskGridData->GetRow(index);
-      TTableRowDstAbs* row = line ? line->GetRow() : nullptr;
-      if (!row) return;
-      const bool fromText = kept.Take(row);
-      const auto value = [&](TTaskMember member) {
-        return fromText ? kept.Value(member) : ValueOf(row, keys[member]);
-      };
-      const auto text = [&](TTaskMember member) {
-        return fromText ? kept.Token(member) : QByteArrayView();
-      };
-      bool asks = false;
-      for (size_t f = 0; f < 2; ++f) {
-        // A text met before reads as the value that asked then, or as one that asks nothing.
-        const QByteArrayView said = text(referenced[f]);
-        if (!said.isEmpty()) {
-          if (seen[f].contains(QByteArray::fromRawData(said.data(), said.size()))) continue;
-          seen[f].insert(said.toByteArray());
-        }
-        TDataDstAbs* reference = value(referenced[f]);
-        if (!IsForeignKey(reference) || reference->IsNullOrEmpty()) continue;
-        if (asked.emplace(reference->GetDefinition()->LookupOptionId, reference->GetInt64())
-                .second) {
-          reference->GetDisplayText();
-          asks = true;
-        }
-      }
-      if (!first) return;
-      if (asks) asking.push_back(index);
+    // What the tasks need of a row, read on the first pass.
+    const auto readTask = [&](TTableRowDstAbs* row, bool fromText, const auto& value,
+                              const auto& text) {
       // The assignments: the rows of a table value, or the items of its JSON as a select gives
       // them.
       const auto [found, resourceId] =
@@ -469,16 +425,30 @@ void TSchedulerModel::BuildTaskLists() {
       }
       reads.push_back(read);
     };
-    TCacheLayoutTable::ReadReferencesInPasses(ReferenceCacheOf(FTaskModel), [&] {
-      asked.clear();
-      for (QSet<QByteArray>& texts : seen) texts.clear();
-      if (first) {
-        for (int i = 0; i < FTaskGridData->GetRowCount(); ++i) visit(i);
-        first = false;
-      } else {
-        for (int index : asking) visit(index);
-      }
-    });
+    // Each row's text is read once: what the tasks need of it, and the group and prototype
+    // rows it refers to, which are fetched as the model's lines would fetch them (one select
+    // per option, one value per row pointed to; a later pass asks again of the rows that
+    // asked, as the rows fetched may refer to more).
+    const TTaskMember referenced[] = {tmGroup, tmPrototype};
+    const auto visit = [&](int index, TCacheLayoutTable::TReferenceAsks& asks, bool first) {
+      IGridRow* line = FTaskGridData->GetRow(index);
+      TTableRowDstAbs* row = line ? line->GetRow() : nullptr;
+      if (!row) return false;
+      const bool fromText = kept.Take(row);
+      const auto value = [&](TTaskMember member) {
+        return fromText ? kept.Value(member) : ValueOf(row, keys[member]);
+      };
+      const auto text = [&](TTaskMember member) {
+        return fromText ? kept.Token(member) : QByteArrayView();
+      };
+      bool asked = false;
+      for (size_t f = 0; f < 2; ++f)
+        asked |= asks.Ask(f, text(referenced[f]), [&] { return value(referenced[f]); });
+      if (first) readTask(row, fromText, value, text);
+      return asked;
+    };
+    TCacheLayoutTable::ReadReferencesInPasses(ReferenceCacheOf(FTaskModel),
+                                              FTaskGridData->GetRowCount(), 2, visit);
     std::vector<int> prototypeKinds(prototypeRows.size(), -1);
     for (TTaskRead& read : reads) {
       if (read.Kind < 0 && read.Prototype >= 0) {
