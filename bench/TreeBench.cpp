@@ -375,6 +375,32 @@ struct TControlTimes {
   int opened = 0;
 };
 
+// Opens and closes the big group kToggles times, each step timed, its first-touched pages counted
+// and, under callgrind, counted alone under `who` and `stage`; `linesOpened` tells how many lines
+// an opening showed.
+template <typename Open, typename Close, typename LinesOpened>
+void TimeToggles(const std::string& who, const std::string& stage, TControlTimes& times, Open open,
+                 Close close, LinesOpened linesOpened) {
+  bench::TTimer timer;
+  const auto step = [&](const std::string& name, auto& action, std::vector<double>& millis,
+                        std::vector<double>& faults) {
+    TCounted counted(name);
+    const long faultsBefore = PageFaults();
+    timer.start();
+    action();
+    millis.push_back(Millis(timer));
+    faults.push_back(double(PageFaults() - faultsBefore));
+  };
+  for (int toggle = 1; toggle <= kToggles; ++toggle) {
+    const std::string name = stage + ", toggle " + std::to_string(toggle);
+    step(who + " open, " + name, open, times.expand, times.expandFaults);
+    // Every opening shows the same lines, or none counts.
+    const int opened = linesOpened();
+    times.opened = toggle == 1 || opened == times.opened ? opened : -1;
+    step(who + " close, " + name, close, times.collapse, times.collapseFaults);
+  }
+}
+
 // The tree control over the rows: the grid data to the first screen, the big group opened and
 // closed, a search; each repainted. The stage names what is counted under callgrind.
 void TimeControl(TGridData* grid, TFieldDstAbs* idField, TFieldDstAbs* parentField,
@@ -409,30 +435,12 @@ void TimeControl(TGridData* grid, TFieldDstAbs* idField, TFieldDstAbs* parentFie
   tree->SetTopRow(std::max(0, line));
   Paint(tree.get());
   const int linesBefore = controller->VisibleCount();
-  for (int toggle = 1; toggle <= kToggles; ++toggle) {
-    const std::string name = stage + ", toggle " + std::to_string(toggle);
-    {
-      TCounted counted("control open, " + name);
-      const long faults = PageFaults();
-      timer.start();
-      tree->ToggleNode(big);
-      Paint(tree.get());
-      times.expand.push_back(Millis(timer));
-      times.expandFaults.push_back(double(PageFaults() - faults));
-    }
-    // Every opening shows the same lines, or none counts.
-    const int opened = controller->VisibleCount() - linesBefore;
-    times.opened = toggle == 1 || opened == times.opened ? opened : -1;
-    {
-      TCounted counted("control close, " + name);
-      const long faults = PageFaults();
-      timer.start();
-      tree->ToggleNode(big);
-      Paint(tree.get());
-      times.collapse.push_back(Millis(timer));
-      times.collapseFaults.push_back(double(PageFaults() - faults));
-    }
-  }
+  const auto toggle = [&] {
+    tree->ToggleNode(big);
+    Paint(tree.get());
+  };
+  TimeToggles("control", stage, times, toggle, toggle,
+              [&] { return controller->VisibleCount() - linesBefore; });
   timer.start();
   tree->SetSearchText(QStringLiteral("TOWAR 4242"));
   Paint(tree.get());
@@ -475,29 +483,17 @@ void TimeReference(const std::vector<TShape>& shape, const std::string& stage,
   if (view->isExpanded(big)) view->collapse(big);
   view->scrollTo(big, QAbstractItemView::PositionAtTop);
   Paint(view->viewport());
-  for (int toggle = 1; toggle <= kToggles; ++toggle) {
-    const std::string name = stage + ", toggle " + std::to_string(toggle);
-    {
-      TCounted counted("QTreeView open, " + name);
-      const long faults = PageFaults();
-      timer.start();
-      view->expand(big);
-      Paint(view->viewport());
-      times.expand.push_back(Millis(timer));
-      times.expandFaults.push_back(double(PageFaults() - faults));
-    }
-    const int opened = view->isExpanded(big) ? proxy->rowCount(big) : 0;
-    times.opened = toggle == 1 || opened == times.opened ? opened : -1;
-    {
-      TCounted counted("QTreeView close, " + name);
-      const long faults = PageFaults();
-      timer.start();
-      view->collapse(big);
-      Paint(view->viewport());
-      times.collapse.push_back(Millis(timer));
-      times.collapseFaults.push_back(double(PageFaults() - faults));
-    }
-  }
+  TimeToggles(
+      "QTreeView", stage, times,
+      [&] {
+        view->expand(big);
+        Paint(view->viewport());
+      },
+      [&] {
+        view->collapse(big);
+        Paint(view->viewport());
+      },
+      [&] { return view->isExpanded(big) ? proxy->rowCount(big) : 0; });
   timer.start();
   proxy->setFilterFixedString(QStringLiteral("TOWAR 4242"));
   view->expandAll();
