@@ -1,11 +1,11 @@
 // The row filters of a data model over the table benchmark's rows (13 fields, typed by their
-// domains), at 100,000 rows and at the size factor times as many in the same process, the two
-// sizes taking turns filter by filter (each filter's runs at one size right after those at the
-// other): the search text "kraków" over the rows as the open leaves them (kept as text), a text
-// condition ("symbol" equality), a date period (a quarter of "data"), and the search again once
-// every row's values are made; each built with the view filter's grid data already made, as after
-// the first build; the first build itself is reported apart. Beside them, in the same run, the
-// references a Qt developer would pick for the same rows: a QSortFilterProxyModel over a table
+// domains), at 100,000 rows and at the size factor times as many in the same process, the two sizes
+// taking turns filter by filter (each filter's runs at one size right after those at the other):
+// the search text "kraków" over the rows as the open leaves them (kept as text), a text condition
+// ("symbol" equality), a date period (a quarter of "data"), and the search and the period again
+// once every row's values are made; each built with the view filter's grid data already made, as
+// after the first build; the first build itself is reported apart. Beside them, in the same run,
+// the references a Qt developer would pick for the same rows: a QSortFilterProxyModel over a table
 // model of plain structs (the symbol by an anchored expression on its column, the quarter by a
 // filterAcceptsRow over the dates) and a plain loop over the structs. The search looks where the
 // program's does, in every shown column's text: its proxy filters a table model of the grid's
@@ -246,25 +246,32 @@ TTurns MeasureAt(int rowCount, int runs, std::vector<TGoalFigures>& figures, std
                  },
                  true};
   };
-  const TGoal quarterGoal = {
-      "\"data\" in Q2 2018",
-      [&] { model->SetCondition(quarterCondition.get(), false, true); },
-      [&] { model->SetCondition(nullptr, false, true); },
-      [&] { newProxy(&dated, 4); },
-      [&] {
-        proxy->Accept = [&](QAbstractItemModel* source, int row) {
-          const QDate date = source->index(row, 4).data().toDate();
-          return date >= quarterStart && date < quarterEnd;
-        };
-        proxy->Refilter();
-        return proxy->rowCount();
-      },
-      [&](size_t i) { return plain[i].data >= quarterStart && plain[i].data < quarterEnd; }};
+  auto quarterGoal = [&](const char* name, bool made) {
+    return TGoal{
+        name,
+        [&, made] {
+          if (made) makeValues();
+          model->SetCondition(quarterCondition.get(), false, true);
+        },
+        [&] { model->SetCondition(nullptr, false, true); },
+        [&] { newProxy(&dated, 4); },
+        [&] {
+          proxy->Accept = [&](QAbstractItemModel* source, int row) {
+            const QDate date = source->index(row, 4).data().toDate();
+            return date >= quarterStart && date < quarterEnd;
+          };
+          proxy->Refilter();
+          return proxy->rowCount();
+        },
+        [&](size_t i) { return plain[i].data >= quarterStart && plain[i].data < quarterEnd; }};
+  };
   // The search first, over the rows as the open leaves them (kept as text); the conditions
-  // (their first run is the first filter over kept rows), and the search again once every
-  // row's values are made.
-  const TGoal goals[] = {searchGoal("search \"kraków\" (kept)", false), symbolGoal, quarterGoal,
-                         searchGoal("search, values made", true)};
+  // (their first run is the first filter over kept rows), and the search and the quarter again
+  // once every row's values are made.
+  const TGoal goals[] = {searchGoal("search \"kraków\" (kept)", false), symbolGoal,
+                         quarterGoal("\"data\" in Q2 2018", false),
+                         searchGoal("search, values made", true),
+                         quarterGoal("\"data\" in Q2, values made", true)};
 
   Say(report, "%-26s %8s %26s %26s %26s %8s\n", "filter", "rows", "data model",
       "QSortFilterProxyModel", "loop over structs", "of best");

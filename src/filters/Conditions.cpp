@@ -22,6 +22,7 @@
 #include "editing/TextValues.h"
 #include "editing/ValueSupport.h"
 #include "foundation/Json.h"
+#include "foundation/JsonKeptChanges.h"
 #include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
 #include "foundation/libGlobalType.h"
@@ -125,7 +126,10 @@ TLineValue& TLineValue::operator=(TLineValue&&) noexcept = default;
 void TLineValue::Bind(IGridRow* line, const QString& name) {
   const quint64 run = CurrentRun;
   TGridColumnList* columns = line->GetColumns();
-  if (run == FRun && columns == FColumns && name == FName) return;
+  // Every line of a pass asks by the same name: its own text needs no comparing.
+  const bool sameName =
+      (name.constData() == FName.constData() && name.size() == FName.size()) || name == FName;
+  if (run == FRun && columns == FColumns && sameName) return;
   FRun = run;
   FColumns = columns;
   FName = name;
@@ -159,6 +163,9 @@ TDataDstAbs* TLineValue::Find(IGridRow* line, const QString& name) {
 
 TDataDstAbs* TLineValue::FindKeptToken(IGridRow* line, const QString& name, QByteArrayView& token) {
   if (!line || CurrentRun == 0 || CurrentMarks) return nullptr;
+  // A row whose values are made keeps no token.
+  const TTableRowDstAbs* row = line->GetRow();
+  if (!row || !row->HasDeferredMembers()) return nullptr;
   Bind(line, name);
   if (!FKept) return nullptr;
   TDataDstAbs* sample = FToken.Find(line, token);
@@ -896,6 +903,41 @@ bool DayKeyOfDate(double date, int& key) {
   return true;
 }
 
+// A test of a made row's one member goes down a chain of memory: line, row, its member list, the
+// list's block and the member with its value's own part. Each is asked for ahead of its turn, a
+// step further down the chain the nearer the turn; a row kept as text is left to `kept`.
+void FetchMemberAhead(const TPObjectList& list, int at, int place,
+                      const std::function<void(int)>& kept) {
+  constexpr int kAhead = 8;
+  const int count = list.Count();
+  const auto rowOf = [&list, count](int line) -> const TTableRowDstAbs* {
+    return line < count ? static_cast<IGridRow*>(list.begin()[line])->GetRow() : nullptr;
+  };
+  const auto membersOf = [&rowOf](int line) -> const TJsonObject* {
+    const TTableRowDstAbs* row = rowOf(line);
+    return row && !row->HasDeferredMembers() ? TJsonParser::ListedMembers(row) : nullptr;
+  };
+  if (const TTableRowDstAbs* row = rowOf(at); !row || row->HasDeferredMembers()) {
+    kept(at);
+    return;
+  }
+  if (at + 5 * kAhead < count) __builtin_prefetch(list.begin()[at + 5 * kAhead]);
+  if (const TTableRowDstAbs* row = rowOf(at + 4 * kAhead)) {
+    __builtin_prefetch(row);
+    __builtin_prefetch(reinterpret_cast<const char*>(row) + sizeof(TJsonValue) - 1);
+  }
+  if (const TTableRowDstAbs* row = rowOf(at + 3 * kAhead); row && !row->HasDeferredMembers())
+    __builtin_prefetch(TJsonParser::ListedMembers(row));
+  // The block is read here, a step before its member is asked for.
+  if (const TJsonObject* members = membersOf(at + 2 * kAhead))
+    __builtin_prefetch(members->GetItem(place));
+  if (const TJsonObject* members = membersOf(at + kAhead))
+    if (const auto* value = reinterpret_cast<const char*>(members->GetItem(place))) {
+      __builtin_prefetch(value);
+      __builtin_prefetch(value + sizeof(TDataDstAbs) + 15);
+    }
+}
+
 // Whether a kept member read into a value of the sample's class holds the date its token
 // shows in the protocol's own form.
 bool ReadsDateTokens(const TDataDstAbs* sample) {
@@ -906,10 +948,10 @@ bool ReadsDateTokens(const TDataDstAbs* sample) {
 }  // namespace
 
 // The whole days a field's members kept as text hold in the lines of a grid data, found once for
-// every later period on the field: per line by its place, its row and the day (0 where the line
-// is tested otherwise). A row that still keeps its text keeps the token the day was read from:
-// its members are read only once, and are no longer kept then. (Twelve bytes a line: new memory
-// is costly to touch.)
+// every later period on the field: per line by its place, the line, its row and the day (0 where
+// the line is tested otherwise). A row that still keeps its text keeps the token the day was read
+// from: its members are read only once, and are no longer kept then. (Twenty bytes a line: new
+// memory is costly to touch.)
 class TFieldDateTimeCondition::TDayKeys : public TLineDerivedDataAbs {
 public:
   // The day of the line at the place, where it is still that row's.
@@ -917,8 +959,19 @@ public:
     const TTableRowDstAbs* row = rows[at];
     return days[at] && line->GetRow() == row && row->HasDeferredMembers() ? days[at] : 0;
   }
+  // The day of the line at the place, where the line is still there and every day was found or
+  // checked while the kept texts stood as they are: a grid line keeps the row it was made for,
+  // and a row that kept its text then keeps it still.
+  int DayUnchangedAt(size_t at, const IGridRow* line) const {
+    return lines[at] == line ? days[at] : 0;
+  }
+  std::vector<const IGridRow*> lines;
   std::vector<const TTableRowDstAbs*> rows;
   std::vector<qint32> days;
+  // Whether every day was found or checked while the count of changes of kept texts stood at
+  // `checkedAt`.
+  bool checked = false;
+  quint64 checkedAt = 0;
   // What the days were found through: the lines' columns, the field's column there (with its
   // kind and name then) and the rows' table.
   TGridColumnList* columns = nullptr;
@@ -1005,6 +1058,7 @@ int TFieldDateTimeCondition::KeptDayOf(IGridRow* line) {
   const size_t count = size_t(list.Count());
   if (size_t(at) >= count || list.begin()[at] != line) return 0;
   if (FDays->rows.size() < count) {
+    FDays->lines.resize(count);
     FDays->rows.resize(count);
     FDays->days.resize(count);
   }
@@ -1016,6 +1070,7 @@ int TFieldDateTimeCondition::KeptDayOf(IGridRow* line) {
     if (ReadsDateTokens(FRowValue.FindKeptToken(line, FDefinition->Name, token)))
       day = DayKeyOfToken(token);
   }
+  FDays->lines[size_t(at)] = line;
   FDays->rows[size_t(at)] = row;
   FDays->days[size_t(at)] = day;
   return day;
@@ -1026,13 +1081,22 @@ void TFieldDateTimeCondition::AddPassingLines(TGridDataAbs& lines, TPObjectList&
   TFilterRun run(&lines);
   const TPObjectList& list = lines.GetRows();
   const int count = list.Count();
+  const quint64 changes = KeptMembersChanges();
   // The days found so far, of the first `known` lines (none until a line's test has found
   // what the pass's lines keep).
   const TDayKeys* days = nullptr;
   size_t known = 0;
+  // Nothing kept as text changed since the days were last all checked: a line still at its
+  // place tells its day without a look at it or at its row.
+  bool unchanged = false;
   for (int i = 0; i < count; ++i) {
     auto* line = static_cast<IGridRow*>(list.begin()[i]);
-    if (size_t(i) < known) {
+    if (unchanged && size_t(i) < known) {
+      if (const int day = days->DayUnchangedAt(size_t(i), line)) {
+        if (DayPasses(day)) passing.Add(line);
+        continue;
+      }
+    } else if (size_t(i) < known) {
       // The line and its row ahead are asked for theirs.
       constexpr size_t kAhead = 16;
       if (size_t(i) + kAhead < known) {
@@ -1048,11 +1112,19 @@ void TFieldDateTimeCondition::AddPassingLines(TGridDataAbs& lines, TPObjectList&
       }
     }
     run.SetLine(i);
-    ahead(i);
+    FetchMemberAhead(list, i, FRowValue.LastPlace(), ahead);
     const bool passes = Matches(line);
     days = FDaysRun == CurrentRun ? FDays : nullptr;
     known = days ? days->rows.size() : 0;
+    unchanged =
+        days && days->checked && days->checkedAt == changes && KeptMembersChanges() == changes;
     if (passes) passing.Add(line);
+  }
+  // Every line's day was found or checked in this pass: the next pass may trust them while
+  // nothing kept changes.
+  if (days && FDays == days) {
+    FDays->checked = KeptMembersChanges() == changes && known == size_t(count);
+    FDays->checkedAt = changes;
   }
 }
 

@@ -101,6 +101,9 @@ public:
   // token, unread, and a value of a class that shows what it holds from its own text alone, as
   // the token would be read into (it holds nothing of it); nullptr otherwise.
   TDataDstAbs* FindKeptToken(IGridRow* line, const QString& name, QByteArrayView& token);
+  // The place in a made row where the value was last found (-1 for none); only a hint, as
+  // another row may hold its members in another order.
+  int LastPlace() const { return FPlace; }
 
 private:
   // Finds the column of the name for the line's columns in this pass.

@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QHashFunctions>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "foundation/JsonKeptChanges.h"
 #include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
 #include "foundation/libNumber.h"
@@ -715,7 +717,16 @@ void TJsonValue::DeferMembers(QByteArray text, int count, bool keysOnce, quint64
   if (count > 0) FKind = TJsonKind::jkObject;
 }
 
+namespace {
+
+std::atomic<quint64> KeptChanges{0};
+
+}  // namespace
+
+quint64 KeptMembersChanges() { return KeptChanges.load(std::memory_order_relaxed); }
+
 void TJsonValue::ReadDeferred() const {
+  KeptChanges.fetch_add(1, std::memory_order_relaxed);
   auto* self = const_cast<TJsonValue*>(this);
   // The containers come back first: the reading asks for them again.
   std::unique_ptr<TDeferred> deferred(reinterpret_cast<TDeferred*>(FContainers & ~kDeferred));
@@ -785,6 +796,7 @@ const TJsonObject* TJsonParser::ListedMembers(const TJsonValue* node) {
 
 void TJsonValue::DropDeferred() {
   if (!(FContainers & kDeferred)) return;
+  KeptChanges.fetch_add(1, std::memory_order_relaxed);
   std::unique_ptr<TDeferred> deferred(reinterpret_cast<TDeferred*>(FContainers & ~kDeferred));
   FContainers = deferred->containers;
 }

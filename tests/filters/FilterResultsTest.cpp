@@ -1275,3 +1275,69 @@ TEST_F(KeptDaysFilterTest, PeriodsKeepTheRowsTheirValuesPassWhenLinesAndRowsChan
   for (int i = 0; i < table.GetRowCount(); ++i) kept += table.GetRow(i)->HasDeferredMembers();
   EXPECT_GE(kept, table.GetRowCount() - 4);
 }
+
+TEST_F(KeptDaysFilterTest, APeriodFilteredAgainSeesDaysChangedThroughTheLinesInBetween) {
+  TGridDataAbs* all = model->GetGrid();
+  ASSERT_EQ(all->GetRowCount(), 36);
+  auto lineOf = [all](qint64 id) -> IGridRow* {
+    for (int i = 0; i < all->GetRowCount(); ++i)
+      if (all->GetRow(i)->GetRow()->GetRowId() == id) return all->GetRow(i);
+    return nullptr;
+  };
+  auto moveDay = [this, &lineOf](qint64 id, const char* day) {
+    const double date = JsonTextToDate(QString::fromLatin1(day));
+    IGridRow* line = lineOf(id);
+    ASSERT_NE(line, nullptr);
+    TDataDstAbs* value = line->FindValueByName(QStringLiteral("data"));
+    ASSERT_NE(value, nullptr);
+    value->SetDateTime(date);
+    apart->FindRowById(id)->GetValueByName(QStringLiteral("data"))->SetDateTime(date);
+  };
+  // Each change comes after the same periods were filtered twice over unchanged lines, the
+  // second time told by the days the first found, and before they are filtered again.
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      {"a kept row's day moved out of the period through its line",
+       [&] { moveDay(21, "2017-01-01"); }},
+      {"a kept row's day moved into it through its line", [&] { moveDay(17, "2018-05-08"); }},
+      {"a kept row's values made, its day as it was",
+       [&] {
+         IGridRow* line = lineOf(22);
+         ASSERT_NE(line, nullptr);
+         line->GetRow()->GetValueCount();
+         ASSERT_FALSE(line->GetRow()->HasDeferredMembers());
+       }},
+      {"a made row's day moved out of the period", [&] { moveDay(22, "2019-01-01"); }},
+  };
+  const struct {
+    const char* from;
+    const char* to;
+    quint8 code;
+  } periods[] = {{"2018-04-01", "2018-07-01", 1}, {"2018-04-01", "2018-07-01", 4}};
+  auto check = [&](const std::string& when) {
+    for (const auto& p : periods) {
+      SCOPED_TRACE(std::string(p.from) + " " + p.to + " code " + std::to_string(p.code) + when);
+      std::unique_ptr<ICondition> condition = Period("data", p.from, p.to, p.code);
+      model->SetCondition(condition.get(), false, true);
+      EXPECT_EQ(Shown(), Passing(condition.get()));
+      model->SetCondition(nullptr, false, true);
+      ASSERT_EQ(model->GetGrid(), all);
+    }
+  };
+  for (const auto& change : changes) {
+    check(std::string(" before ") + change.name);
+    check(std::string(" again before ") + change.name);
+    change.change();
+    check(std::string(" after ") + change.name);
+  }
+  // What the changes did, told apart from the made values.
+  std::unique_ptr<ICondition> quarter = Period("data", "2018-04-01", "2018-07-01", 1);
+  model->SetCondition(quarter.get(), false, true);
+  const QStringList shown = Shown().split(u',');
+  EXPECT_FALSE(shown.contains(QStringLiteral("21")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("17")));
+  EXPECT_FALSE(shown.contains(QStringLiteral("22")));
+  model->SetCondition(nullptr, false, true);
+}

@@ -5,11 +5,13 @@
 
 #include <QtCore/QThread>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "TestPrinters.h"
 #include "foundation/Json.h"
+#include "foundation/JsonKeptChanges.h"
 #include "foundation/JsonKeptSteps.h"
 #include "foundation/JsonParser.h"
 #include "platform/PException.h"
@@ -224,6 +226,58 @@ TEST(JsonParser, AnObjectKeptAsTextReadsAsItWouldHaveAtOnce) {
     EXPECT_EQ(holder.Count(), 1);
   }
   EXPECT_EQ(TDeferringNode::Made, 0);
+}
+
+// What is worked out from a node's kept text holds while the count of changes stands still: it
+// moves whenever a node stops keeping its text, and looks that leave the text kept move nothing.
+TEST(JsonParser, KeptTextChangesAreCountedWhenANodeStopsKeepingItsText) {
+  using THolder = std::unique_ptr<TDeferringHolder>;
+  const struct {
+    const char* name;
+    std::function<void(THolder&)> act;
+    bool moves;
+  } cases[] = {
+      {"nothing", [](THolder&) {}, false},
+      {"its members stepped through unread",
+       [](THolder& holder) {
+         TJsonParser::TKeptMembers members(holder->GetItem(0));
+         TJsonParser::TKeptMember member;
+         int count = 0;
+         while (members.Next(member)) ++count;
+         EXPECT_EQ(count, 2);
+       },
+       false},
+      {"its members read into another node",
+       [](THolder& holder) {
+         TJsonValue other;
+         EXPECT_TRUE(TJsonParser::ReadKeptMembersInto(holder->GetItem(0), &other));
+         EXPECT_EQ(other.Count(), 2);
+       },
+       false},
+      {"its listed members looked at",
+       [](THolder& holder) { TJsonParser::ListedMembers(holder->GetItem(0)); }, false},
+      {"a node that keeps nothing read and freed",
+       [](THolder&) {
+         TJsonValue plain;
+         ASSERT_TRUE(TJsonParser::ParseUtf8(R"({"p":{"a":1}})", &plain));
+         EXPECT_EQ(plain.GetItem(0)->Count(), 1);
+       },
+       false},
+      {"its members counted", [](THolder& holder) { holder->GetItem(0)->Count(); }, true},
+      {"a member asked for by its key",
+       [](THolder& holder) { holder->GetItem(1)->FindChild(QStringLiteral("a")); }, true},
+      {"freed with its holder", [](THolder& holder) { holder.reset(); }, true},
+  };
+  for (const auto& c : cases) {
+    auto holder = std::make_unique<TDeferringHolder>();
+    ASSERT_TRUE(
+        TJsonParser::ParseUtf8(R"({"r":{"a":"2018-05-01","b":2},"s":{"a":"x"}})", holder.get()));
+    ASSERT_TRUE(holder->GetItem(0)->HasDeferredMembers());
+    ASSERT_TRUE(holder->GetItem(1)->HasDeferredMembers());
+    const quint64 before = KeptMembersChanges();
+    c.act(holder);
+    EXPECT_EQ(KeptMembersChanges() != before, c.moves) << c.name;
+  }
 }
 
 // A row whose members hold arrays and objects reads, every way it can be asked, what the parse
