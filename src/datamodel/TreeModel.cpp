@@ -327,6 +327,15 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
     if (next) __builtin_prefetch(next);
     if (e + 2 * kAhead < count) TJsonParser::PrefetchKept(rows[size_t(e + 2 * kAhead)], 1);
     if (e + kAhead < count) TJsonParser::PrefetchKept(rows[size_t(e + kAhead)], 2);
+    // A row kept as text lists its id value alone, whose text gives the id: the value, then
+    // its text, asked for as the members listed came in.
+    if (e + kAhead / 2 < count)
+      if (const TJsonObject* listed = TJsonParser::ListedMembers(rows[size_t(e + kAhead / 2)]))
+        __builtin_prefetch(listed->GetItem(0));
+    if (e + kAhead / 4 < count)
+      if (const TJsonObject* listed = TJsonParser::ListedMembers(rows[size_t(e + kAhead / 4)]))
+        if (const TJsonValue* first = listed->GetItem(0))
+          __builtin_prefetch(first->GetText().constData());
     TTableRowDstAbs* row = rows[size_t(e)];
     TRead& at = read[size_t(e)];
     at.rowId = row->GetRowId();
