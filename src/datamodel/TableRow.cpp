@@ -345,7 +345,9 @@ void TTableRowDst::SetTable(TTableDstAbs* table) {
       Remove(present);
     }
   }
-  value->AttachToRowAs(this, idField, QStringLiteral("id"));
+  // A string of the heap rather than a literal: the kept key is then found by its address.
+  static const QString idKey = QString::fromLatin1("id");
+  value->AttachToRowAs(this, idField, idKey);
   if (position >= 0) MoveItem(Count() - 1, position);
   // The id member of a select answer is read into this value, not added beside it.
   value->SetDontAddToParent(true);

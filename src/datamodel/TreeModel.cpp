@@ -3,6 +3,7 @@
 #include <QtCore/QHash>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -291,7 +292,8 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
     qint64 id;
     qint64 parentId;
   };
-  std::vector<TRead> read(static_cast<size_t>(count));
+  // Every entry is written by the loop below before it is read: no pass of its own clears it.
+  const auto read = std::make_unique_for_overwrite<TRead[]>(static_cast<size_t>(count));
   qint64 lowest = 0, highest = 0;
   TMemberAt idMember(aIdField), parentMember(aParentField);
   // Rows still kept as text are read from it, without making their values.
@@ -327,6 +329,19 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
     if (next) __builtin_prefetch(next);
     if (e + 2 * kAhead < count) TJsonParser::PrefetchKept(rows[size_t(e + 2 * kAhead)], 1);
     if (e + kAhead < count) TJsonParser::PrefetchKept(rows[size_t(e + kAhead)], 2);
+    // A row kept as text lists its id value alone, whose text gives the id: the value, then
+    // its text, asked for as the members listed came in.
+    const auto listedAhead = [&rows](int a) -> const TJsonObject* {
+      const TTableRowDstAbs* row = rows[size_t(a)];
+      return row->HasDeferredMembers() ? TJsonParser::ListedMembers(row) : nullptr;
+    };
+    if (e + kAhead / 2 < count)
+      if (const TJsonObject* listed = listedAhead(e + kAhead / 2))
+        __builtin_prefetch(listed->GetItem(0));
+    if (e + kAhead / 4 < count)
+      if (const TJsonObject* listed = listedAhead(e + kAhead / 4))
+        if (const TJsonValue* first = listed->GetItem(0))
+          __builtin_prefetch(first->GetText().constData());
     TTableRowDstAbs* row = rows[size_t(e)];
     TRead& at = read[size_t(e)];
     at.rowId = row->GetRowId();

@@ -168,6 +168,11 @@ private:
 // answers the new length. EConvertError for a bad \u sequence.
 qsizetype UnescapeInPlace(char16_t* text, qsizetype n);
 
+// The same characters of the same array: a table's rows are given their key as they are made.
+bool SameString(const QString& a, const QString& b) {
+  return a.isSharedWith(b) && a.constData() == b.constData() && a.size() == b.size();
+}
+
 bool IsListedMember(const TJsonValue* node) {
   const TJsonValue* parent = node->GetParent();
   const TJsonObject* members = parent ? parent->FindObject() : nullptr;
@@ -542,7 +547,7 @@ private:
       if (!IsListedMember(child)) {
         if (key.entry)
           child->FKey.SetShared(key.entry);
-        else
+        else if (!SameString(child->GetKey(), *key.text))
           child->FKey = *key.text;
       }
       // A repeated key's child is read (its maker is told as usual) but not listed.

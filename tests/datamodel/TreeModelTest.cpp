@@ -672,6 +672,52 @@ TEST_F(TreeModelTest, LongParentIdsNamedAgainReadTheSameFromTextAsFromValues) {
     EXPECT_EQ(tree.count(QLatin1Char('\n')), int(groups.size()) + kRows);
 }
 
+TEST_F(TreeModelTest, RowsKeptAsTextAmongRowsWhoseValuesAreMadeBuildTheSameTree) {
+  // A row's values are made when something asks for them (showing it, an edit), so a build
+  // meets rows kept as text and made rows side by side, in runs short and long. Ids and parent
+  // ids are read from both alike, whichever the rows before and after them are.
+  constexpr int kRows = 300;
+  QString answer = QStringLiteral("{");
+  for (int id = 1; id <= kRows; ++id) {
+    const int parent = id <= 10 ? 0 : 1 + (id * 7) % (id - 1);
+    answer += QStringLiteral(R"(%1"%2":{"id":%2,"nazwa":"R%2","id_grupa":%3})")
+                  .arg(id > 1 ? QStringLiteral(",") : QString())
+                  .arg(id)
+                  .arg(parent);
+  }
+  answer += QLatin1Char('}');
+  TGridData madeData;
+  const std::unique_ptr<TTableDst> madeRows = ReadLines(answer, false, madeData);
+  TTreeModelDst made;
+  made.Build(&madeData, idField, parentField);
+  const QString expected = Text(made.GetRoot());
+  ASSERT_EQ(expected.count(QLatin1Char('\n')), kRows);
+
+  const struct {
+    const char* what;
+    std::function<bool(int)> madeRow;
+  } cases[] = {
+      {"every other row made", [](int r) { return r % 2 == 1; }},
+      {"every fifth row made", [](int r) { return r % 5 == 0; }},
+      {"the first half made", [](int r) { return r < kRows / 2; }},
+      {"a run of twenty made in the middle", [](int r) { return r >= 140 && r < 160; }},
+      {"runs of three made, then thirteen kept", [](int r) { return r % 16 < 3; }},
+      {"all but the last few made", [](int r) { return r < kRows - 5; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TGridData data;
+    const std::unique_ptr<TTableDst> rows = ReadLines(answer, true, data);
+    for (int r = 0; r < rows->GetRowCount(); ++r)
+      if (c.madeRow(r)) rows->GetRow(r)->ReadDeferredMembers();
+    TTreeModelDst model;
+    model.Build(&data, idField, parentField);
+    EXPECT_EQ(Text(model.GetRoot()), expected);
+    model.Build(&data, idField, parentField);
+    EXPECT_EQ(Text(model.GetRoot()), expected);
+  }
+}
+
 TEST_F(TreeModelTest, FiltersAndSearchesKeepWhatTheTreeWalkKeepsAskingTheSameRows) {
   // 400 rows listed in an order unlike the tree's (a parent often after its children): a chain
   // 40 levels deep, parents missing, a circle, names with Polish letters in both cases.
