@@ -667,6 +667,11 @@ class FlowRoad(RowListsRoad):
                         f'"Pracownik" of "{RANGE_TITLE}" to read {TYPED_CHOSEN!r} (it reads '
                         f"{self.s.text(worker)!r})")
 
+    def range_still_open(self):
+        """The way on when the worker's name is missing: the window is there for the keys."""
+        if self.s.find_window(title=RANGE_TITLE) is None:
+            raise StepFailure(f'"{RANGE_TITLE}" is not open')
+
     def range_escape_asks_first(self):
         """Escape asks before the range goes and "Nie" keeps the window; "Anuluj" closes it
         with no question, the worker's month still open."""
@@ -791,7 +796,7 @@ def flow(s):
         ("a worker typed into Aktualny pracownik after a click loads her month",
          r.worker_typed_after_a_click),
         ("Wypełnij Od-do... names her in Pracownik of Edycja symboli od-do",
-         r.range_names_the_worker),
+         r.range_names_the_worker, r.range_still_open),
         ("Escape over the range asks first, Nie keeps it and Anuluj closes it",
          r.range_escape_asks_first),
         ("Zamknij closes the worker's month cleanly", r.worker_month_closes),
