@@ -1,5 +1,7 @@
 #include "drawing/CanvasAbstract.h"
 
+#include <algorithm>
+
 #include "drawing/Graphics.h"
 #include "drawing/TextUtils.h"
 
@@ -110,7 +112,13 @@ void TPCanvasAbstract::DrawRichText(const TRect& rect, const QString& text, THor
 void TPCanvasAbstract::DrawRichTextUnits(const TUnitsRect& rect, const QString& text,
                                          THorizontalAlign hAlign, TVerticalAlign vAlign,
                                          TPCanvasAbstract* measureCanvas) {
-  const TRect device = measureCanvas ? measureCanvas->RectToDevice(rect) : RectToDevice(rect);
+  TPCanvasAbstract& measure = measureCanvas ? *measureCanvas : *this;
+  TRect device = measure.RectToDevice(rect);
+  // At least the width the layout measured the text in (a box at the origin): the two edges
+  // rounded apart can lose a pixel, and a word that fitted would break and lose its last
+  // letters to the box's height.
+  device.Right =
+      std::max(device.Right, device.Left + measure.UnitsToPixelsX(rect.Right - rect.Left));
   DrawRichText(device, text, hAlign, vAlign, measureCanvas);
 }
 

@@ -225,9 +225,8 @@ double FirstDayOfMonth(double date) {
 
 // ===== the range window ==========================================================================
 
-TFlowRangeDataEdit::TFlowRangeDataEdit(TPComponent* owner) : TDataStandardFormEdit(owner) {
-  AskOnCancel = false;
-}
+// An edit window: Escape and the close box ask before the typed range goes, "Anuluj" does not.
+TFlowRangeDataEdit::TFlowRangeDataEdit(TPComponent* owner) : TDataStandardFormEdit(owner) {}
 
 TFlowRangeDataEdit::~TFlowRangeDataEdit() {
   FStartListener.reset();
@@ -242,13 +241,17 @@ void TFlowRangeDataEdit::AfterConstruction() {
 }
 
 void TFlowRangeDataEdit::BuildRangeForm() {
+  // The references find their rows in the options they name, so that a worker set before the
+  // window shows shows by name.
   TDataDefinition* worker = AddDefinition(Definitions.get(), "worker_id", "Pracownik", "3");
   worker->RelatedOptionId = WorkersOptionId;
+  worker->LookupOptionId = WorkersOptionId;
   worker->LookupActionId = WorkerChooseActionId;
   worker->FieldRelationToShow = QStringLiteral("first_name;last_name");
   worker->ClientNotEdit = !WorkerEditable;
   TDataDefinition* symbol = AddDefinition(Definitions.get(), "symbol_id", "Symbol", "3");
   symbol->RelatedOptionId = SymbolsOptionId;
+  symbol->LookupOptionId = SymbolsOptionId;
   symbol->LookupActionId = SymbolChooseActionId;
   symbol->FieldRelationToShow = QStringLiteral("code");
   AddDefinition(Definitions.get(), "start_date", "Od daty", "10");

@@ -211,6 +211,26 @@ TEST(RichText, MeasuredOnOneSurfaceDrawnOnAnother) {
   EXPECT_EQ(target.GetFontStyle(), 0);
 }
 
+TEST(RichText, ABoxAsWideAsItsTextKeepsItOnOneLineWhereverItStands) {
+  // A printed column is as wide as its widest word, measured in print units. At 1200 ppi "ab"
+  // (20 pixels) is 4233 units, a little less than 20 pixels: at some lefts the box's edges
+  // round 19 pixels apart, and the word must not break there.
+  GridCanvas measure;
+  measure.SetResolution(1200);
+  const QString word = QStringLiteral("ab");
+  const qint64 width = measure.GetTextWidthUnits(word);
+  const qint64 oneLine = measure.GetTextHeightForWidthUnits(word, width);
+  for (const qint64 left : {0, 106, 741, 1376, 2011, 2646, 100000}) {
+    GridCanvas target;
+    target.SetResolution(1200);
+    target.DrawRichTextUnits(TUnitsRect{left, 0, left + width, oneLine}, word,
+                             THorizontalAlign::haLeft, TVerticalAlign::vaTop, &measure);
+    EXPECT_EQ(target.Joined(), word) << "left " << left;
+    ASSERT_EQ(target.outs.size(), 1u) << "left " << left;
+    EXPECT_EQ(target.outs.front().y, 0) << "left " << left;
+  }
+}
+
 TEST(PlainText, DrawTextCaptionAndMeasures) {
   GridCanvas canvas;
   EXPECT_EQ(canvas.GetMaxLineWidth(QStringLiteral("ab\r\nabcd\rx")), 40);

@@ -21,7 +21,9 @@
         pracownik", whose list chosen by Return, Down and Return loads Tomasz Zając's month and
         his leave, 20 days, 3 used and 17 left, read under their captions in the strip at the window's right; the
         editor, whole beside "pracownika", clicked and "Lis" typed with Return loads Ewa Lis's
-        month, and "Zamknij" closes it with the program still running; "Wykonaj > Edycja budżetu" of the
+        month; "Wypełnij Od-do..." opens "Edycja symboli od-do" naming her in "Pracownik",
+        where Escape asks before closing ("Nie" keeps it) and "Anuluj" closes it with no
+        question; "Zamknij" closes the month with the program still running; "Wykonaj > Edycja budżetu" of the
         row menu of "Terminarz > Budżety zadań" opens the budget of "Montaż", its team's line
         left out of the months' sums; 1500 typed into Katarzyna Dudek's April shows "1 500,00"
         and "Zapisz" sends it and closes the window
@@ -66,6 +68,8 @@ CHOSEN_SENT = '"worker_id":8589934606104'
 # Typed into the lookup after a click: the one worker it finds.
 TYPED_WORKER = "Lis"
 TYPED_CHOSEN = "Ewa Lis"
+FILL_RANGE = "Wypełnij Od-do..."
+RANGE_TITLE = "Edycja symboli od-do"
 TYPED_SENT = '"worker_id":8589934606103'
 # The lookup's first worker, loaded when the month opens.
 FIRST_WORKER = "Anna Kowalczyk"
@@ -151,6 +155,7 @@ class FlowRoad(RowListsRoad):
         self.symbols = None
         self.sheet = None
         self.month = None
+        self.range = None
         self.budget = None
 
     # -- reading the window ------------------------------------------------------------------
@@ -649,6 +654,46 @@ class FlowRoad(RowListsRoad):
             "request_flow_edit_definition_command")[before:]), OPEN,
                         f"the month of {TYPED_CHOSEN} asked of the server")
 
+    def range_names_the_worker(self):
+        """"Wypełnij Od-do..." of her month opens "Edycja symboli od-do" with "Pracownik"
+        reading her name."""
+        self.s.click_node(self.button(self.month, FILL_RANGE))
+        self.range = self.s.wait_for(lambda: self.s.find_window(title=RANGE_TITLE), OPEN,
+                                     f'the window "{RANGE_TITLE}" after "{FILL_RANGE}"')
+        worker = self.s.find(self.range, name="Pracownik", role="text")
+        if worker is None:
+            raise StepFailure(f'"{RANGE_TITLE}" has no field "Pracownik"')
+        self.s.wait_for(lambda: self.s.text(worker) == TYPED_CHOSEN, OPEN,
+                        f'"Pracownik" of "{RANGE_TITLE}" to read {TYPED_CHOSEN!r} (it reads '
+                        f"{self.s.text(worker)!r})")
+
+    def range_still_open(self):
+        """The way on when the worker's name is missing: the window is there for the keys."""
+        if self.s.find_window(title=RANGE_TITLE) is None:
+            raise StepFailure(f'"{RANGE_TITLE}" is not open')
+
+    def range_escape_asks_first(self):
+        """Escape asks before the range goes and "Nie" keeps the window; "Anuluj" closes it
+        with no question, the worker's month still open."""
+        self.s.key("Escape")
+        question = self.s.wait_for(lambda: self.window_with(CLOSE_QUESTION), OPEN,
+                                   f'the question before "{RANGE_TITLE}" closes, after Escape')
+        no = self.button(question, "Nie")
+        if no is None:
+            raise StepFailure('the question before closing has no button "Nie"')
+        self.s.click_node(no)
+        self.s.wait_for(lambda: self.window_with(CLOSE_QUESTION) is None, OPEN,
+                        'the question to close on "Nie"')
+        if self.s.find_window(title=RANGE_TITLE) is None:
+            raise StepFailure(f'"Nie" closed "{RANGE_TITLE}"')
+        self.s.click_node(self.button(self.range, "Anuluj"))
+        self.s.wait_for(lambda: self.s.find_window(title=RANGE_TITLE) is None, OPEN,
+                        f'"{RANGE_TITLE}" to close on "Anuluj"')
+        if self.window_with(CLOSE_QUESTION) is not None:
+            raise StepFailure(f'"Anuluj" of "{RANGE_TITLE}" asked before closing')
+        if self.s.find_window(title=MONTH_TITLE) is None:
+            raise StepFailure(f'the worker\'s month closed with "{RANGE_TITLE}"')
+
     def focus_field_node(self, node, what):
         self.click(node, what)
         self.s.wait_for(lambda: self.s.has_state(node, "FOCUSED"), OPEN,
@@ -750,6 +795,10 @@ def flow(s):
          r.leave_beside_the_month),
         ("a worker typed into Aktualny pracownik after a click loads her month",
          r.worker_typed_after_a_click),
+        ("Wypełnij Od-do... names her in Pracownik of Edycja symboli od-do",
+         r.range_names_the_worker, r.range_still_open),
+        ("Escape over the range asks first, Nie keeps it and Anuluj closes it",
+         r.range_escape_asks_first),
         ("Zamknij closes the worker's month cleanly", r.worker_month_closes),
         ("Wykonaj > Edycja budżetu of the prototypes' row menu opens the budget", r.open_budget),
         ("the budget shows the team and the workers, the team out of the sums",
