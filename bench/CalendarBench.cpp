@@ -10,7 +10,9 @@
 // region placed, laid out again for the hourly columns, scrolled a page and rebuilt; and a
 // QTableView over a QStandardItemModel of the same tasks placed by day (one item a day cell that
 // holds tasks), from the answer's bytes to its first paint (QJsonDocument's parse, each task
-// placed by its own resource and start, the model filled, painted), paged down and to the right,
+// placed by its own resource and start, the model filled, painted), both from the bytes in memory
+// and, like for like, through a socket (the answer's frame asked of a peer process and received
+// over loopback, as the program receives its period), paged down and to the right,
 // and one task moved to another day (its lines out of its cells, into the day's, sorted,
 // painted); as the drop's like-for-like reference, that table and a QTableView of the dragged
 // list's rows read again from answers of the same bytes after the drop, as the program reads its
@@ -25,6 +27,8 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryFile>
+#include <QtCore/QtEndian>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsRectItem>
@@ -40,8 +44,15 @@
 #include <memory>
 #include <vector>
 
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "DemoSession.h"
 #include "Growth.h"
+#include "LoopbackSend.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
@@ -73,8 +84,17 @@ constexpr qint64 kTasksAction = 1008;
 constexpr qint64 kCompany = qint64(2000) << 32;
 // For a profiler: the monthly view paged this many times more.
 int gExtraMonthPaging = 0;
+// For a profiler: each run ends after the calendar's open.
+bool gOpenOnly = false;
 
 double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+// The minor page faults the process took so far: fresh memory touched.
+double PageFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_minflt);
+}
 
 double Day(int year, int month, int day, int hour = 0) {
   return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(year, month, day))) + hour / 24.0;
@@ -259,6 +279,88 @@ private:
   int FColumnWidth = 60;
 };
 
+// --- the answer's frame served by a process of its own ---------------------------------------
+
+// A frame of the plain framing: its length word, then its text; false when the peer went away.
+bool ReadFrame(int socket, QByteArray& frame) {
+  char word[4];
+  if (!bench::ReceiveAll(socket, word, 4)) return false;
+  frame.resize(qsizetype(qFromBigEndian<quint32>(word)));
+  return bench::ReceiveAll(socket, frame.data(), frame.size());
+}
+
+bool SendFrame(int socket, const QByteArray& text) {
+  char word[4];
+  qToBigEndian(quint32(text.size()), word);
+  return bench::SendParts(
+      socket, {std::string_view(word, 4), std::string_view(text.constData(), size_t(text.size()))});
+}
+
+// The peer's side ("--answer-peer PORT FILE"): connects to the port and answers each request
+// frame with the file's frame, sent as the server sends it, until the other side closes.
+int ServeAnswer(const char* port, const char* path) {
+  QFile file(QString::fromLocal8Bit(path));
+  if (!file.open(QIODevice::ReadOnly)) return 2;
+  const QByteArray answer = file.readAll();
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  const sockaddr_in address = bench::LoopbackAddress(static_cast<unsigned short>(std::atoi(port)));
+  if (socket < 0 ||
+      ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    return 2;
+  bench::SetNoDelay(socket);
+  QByteArray request;
+  while (ReadFrame(socket, request) && SendFrame(socket, answer)) {}
+  ::close(socket);
+  return 0;
+}
+
+// The period's answer frame served over loopback by another process, as the demo server serves
+// the program's: the reference receives it through the kernel as the program does, and the
+// sending is no part of this process's CPU time, as the server's is not.
+class TAnswerProcess {
+public:
+  explicit TAnswerProcess(const QByteArray& frame) {
+    if (!FFile.open() || FFile.write(frame) != frame.size() || !FFile.flush()) return;
+    unsigned short port = 0;
+    const int listener = bench::ListenOnLoopback(port);
+    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
+    const QByteArray portText = QByteArray::number(port);
+    const QByteArray path = FFile.fileName().toLocal8Bit();
+    char* arguments[] = {const_cast<char*>(self.constData()), const_cast<char*>("--answer-peer"),
+                         const_cast<char*>(portText.constData()),
+                         const_cast<char*>(path.constData()), nullptr};
+    if (::posix_spawn(&FPid, self.constData(), nullptr, nullptr, arguments, environ) != 0)
+      FPid = -1;
+    // A peer that did not come up leaves the reference without its road, never waiting.
+    pollfd waiting{listener, POLLIN, 0};
+    if (FPid > 0 && ::poll(&waiting, 1, 20000) == 1) FSocket = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+    if (FSocket >= 0) bench::SetNoDelay(FSocket);
+  }
+  ~TAnswerProcess() {
+    if (FSocket >= 0) ::close(FSocket);
+    if (FPid > 0) ::waitpid(FPid, nullptr, 0);
+  }
+  TAnswerProcess(const TAnswerProcess&) = delete;
+  TAnswerProcess& operator=(const TAnswerProcess&) = delete;
+
+  // The answer's frame asked for and received whole; false when the peer is not there.
+  bool Ask(QByteArray& frame) {
+    static const QByteArray request = R"({"id":1,"order":"select"})";
+    return FSocket >= 0 && SendFrame(FSocket, request) && ReadFrame(FSocket, frame);
+  }
+
+private:
+  QTemporaryFile FFile;
+  pid_t FPid = -1;
+  int FSocket = -1;
+};
+
+// The select answer's frame around the period's rows, as a level-1 server writes it.
+QByteArray AnswerFrame(const QByteArray& rows) {
+  return R"({"id":1,"checksum":"","isresponse":1,"data":)" + rows + '}';
+}
+
 // --- the reference: a table view of the same tasks placed by day -------------------------------
 
 // One item per day cell that holds tasks, its text the names of the tasks that start that day
@@ -273,7 +375,47 @@ public:
   bool Open(TSchedulerDst* calendar, const QHash<qint64, int>& rowOfResource,
             const QByteArray& answer, double& parseMs) {
     FView.reset();
-    if (!Fill(calendar, rowOfResource, answer, parseMs)) return false;
+    bench::TTimer timer;
+    timer.start();
+    const QJsonDocument parsed = QJsonDocument::fromJson(answer);
+    parseMs = Millis(timer);
+    if (!parsed.isObject() || !Fill(calendar, rowOfResource, parsed.object())) return false;
+    Show(calendar);
+    return true;
+  }
+  // The same from the answer's frame asked of the peer: the request sent, the frame received
+  // and parsed (its share in readMs), its rows placed, filled, shown and painted.
+  bool OpenThrough(TSchedulerDst* calendar, const QHash<qint64, int>& rowOfResource,
+                   TAnswerProcess& peer, double& readMs) {
+    FView.reset();
+    bench::TTimer timer;
+    timer.start();
+    QByteArray frame;
+    if (!peer.Ask(frame)) return false;
+    const QJsonDocument parsed = QJsonDocument::fromJson(frame);
+    frame = QByteArray();
+    readMs = Millis(timer);
+    const QJsonValue rows = parsed.object().value(QLatin1String("data"));
+    if (!rows.isObject() || !Fill(calendar, rowOfResource, rows.toObject())) return false;
+    Show(calendar);
+    return true;
+  }
+  // The answer read again into a new model under the view shown, painted: what a view of rows
+  // that the server may have changed anywhere does after a drop.
+  bool Reread(TSchedulerDst* calendar, const QHash<qint64, int>& rowOfResource,
+              const QByteArray& answer) {
+    std::unique_ptr<QStandardItemModel> old = std::move(FModel);
+    const QJsonDocument parsed = QJsonDocument::fromJson(answer);
+    if (!FView || !parsed.isObject() || !Fill(calendar, rowOfResource, parsed.object()))
+      return false;
+    FView->setModel(FModel.get());
+    old.reset();
+    FView->viewport()->repaint();
+    return true;
+  }
+
+private:
+  void Show(TSchedulerDst* calendar) {
     FView = std::make_unique<QTableView>();
     FView->setModel(FModel.get());
     FView->horizontalHeader()->setDefaultSectionSize(calendar->DefaultColWidth() +
@@ -283,35 +425,15 @@ public:
     FView->resize(1500, 900);
     FView->show();
     FView->viewport()->repaint();
-    return true;
-  }
-  // The answer read again into a new model under the view shown, painted: what a view of rows
-  // that the server may have changed anywhere does after a drop.
-  bool Reread(TSchedulerDst* calendar, const QHash<qint64, int>& rowOfResource,
-              const QByteArray& answer) {
-    std::unique_ptr<QStandardItemModel> old = std::move(FModel);
-    double parseMs = 0;
-    if (!FView || !Fill(calendar, rowOfResource, answer, parseMs)) return false;
-    FView->setModel(FModel.get());
-    old.reset();
-    FView->viewport()->repaint();
-    return true;
   }
 
-private:
   bool Fill(TSchedulerDst* calendar, const QHash<qint64, int>& rowOfResource,
-            const QByteArray& answer, double& parseMs) {
-    bench::TTimer timer;
-    timer.start();
-    const QJsonDocument parsed = QJsonDocument::fromJson(answer);
-    parseMs = Millis(timer);
-    if (!parsed.isObject()) return false;
+            const QJsonObject& rows) {
     FModel = std::make_unique<QStandardItemModel>(calendar->RowCount(), calendar->ColCount());
     // Day columns follow each other from the period's first.
     const QDate first =
         QDate(1899, 12, 30).addDays(qint64(calendar->ColumnDate(calendar->FixedCols())));
     const int firstColumn = calendar->FixedCols();
-    const QJsonObject rows = parsed.object();
     for (auto it = rows.begin(); it != rows.end(); ++it) {
       const QJsonObject task = it.value().toObject();
       int row = -1;
@@ -480,12 +602,18 @@ struct TRun {
   double weekDown = 0, weekRight = 0, monthDown = 0, monthRight = 0;
   double move = 0, drop = 0;
   double jsonParse = 0, sceneBuild = 0, sceneRelayout = 0, scenePage = 0;
+  // The table's open and its parse from the answer's bytes in memory, and through the socket
+  // (the frame asked of a peer, received and parsed).
+  double tableOpenSocket = 0, jsonRead = 0;
+  // The minor page faults the open and the table's through the socket took.
+  double openFaults = 0, tableFaults = 0;
   double tableOpen = 0, tableDown = 0, tableRight = 0, tableDrop = 0, dropReread = 0;
   double dropRereadFitted = 0;
   int employees = 0, tasks = 0, children = 0, placed = 0, sceneItems = 0, tableItems = 0;
 };
 
 bool Measure(TSession& session, TRun& run, QString& fault) {
+  double faults = PageFaults();
   bench::TTimer timer;
   timer.start();
   std::unique_ptr<TBasicBrowseForm> form = session.OpenWindow(kCalendarAction);
@@ -504,6 +632,8 @@ bool Measure(TSession& session, TRun& run, QString& fault) {
   Paint(calendar, resources);
   QApplication::processEvents();
   run.open = Millis(timer);
+  run.openFaults = PageFaults() - faults;
+  if (gOpenOnly) return true;
 
   // Every department opened, the last band first so that the indexes hold.
   timer.restart();
@@ -553,6 +683,21 @@ bool Measure(TSession& session, TRun& run, QString& fault) {
     return false;
   }
   run.tableOpen = Millis(timer);
+  {
+    // Like for like: the same rows in the frame the server sends, asked of a peer and received
+    // over loopback as the program receives its period.
+    TAnswerProcess peer(AnswerFrame(answer));
+    TTableReference received;
+    faults = PageFaults();
+    timer.restart();
+    if (!received.OpenThrough(calendar, rowOfResource, peer, run.jsonRead) ||
+        received.Tasks() != run.tasks) {
+      fault = QStringLiteral("the reference's peer did not answer");
+      return false;
+    }
+    run.tableOpenSocket = Millis(timer);
+    run.tableFaults = PageFaults() - faults;
+  }
   run.tableDown = table.Page(true);
   run.tableRight = table.Page(false);
   run.tableDrop = table.Drop(calendar, calendar->ColumnOfDate(Day(2026, 11, 19)));
@@ -686,6 +831,12 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+std::vector<double> Of(const std::vector<TRun>& runs, double TRun::*field) {
+  std::vector<double> values;
+  for (const TRun& run : runs) values.push_back(run.*field);
+  return values;
+}
+
 void Line(const char* what, const std::vector<TRun>& runs, double TRun::*field,
           double TRun::*reference = nullptr, const char* goal = "") {
   std::vector<double> values, others;
@@ -725,14 +876,23 @@ std::vector<TRun> MeasureAt(int tasks, int runs) {
 
 void Report(const std::vector<TRun>& figures, int runs) {
   const TRun& first = figures.front();
+  if (gOpenOnly) {
+    Line("open (action to first paint)", figures, &TRun::open);
+    Line("its minor page faults", figures, &TRun::openFaults);
+    std::printf("(figures in ms; load %.2f)\n", bench::LoadNow());
+    return;
+  }
   std::printf(
       "%d employees, %d tasks of the period (%d task pieces, %d placed in view), window "
       "1500x900, offscreen, %d runs\n",
       first.employees, first.tasks, first.children, first.placed, runs);
   std::printf("%-42s %8s %8s %8s   %8s %8s %8s\n", "", "min", "median", "max", "ref min", "median",
               "max");
+  Line("open (action to paint) / table, socket", figures, &TRun::open, &TRun::tableOpenSocket,
+       "goal < 0.5 ref");
   Line("open (action to first paint) / table by day", figures, &TRun::open, &TRun::tableOpen);
   Line("every department band opened", figures, &TRun::bands);
+  Line("period read / QJsonDocument, socket", figures, &TRun::select, &TRun::jsonRead);
   Line("period read (select, rows) / QJsonDocument", figures, &TRun::select, &TRun::jsonParse);
   Line("tasks to regions, first paint / scene", figures, &TRun::regions, &TRun::sceneBuild,
        "goal < 200");
@@ -751,33 +911,38 @@ void Report(const std::vector<TRun>& figures, int runs) {
   Line("drop: command, reload, paint / table's move", figures, &TRun::drop, &TRun::tableDrop);
   Line("drop / list and table read again", figures, &TRun::drop, &TRun::dropReread);
   Line("drop / the same, list's columns fitted", figures, &TRun::drop, &TRun::dropRereadFitted);
+  Line("open's minor page faults / table's, socket", figures, &TRun::openFaults,
+       &TRun::tableFaults);
+  const double open = Median(Of(figures, &TRun::open));
+  std::printf(
+      "open's share of its reference (medians): %.2f through the socket, %.2f from memory\n",
+      open / Median(Of(figures, &TRun::tableOpenSocket)),
+      open / Median(Of(figures, &TRun::tableOpen)));
   std::printf("(figures in ms; the scene holds %d items, the table %d cells; load %.2f)\n",
               first.sceneItems, first.tableItems, bench::LoadNow());
-}
-
-std::vector<double> Of(const std::vector<TRun>& runs, double TRun::*field) {
-  std::vector<double> values;
-  for (const TRun& run : runs) values.push_back(run.*field);
-  return values;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The reference's peer, started by the benchmark itself.
+  if (argc == 4 && QByteArray(argv[1]) == "--answer-peer") return ServeAnswer(argv[2], argv[3]);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   MapFontFamilies();
   // bench_calendar [tasks [runs [pages]]] [--factor=F]  (20,000 tasks, 3 runs and a factor of 10
-  // by default; "pages" pages the monthly view 20 times more, for a profiler)
+  // by default; "pages" pages the monthly view 20 times more, for a profiler, and "open" ends each
+  // run after the calendar's open)
   const int factor = bench::TakeFactor(argc, argv);
   if (argc > 3 && QByteArray(argv[3]) == "pages") gExtraMonthPaging = 20;
+  gOpenOnly = argc > 3 && QByteArray(argv[3]) == "open";
   const int tasks = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : kTasks;
   const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
   TSchedulerDst::SetToday(Day(2026, 11, 18, 12));
   const std::vector<TRun> base = MeasureAt(tasks, runs);
   if (base.empty()) return 1;
   Report(base, runs);
-  if (factor <= 1) return 0;
+  if (factor <= 1 || gOpenOnly) return 0;
   const std::vector<TRun> large = MeasureAt(tasks * factor, runs);
   if (large.empty()) return 1;
   Report(large, runs);
@@ -788,9 +953,24 @@ int main(int argc, char** argv) {
                reference, other ? bench::SpreadOf(Of(base, other)) : bench::TSpread{},
                other ? bench::SpreadOf(Of(large, other)) : bench::TSpread{}});
   };
-  add("open", bench::TIdeal::Linear, &TRun::open, "QJsonDocument + table by day", &TRun::tableOpen);
+  add("open", bench::TIdeal::Linear, &TRun::open, "table by day, socket", &TRun::tableOpenSocket);
+  table.Add({"",
+             bench::TIdeal::Linear,
+             {},
+             {},
+             "table by day, memory",
+             bench::SpreadOf(Of(base, &TRun::tableOpen)),
+             bench::SpreadOf(Of(large, &TRun::tableOpen))});
   add("every department band opened", bench::TIdeal::Linear, &TRun::bands);
-  add("period read", bench::TIdeal::Linear, &TRun::select, "QJsonDocument", &TRun::jsonParse);
+  add("period read", bench::TIdeal::Linear, &TRun::select, "QJsonDocument, socket",
+      &TRun::jsonRead);
+  table.Add({"",
+             bench::TIdeal::Linear,
+             {},
+             {},
+             "QJsonDocument, memory",
+             bench::SpreadOf(Of(base, &TRun::jsonParse)),
+             bench::SpreadOf(Of(large, &TRun::jsonParse))});
   add("tasks to regions, first paint", bench::TIdeal::Linear, &TRun::regions, "graphics scene",
       &TRun::sceneBuild);
   add("to the hourly view", bench::TIdeal::Linear, &TRun::hourly, "scene laid out",

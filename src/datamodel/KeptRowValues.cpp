@@ -39,20 +39,24 @@ bool TKeptRowValues::Take(TTableRowDstAbs* row) {
     slot.read = false;
   }
   const bool hasId = row->GetIdValue() != nullptr;
-  // A select's rows hold their keys at the same places: a place whose key is the one met there
-  // last keeps its slot.
+  // A select's rows leave out the members they hold no value of, so a key's place changes from
+  // row to row, while the key that follows another mostly stays: the key met after the last one
+  // the last time is compared first.
   TKeptMemberSteps members(row);
   TJsonParser::TKeptMember member;
-  for (size_t position = 0;; ++position) {
+  for (int previous = -1;;) {
+    const int expected = previous < 0 ? FFirstKey : FKnown[size_t(previous)].next;
     const QByteArrayView known =
-        position < FPlaces.size() ? QByteArrayView(FPlaces[position].raw) : QByteArrayView();
+        expected >= 0 ? QByteArrayView(FKnown[size_t(expected)].raw) : QByteArrayView();
     bool same = false;
     if (!members.Next(member, known, &same)) break;
+    int index = expected;
     if (!same) {
-      if (position >= FPlaces.size()) FPlaces.resize(position + 1);
-      FPlaces[position] = KnownKey(member.key);
+      index = KnownKey(member.key);
+      (previous < 0 ? FFirstKey : FKnown[size_t(previous)].next) = index;
     }
-    const TKnownKey& key = FPlaces[position];
+    previous = index;
+    const TKnownKey& key = FKnown[size_t(index)];
     // The row's own id member is read into its id value.
     const int found = hasId && key.isId ? -1 : key.slot;
     if (found < 0) continue;
@@ -64,20 +68,19 @@ bool TKeptRowValues::Take(TTableRowDstAbs* row) {
   return true;
 }
 
-TKeptRowValues::TKnownKey TKeptRowValues::KnownKey(QByteArrayView key) {
-  // Rows leave out members they hold no value of, so a key's place changes from row to row: the
-  // few keys of a table are told apart by their bytes.
+int TKeptRowValues::KnownKey(QByteArrayView key) {
+  // The few keys of a table are told apart by their bytes.
   const auto known = std::find_if(FKnown.begin(), FKnown.end(), [key](const TKnownKey& k) {
     return k.raw.size() == key.size() &&
            std::memcmp(k.raw.constData(), key.data(), size_t(key.size())) == 0;
   });
-  if (known != FKnown.end()) return *known;
+  if (known != FKnown.end()) return int(known - FKnown.begin());
   const QString lower = JsonLowerKey(QString::fromUtf8(key));
   TKnownKey made{key.toByteArray(), -1, lower == QLatin1String("id")};
   for (size_t i = 0; i < FSlots.size(); ++i)
     if (FSlots[i].key == lower) made.slot = int(i);
-  FKnown.push_back(made);
-  return made;
+  FKnown.push_back(std::move(made));
+  return int(FKnown.size()) - 1;
 }
 
 QByteArrayView TKeptRowValues::Token(size_t index) const {

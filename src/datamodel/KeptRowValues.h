@@ -41,19 +41,21 @@ private:
     std::unique_ptr<TDataDstAbs> standIn;
   };
 
-  // A raw key met in the kept texts: the slot of its lower-cased key (-1 for none), and whether
-  // it names the id.
+  // A raw key met in the kept texts: the slot of its lower-cased key (-1 for none), whether it
+  // names the id, and the key met after it last (its index among those known, -1 for none).
   struct TKnownKey {
     QByteArray raw;
     int slot = -1;
     bool isId = false;
+    int next = -1;
   };
-  TKnownKey KnownKey(QByteArrayView key);
+  // The index of the raw key among those known, added when new.
+  int KnownKey(QByteArrayView key);
 
   std::vector<TSlot> FSlots;
   TTableRowDstAbs* FRow = nullptr;
   TTableDstAbs* FTable = nullptr;
   std::vector<TKnownKey> FKnown;
-  // The key met last at each member's place.
-  std::vector<TKnownKey> FPlaces;
+  // The key a row's text started with last.
+  int FFirstKey = -1;
 };

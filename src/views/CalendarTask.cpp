@@ -161,7 +161,17 @@ void TSchedulerDst::LayoutRegion(TCellRegion* region) {
       TChildCellRegion* child = region->Child(i);
       Place(*this, *child, child->From(), child->To());
     }
-    Place(*this, *region, group->GetDateFrom(), group->GetDateTo());
+    const double from = group->GetDateFrom(), to = group->GetDateTo();
+    // Most groups hold one task and span just it: the group takes its child's place.
+    TChildCellRegion* only = region->GetChildCount() == 1 ? region->Child(0) : nullptr;
+    if (only && only->From() == from && only->To() == to) {
+      RegionPlaced();
+      region->SetCells(only->StoredCells());
+      region->SetStartPercent(only->GetStartPercent());
+      region->SetEndPercent(only->GetEndPercent());
+    } else {
+      Place(*this, *region, from, to);
+    }
   }
   region->SetRowOffset(FixedRows());
 }

@@ -332,6 +332,9 @@ struct TSchedulerModel::TTextReads {
   TReadsByText<std::pair<bool, qint64>> Resources;
   TReadsByText<qint64> Groups;
   TReadsByText<double> Dates;
+  // The row of each group id (nil where none is found): the tasks of a group, on all its days
+  // and resources, point to the one row.
+  QHash<qint64, TTableRowDstAbs*> GroupRows;
 };
 
 struct TSchedulerModel::TTaskRead {
@@ -483,8 +486,13 @@ void TSchedulerModel::AddTask(const TTaskRead& read) {
     auto made = FGroupsOfDays.find(key);
     TScheduleTaskGroup* group = made != FGroupsOfDays.end() ? made->second : nullptr;
     if (!group) {
-      TDataDstAbs* groupValue = ReadAgain(read.Row, tmGroup);
-      TTableRowDstAbs* groupRow = groupValue ? groupValue->GetRelatedRow() : nullptr;
+      auto known = FTextReads->GroupRows.constFind(read.GroupId);
+      if (known == FTextReads->GroupRows.constEnd()) {
+        TDataDstAbs* groupValue = ReadAgain(read.Row, tmGroup);
+        known = FTextReads->GroupRows.insert(read.GroupId,
+                                             groupValue ? groupValue->GetRelatedRow() : nullptr);
+      }
+      TTableRowDstAbs* groupRow = *known;
       if (!groupRow) {
         // A group row that cannot be read leaves the task on its own.
         list->Add(TScheduleTaskGroup::CreateSingle(std::move(task)));

@@ -966,6 +966,51 @@ TEST_F(KeptRowsTest, RowsWithArraysAndObjectsReadAsRowsReadAtOnce) {
   }
 }
 
+// Members found by their keys wherever the rows hold them: keys left out, moved, in capitals or
+// given twice from one row to the next, and rows of the first keys again after the others.
+TEST_F(KeptRowsTest, MembersFoundByKeyWhereverRowsHoldThem) {
+  const char* const rows[] = {
+      R"("id":1,"nazwa":"A","uwagi":"u1","data":"2026-01-01")",
+      R"("id":2,"uwagi":"u2","data":"2026-01-02")",
+      R"("id":3,"data":"2026-01-03","nazwa":"C","uwagi":"u3")",
+      R"("id":4,"nazwa":"D","data":"2026-01-04")",
+      R"("id":5,"nazwa":"E","uwagi":"u5","data":"2026-01-05")",
+      R"("id":6,"NAZWA":"F","uwagi":"u6")",
+      R"("id":7,"nazwa":"G1","uwagi":"u7","nazwa":"G2")",
+      R"("id":8,"uwagi":"u8","uwagi":"u8b","data":"2026-01-08","nazwa":"H")",
+      R"("id":9)",
+      R"("id":10,"nazwa":"J","uwagi":"u10","data":"2026-01-10")",
+      R"("id":11,"data":"2026-01-11","nazwa":"K","uwagi":"u11")",
+  };
+  QByteArray answer = "{";
+  for (size_t i = 0; i < std::size(rows); ++i)
+    answer += (i ? ",\"" : "\"") + QByteArray::number(qsizetype(i) + 1) + "\":{" + rows[i] + '}';
+  answer += '}';
+  for (TTableDst* table : {&kept, &atOnce}) table->SetSysOption(descriptor->GetSysOption(5000));
+  ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &kept));
+  ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), &atOnce));
+  ASSERT_EQ(kept.GetRowCount(), int(std::size(rows)));
+
+  const char* const names[] = {"data", "nazwa", "uwagi", "id"};
+  TKeptRowValues values({"data", "nazwa", "uwagi", "id"});
+  for (int r = 0; r < kept.GetRowCount(); ++r) {
+    SCOPED_TRACE(rows[r]);
+    TTableRowDstAbs* row = kept.GetRow(r);
+    ASSERT_TRUE(values.Take(row));
+    TTableRowDstAbs* made = atOnce.GetRow(r);
+    for (size_t k = 0; k < std::size(names); ++k) {
+      SCOPED_TRACE(names[k]);
+      TDataDstAbs* value = values.Value(k);
+      TDataDstAbs* expected = made->FindValue(QString::fromLatin1(names[k]));
+      ASSERT_EQ(value != nullptr, expected != nullptr);
+      if (value) {
+        EXPECT_EQ(value->GetDisplayText(), expected->GetDisplayText());
+      }
+    }
+    EXPECT_TRUE(row->HasDeferredMembers());
+  }
+}
+
 // Tasks as the server writes them: resources as lists of objects (with hours, of two
 // definitions, empty), progress as a list of one fraction (numbers as numbers or texts), and
 // where a list is due also null, nothing, a text with escapes, a number or an object; a key

@@ -513,6 +513,7 @@ TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
       // a huge resource id
       R"("12":{"id":12,"name":"Daleki","date_from":"2011-11-10 08:00:00","date_to":"2011-11-10 09:00:00","resources":[{"resource":8589936592123,"id_resource_definition":1}]},)"
       // groups: two of one group on a day, one of it on another, another group, a missing one
+      // (on two days), and the first group on another resource
       R"("13":{"id":13,"name":"A","date_from":"2011-11-14 12:00:00","date_to":"2011-11-14 12:30:00","id_task_group":1,)" +
       on +
       "},"
@@ -528,6 +529,10 @@ TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
       R"("17":{"id":17,"name":"E","date_from":"2011-11-14 15:00:00","date_to":"2011-11-14 16:00:00","id_task_group":99,)" +
       on +
       "},"
+      R"("21":{"id":21,"name":"F","date_from":"2011-11-15 15:00:00","date_to":"2011-11-15 16:00:00","id_task_group":99,)" +
+      on +
+      "},"
+      R"("22":{"id":22,"name":"G","date_from":"2011-11-14 11:00:00","date_to":"2011-11-14 12:00:00","id_task_group":1,"resources":[{"resource":2,"id_resource_definition":1}]},)"
       // a chained task, a task of a prototype of another kind, a prototype not found
       R"("18":{"id":18,"name":"Łańcuch","date_from":"2011-11-16 00:00:00","date_to":"2011-11-16 10:00:00","duration":"36000000","id_task_prototype":5,)" +
       on +
@@ -552,7 +557,7 @@ TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
       ASSERT_TRUE(TJsonParser::ParseUtf8(answer, tables[kept].get()));
     else
       ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), tables[kept].get()));
-    ASSERT_EQ(tables[kept]->GetRowCount(), 20);
+    ASSERT_EQ(tables[kept]->GetRowCount(), 22);
     EXPECT_EQ(tables[kept]->GetRow(0)->HasDeferredMembers(), kept == 1);
     auto tasks = PMake<TDataBaseModelDst>(kept ? &keptOwner : &atOnceOwner);
     tasks->SetTable(tables[kept].get(), false, false);
@@ -582,12 +587,15 @@ TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
       R"(15 k0 40862.375000..40862.416667 0 "C")",
       R"(1 group 2 "Narada" 40861.375000..40861.416667 | 16 k0 40861.375000..40861.416667 0 "D")",
       R"(1 single 40861.625000..40861.666667 | 17 k0 40861.625000..40861.666667 0 "E")",
+      R"(1 single 40862.625000..40862.666667 | 21 k0 40862.625000..40862.666667 0 "F")",
       R"(1 chained 40863.000000..40863.416667 | )"
       R"(18 k4 40863.000000..40863.416667 36000000 "Łańcuch")",
       R"(1 single 40863.333333..40863.375000 | 19 k0 40863.333333..40863.375000 0 "Zwykły")",
       R"(1 single 40863.458333..40863.500000 | 20 k0 40863.458333..40863.500000 0 "Nieznany")",
       R"(2 single 40851.552083..40851.583333 | 2 k0 40851.552083..40851.583333 0 "Druga")",
       R"(2 single 40852.333333..40852.375000 | 3 k0 40852.333333..40852.375000 0 "Wielkie")",
+      R"(2 group 1 "Spotkanie "Zespołu"" 40861.458333..40861.500000 | )"
+      R"(22 k0 40861.458333..40861.500000 0 "G")",
       R"(8589936592123 single 40857.333333..40857.375000 | )"
       R"(12 k0 40857.333333..40857.375000 0 "Daleki")",
   };
