@@ -86,6 +86,8 @@ bool ReadCanonicalAmountOf(const TUnit* text, qsizetype size, double& amount) {
   qsizetype point = -1;
   int significant = 0, integerDigits = 0;
   bool leading = true;
+  // The digits as one whole number, while it has at most 15 significant digits.
+  quint64 digits = 0;
   for (qsizetype i = 0; i < size; ++i) {
     const TUnit c = text[i];
     plain[i] = char(c);
@@ -99,15 +101,26 @@ bool ReadCanonicalAmountOf(const TUnit* text, qsizetype size, double& amount) {
     // Zeros before the first other digit ("0.005") are not significant.
     if (c != TUnit('0')) leading = false;
     if (!leading) ++significant;
+    if (significant <= 15) digits = digits * 10 + quint64(c - TUnit('0'));
   }
   const qsizetype first = text[0] == TUnit('-') ? 1 : 0;
   if (integerDigits == 0 || point == size - 1 || significant == 0) return false;
   // "0.5" but neither "00.5" nor "05"; no zero closing the decimals.
   if (integerDigits > 1 && text[first] == TUnit('0')) return false;
   if (point >= 0 && text[size - 1] == TUnit('0')) return false;
-  if (auto [end, error] = std::from_chars(plain, plain + size, amount);
-      error != std::errc() || end != plain + size)
+  // Digits below 2^53 over a power of ten up to 10^22 are both exact, and one division rounds
+  // their quotient as reading the text does: the same number without the text's parse.
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const qsizetype decimals = point < 0 ? 0 : size - point - 1;
+  if (significant <= 15 && decimals < qsizetype(std::size(kPowersOfTen))) {
+    amount = double(digits) / kPowersOfTen[decimals];
+    if (first) amount = -amount;
+  } else if (auto [end, error] = std::from_chars(plain, plain + size, amount);
+             error != std::errc() || end != plain + size) {
     return false;
+  }
   const double magnitude = std::fabs(amount);
   if (!(magnitude >= 0.0001)) return false;
   const int precision = magnitude < 10000 ? 10 : (magnitude < 1000000 ? 12 : 15);
