@@ -74,6 +74,14 @@ void PaintRight(const QRect& rect, IValueCanvas* canvas, int top, const QString&
 
 bool gFreeRowUnresolved = false;
 
+// std::llround for a number below 2^63 in magnitude, without the library's call: the fraction,
+// taken off exactly, rounds halves away from zero.
+qint64 RoundToWhole(double number) {
+  const qint64 whole = qint64(number);
+  const double fraction = number - double(whole);
+  return fraction >= 0.5 ? whole + 1 : (fraction <= -0.5 ? whole - 1 : whole);
+}
+
 // Reads a text that FormatNumber writes as it stands: [-]digits[.digits] without leading or
 // trailing zeros, at least 0.0001, within the significant digits of its magnitude (10 below
 // 10,000, 12 below 1,000,000, else 15) and not as long as the exponent form. Any other text
@@ -173,7 +181,7 @@ private:
   // The amount as a count of ten-thousandths when it is the double nearest to one.
   static bool ToUnits(double amount, qint64& units) {
     if (!(std::fabs(amount) < 1e11)) return false;
-    units = std::llround(amount * kUnits);
+    units = RoundToWhole(amount * kUnits);
     return double(units) / kUnits == amount;
   }
 
@@ -712,7 +720,8 @@ bool TCurrencyData::OwnDecimals(int& decimals) const {
 namespace {
 struct TFixedDigits {
   TFixedDigits(double amount, int decimals) : decimals(decimals) {
-    const qint64 tenThousandths = std::llround(amount * 10000.0);
+    // Below 9e14 (as every caller checks) the count stays below 2^63.
+    const qint64 tenThousandths = RoundToWhole(amount * 10000.0);
     qint64 scale = 1;
     for (int i = decimals; i < 4; ++i) scale *= 10;
     const qint64 magnitude =
