@@ -169,10 +169,10 @@ public:
       qint64 units = 0;
       // After the first character one look-up tells both whether the pair adds up and what the
       // character adds.
-      qint32* pair =
+      qint16* pair =
           previous >= 0 ? &FUtf8Pairs[size_t(previous) * kTableChars + size_t(index)] : nullptr;
-      if (pair && *pair >= 0) {
-        units = *pair;
+      if (pair && *pair > 0) {
+        units = *pair - 1;
       } else {
         if (pair && *pair == kPairShaped) return false;
         qint64& own = FUtf8Units[size_t(index)];
@@ -186,7 +186,7 @@ public:
             *pair = kPairShaped;
             return false;
           }
-          if (units <= std::numeric_limits<qint32>::max()) *pair = qint32(units);
+          if (units >= 0 && units < std::numeric_limits<qint16>::max()) *pair = qint16(units + 1);
         }
       }
       total += units;
@@ -298,12 +298,13 @@ private:
   std::unordered_map<std::u16string, qint64, TWordHash, std::equal_to<>> FWords;
   int FChecked = 0;
   bool FOff = false;
-  // The UTF-8 road's advances (-1 until measured), and per pair of characters the second one's
-  // advance where the pair adds up, else kPairUnknown or kPairShaped (shaped otherwise).
-  static constexpr qint32 kPairUnknown = -1;
-  static constexpr qint32 kPairShaped = -2;
+  // The UTF-8 road's advances (-1 until measured), and per pair of characters one more than the
+  // second one's advance where the pair adds up (an advance too wide for it is looked up each
+  // time), else kPairUnknown or kPairShaped (shaped otherwise).
+  static constexpr qint16 kPairUnknown = 0;
+  static constexpr qint16 kPairShaped = -1;
   std::array<qint64, kTableChars> FUtf8Units;
-  std::vector<qint32> FUtf8Pairs;
+  std::vector<qint16> FUtf8Pairs;
   int FUtf8Checked = 0;
   bool FUtf8Off = false;
 };
