@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <typeinfo>
 #include <vector>
 
 #include "datamodel/DataBaseDst.h"
@@ -58,8 +59,20 @@ void Combine(int& state, int match) {
     state = 1;
 }
 
+// The table of a row as a plain table, nullptr for a table of another kind. Nearly every row
+// checked belongs to one of exactly that class, told without walking the class tree.
+TTableDst* PlainTableOf(TTableDstAbs* table) {
+  if (table && typeid(*table) == typeid(TTableDst)) return static_cast<TTableDst*>(table);
+  return dynamic_cast<TTableDst*>(table);
+}
+
+bool IsDomainTable(TTableDstAbs* table) {
+  if (table && typeid(*table) == typeid(TTableDst)) return false;
+  return dynamic_cast<TTableDomainDst*>(table) != nullptr;
+}
+
 TSysOptionDst* OptionOfRow(TTableRowDstAbs* row) {
-  auto* table = dynamic_cast<TTableDst*>(row->GetTable());
+  TTableDst* table = PlainTableOf(row->GetTable());
   return table ? table->GetSysOption() : nullptr;
 }
 
@@ -141,7 +154,7 @@ void ForgetCompiledRights(const TAccessRight* owner) {
 }  // namespace
 
 qint64 RowOptionId(TTableRowDstAbs* row) {
-  auto* table = row ? dynamic_cast<TTableDst*>(row->GetTable()) : nullptr;
+  TTableDst* table = row ? PlainTableOf(row->GetTable()) : nullptr;
   return table ? table->GetOptionId() : 0;
 }
 
@@ -305,7 +318,7 @@ int TAccessRight::ShortIdRule(TTableRowDstAbs* row, qint64 optionId) {
 
 bool TAccessRight::GetAccess(TTableRowDstAbs* row, TPObject* context) {
   if (!row || FGroup1) return true;
-  if (dynamic_cast<TTableDomainDst*>(row->GetTable()) || row->GetRowId() == -1) return true;
+  if (IsDomainTable(row->GetTable()) || row->GetRowId() == -1) return true;
   const bool cache = LoadedForLogin();
   if (cache && row->GetCachedAccess() != 0) return row->GetCachedAccess() == 2;
   auto answer = [&](bool granted) {

@@ -274,6 +274,9 @@ bool TTableRowDstAbs::HasShortId() const { return FRowId > 0 && FRowId < (qint64
 bool TTableRowDstAbs::IsPackage2Row() const { return HighWord(FRowId) == 2; }
 
 bool TTableRowDstAbs::IsPredefinedRow() {
+  // A row of a later package is none whatever its table: told by its id alone, as most rows of
+  // a register are, without the company number read for each.
+  if (FRowId > (qint64(1999) << 32)) return false;
   if (TSysOptionDst* option = OptionOf(FTable)) {
     if (option->GetRowId() == TSysOptionDstTable::GetSysParamTableId() || option->IsLiveUncached())
       return false;
@@ -281,7 +284,7 @@ bool TTableRowDstAbs::IsPredefinedRow() {
   bool ok = false;
   qint64 company = GetCompanyDatabaseNumber().trimmed().toLongLong(&ok);
   if (!ok) company = 0;
-  return FRowId <= (qint64(1999) << 32) && FRowId <= company * (qint64(1) << 32);
+  return FRowId <= company * (qint64(1) << 32);
 }
 
 bool TTableRowDstAbs::IsOverlayRow() {

@@ -74,6 +74,14 @@ void PaintRight(const QRect& rect, IValueCanvas* canvas, int top, const QString&
 
 bool gFreeRowUnresolved = false;
 
+// std::llround for a number below 2^63 in magnitude, without the library's call: the fraction,
+// taken off exactly, rounds halves away from zero.
+qint64 RoundToWhole(double number) {
+  const qint64 whole = qint64(number);
+  const double fraction = number - double(whole);
+  return fraction >= 0.5 ? whole + 1 : (fraction <= -0.5 ? whole - 1 : whole);
+}
+
 // Reads a text that FormatNumber writes as it stands: [-]digits[.digits] without leading or
 // trailing zeros, at least 0.0001, within the significant digits of its magnitude (10 below
 // 10,000, 12 below 1,000,000, else 15) and not as long as the exponent form. Any other text
@@ -86,6 +94,8 @@ bool ReadCanonicalAmountOf(const TUnit* text, qsizetype size, double& amount) {
   qsizetype point = -1;
   int significant = 0, integerDigits = 0;
   bool leading = true;
+  // The digits as one whole number, while it has at most 15 significant digits.
+  quint64 digits = 0;
   for (qsizetype i = 0; i < size; ++i) {
     const TUnit c = text[i];
     plain[i] = char(c);
@@ -99,15 +109,26 @@ bool ReadCanonicalAmountOf(const TUnit* text, qsizetype size, double& amount) {
     // Zeros before the first other digit ("0.005") are not significant.
     if (c != TUnit('0')) leading = false;
     if (!leading) ++significant;
+    if (significant <= 15) digits = digits * 10 + quint64(c - TUnit('0'));
   }
   const qsizetype first = text[0] == TUnit('-') ? 1 : 0;
   if (integerDigits == 0 || point == size - 1 || significant == 0) return false;
   // "0.5" but neither "00.5" nor "05"; no zero closing the decimals.
   if (integerDigits > 1 && text[first] == TUnit('0')) return false;
   if (point >= 0 && text[size - 1] == TUnit('0')) return false;
-  if (auto [end, error] = std::from_chars(plain, plain + size, amount);
-      error != std::errc() || end != plain + size)
+  // Digits below 2^53 over a power of ten up to 10^22 are both exact, and one division rounds
+  // their quotient as reading the text does: the same number without the text's parse.
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const qsizetype decimals = point < 0 ? 0 : size - point - 1;
+  if (significant <= 15 && decimals < qsizetype(std::size(kPowersOfTen))) {
+    amount = double(digits) / kPowersOfTen[decimals];
+    if (first) amount = -amount;
+  } else if (auto [end, error] = std::from_chars(plain, plain + size, amount);
+             error != std::errc() || end != plain + size) {
     return false;
+  }
   const double magnitude = std::fabs(amount);
   if (!(magnitude >= 0.0001)) return false;
   const int precision = magnitude < 10000 ? 10 : (magnitude < 1000000 ? 12 : 15);
@@ -160,7 +181,7 @@ private:
   // The amount as a count of ten-thousandths when it is the double nearest to one.
   static bool ToUnits(double amount, qint64& units) {
     if (!(std::fabs(amount) < 1e11)) return false;
-    units = std::llround(amount * kUnits);
+    units = RoundToWhole(amount * kUnits);
     return double(units) / kUnits == amount;
   }
 
@@ -699,7 +720,8 @@ bool TCurrencyData::OwnDecimals(int& decimals) const {
 namespace {
 struct TFixedDigits {
   TFixedDigits(double amount, int decimals) : decimals(decimals) {
-    const qint64 tenThousandths = std::llround(amount * 10000.0);
+    // Below 9e14 (as every caller checks) the count stays below 2^63.
+    const qint64 tenThousandths = RoundToWhole(amount * 10000.0);
     qint64 scale = 1;
     for (int i = decimals; i < 4; ++i) scale *= 10;
     const qint64 magnitude =

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -148,7 +149,7 @@ public:
   bool MeasureUtf8(QByteArrayView text, int& word, int& width) {
     if (FOff || FUtf8Off) return false;
     if (FUtf8Pairs.empty()) {
-      FUtf8Pairs.assign(size_t(kTableChars) * kTableChars, 0);
+      FUtf8Pairs.assign(size_t(kTableChars) * kTableChars, kPairUnknown);
       FUtf8Units.fill(-1);
     }
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
@@ -165,15 +166,28 @@ public:
       }
       if (c < 0x20 || c >= 0x20 + kTableChars) return false;
       const int index = c - 0x20;
-      qint64& units = FUtf8Units[size_t(index)];
-      if (units < 0) {
-        if (SlotOf(c) < 0 && !ShapesAlone(c)) return false;
-        units = CharacterUnits(c);
-      }
-      if (previous >= 0) {
-        quint8& known = FUtf8Pairs[size_t(previous) * kTableChars + size_t(index)];
-        if (known == 0) known = Additive(char16_t(previous + 0x20), c) ? 1 : 2;
-        if (known != 1) return false;
+      qint64 units = 0;
+      // After the first character one look-up tells both whether the pair adds up and what the
+      // character adds.
+      qint16* pair =
+          previous >= 0 ? &FUtf8Pairs[size_t(previous) * kTableChars + size_t(index)] : nullptr;
+      if (pair && *pair > 0) {
+        units = *pair - 1;
+      } else {
+        if (pair && *pair == kPairShaped) return false;
+        qint64& own = FUtf8Units[size_t(index)];
+        if (own < 0) {
+          if (SlotOf(c) < 0 && !ShapesAlone(c)) return false;
+          own = CharacterUnits(c);
+        }
+        units = own;
+        if (pair) {
+          if (!Additive(char16_t(previous + 0x20), c)) {
+            *pair = kPairShaped;
+            return false;
+          }
+          if (units >= 0 && units < std::numeric_limits<qint16>::max()) *pair = qint16(units + 1);
+        }
       }
       total += units;
       if (c == u' ') {
@@ -194,8 +208,8 @@ public:
         return false;
       }
     }
-    word = static_cast<int>(std::lround(double(widest) / 64.0));
-    width = static_cast<int>(std::lround(double(total) / 64.0));
+    word = static_cast<int>(Pixels(widest));
+    width = static_cast<int>(Pixels(total));
     return true;
   }
 
@@ -232,6 +246,11 @@ private:
     return (c > 0x20 && c < 0x7F) || (c >= 0xA1 && c < 0x300 && c != 0xAD) ||
            (c >= 0x370 && c < 0x483) || (c >= 0x48A && c < 0x530) || (c >= 0x2010 && c <= 0x2027) ||
            (c >= 0x2030 && c <= 0x205E) || c == 0x20AC;
+  }
+  // Whole pixels of a width in 1/64 pixel units, halves away from zero (std::lround's), counted
+  // without a call for a width of no negative advance.
+  static qint64 Pixels(qint64 units) {
+    return units >= 0 ? (units + 32) / 64 : std::llround(double(units) / 64.0);
   }
   // The shaped width in the text engine's own 1/64 pixel units, in which it is exact.
   qint64 Units(QStringView text) {
@@ -279,9 +298,13 @@ private:
   std::unordered_map<std::u16string, qint64, TWordHash, std::equal_to<>> FWords;
   int FChecked = 0;
   bool FOff = false;
-  // The UTF-8 road's advances (-1 until measured) and pairs (0 unknown, 1 adding up, 2 not).
+  // The UTF-8 road's advances (-1 until measured), and per pair of characters one more than the
+  // second one's advance where the pair adds up (an advance too wide for it is looked up each
+  // time), else kPairUnknown or kPairShaped (shaped otherwise).
+  static constexpr qint16 kPairUnknown = 0;
+  static constexpr qint16 kPairShaped = -1;
   std::array<qint64, kTableChars> FUtf8Units;
-  std::vector<quint8> FUtf8Pairs;
+  std::vector<qint16> FUtf8Pairs;
   int FUtf8Checked = 0;
   bool FUtf8Off = false;
 };

@@ -162,6 +162,36 @@ TEST_F(AccessRightTest, RightsRowsDecideTheRowsOfAnOption) {
   }
 }
 
+// A table held in a value grants its rows whatever the rights say; a plain table of the same
+// option, the descriptor's or one made apart, is judged by them.
+TEST_F(AccessRightTest, ARowIsJudgedByTheKindOfItsTable) {
+  auto rights = Rights(
+      4,
+      QStringLiteral(R"({"1":{"id_sys_const_list-right":106,"options":[{"id_sys_option":500}]}})"));
+  std::unique_ptr<TTableDst> held = PMake<TTableDomainDst>();
+  std::unique_ptr<TTableDst> apart = PMake<TTableDst>();
+  struct {
+    const char* name;
+    TTableDst* table;
+    bool expected;
+  } cases[] = {{"the descriptor's table", docs, false},
+               {"a table held in a value", held.get(), true},
+               {"a plain table made apart", apart.get(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.table->GetSysOption()) c.table->SetSysOption(db->GetSysOption(500));
+    TTableRowDstAbs* row = c.table->FindRowById(2);
+    if (!row) {
+      std::unique_ptr<TTableRowDstAbs> made = c.table->CreateNewRow();
+      made->SetRowId(2);
+      row = c.table->AddRow(std::move(made), 1);
+    }
+    ASSERT_TRUE(row);
+    row->SetCachedAccess(0);
+    EXPECT_EQ(rights->GetAccess(row, nullptr), c.expected);
+  }
+}
+
 TEST_F(AccessRightTest, GroupRightsFollowTheUsersOwnAndAnswersAreCachedOnTheRow) {
   auto rights = Rights(
       4, QStringLiteral("{}"),

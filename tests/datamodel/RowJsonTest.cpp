@@ -533,6 +533,13 @@ TEST_F(RowJsonTest, PredefinedRowsByIdAndCompany) {
       {"10", 7, params, false},
       {"1", 7, invoices, true},
       {"", 7, invoices, false},
+      {" 12 ", (qint64(12) << 32) + 1, invoices, false},
+      {" 12 ", qint64(12) << 32, invoices, true},
+      {"abc", 0, invoices, true},
+      {"", -5, invoices, true},
+      {"-3", -5, invoices, false},
+      {"99999", (qint64(1999) << 32) + 1, invoices, false},
+      {"99999", (qint64(1999) << 32) + 1, params, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.company) + " / " + std::to_string(c.id));
