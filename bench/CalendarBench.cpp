@@ -953,37 +953,29 @@ int main(int argc, char** argv) {
                reference, other ? bench::SpreadOf(Of(base, other)) : bench::TSpread{},
                other ? bench::SpreadOf(Of(large, other)) : bench::TSpread{}});
   };
+  // A second reference of the figure above, on a line of its own.
+  auto alsoAgainst = [&](bench::TIdeal ideal, const char* reference, double TRun::*other) {
+    table.Add({"",
+               ideal,
+               {},
+               {},
+               reference,
+               bench::SpreadOf(Of(base, other)),
+               bench::SpreadOf(Of(large, other))});
+  };
   add("open", bench::TIdeal::Linear, &TRun::open, "table by day, socket", &TRun::tableOpenSocket);
-  table.Add({"",
-             bench::TIdeal::Linear,
-             {},
-             {},
-             "table by day, memory",
-             bench::SpreadOf(Of(base, &TRun::tableOpen)),
-             bench::SpreadOf(Of(large, &TRun::tableOpen))});
+  alsoAgainst(bench::TIdeal::Linear, "table by day, memory", &TRun::tableOpen);
   add("every department band opened", bench::TIdeal::Linear, &TRun::bands);
   add("period read", bench::TIdeal::Linear, &TRun::select, "QJsonDocument, socket",
       &TRun::jsonRead);
-  table.Add({"",
-             bench::TIdeal::Linear,
-             {},
-             {},
-             "QJsonDocument, memory",
-             bench::SpreadOf(Of(base, &TRun::jsonParse)),
-             bench::SpreadOf(Of(large, &TRun::jsonParse))});
+  alsoAgainst(bench::TIdeal::Linear, "QJsonDocument, memory", &TRun::jsonParse);
   add("tasks to regions, first paint", bench::TIdeal::Linear, &TRun::regions, "graphics scene",
       &TRun::sceneBuild);
   add("to the hourly view", bench::TIdeal::Linear, &TRun::hourly, "scene laid out",
       &TRun::sceneRelayout);
   add("back to the daily view", bench::TIdeal::Linear, &TRun::daily);
   add("week: page down", bench::TIdeal::Constant, &TRun::weekDown, "scene page", &TRun::scenePage);
-  table.Add({"",
-             bench::TIdeal::Constant,
-             {},
-             {},
-             "table page down",
-             bench::SpreadOf(Of(base, &TRun::tableDown)),
-             bench::SpreadOf(Of(large, &TRun::tableDown))});
+  alsoAgainst(bench::TIdeal::Constant, "table page down", &TRun::tableDown);
   add("week: page right", bench::TIdeal::Constant, &TRun::weekRight, "table page right",
       &TRun::tableRight);
   add("month: page down", bench::TIdeal::Constant, &TRun::monthDown, "table page down",
@@ -993,20 +985,8 @@ int main(int argc, char** argv) {
   add("drag over a cell", bench::TIdeal::Constant, &TRun::move);
   add("drop: command, reload, paint", bench::TIdeal::Linear, &TRun::drop, "table: item moved",
       &TRun::tableDrop);
-  table.Add({"",
-             bench::TIdeal::Linear,
-             {},
-             {},
-             "list and table read again",
-             bench::SpreadOf(Of(base, &TRun::dropReread)),
-             bench::SpreadOf(Of(large, &TRun::dropReread))});
-  table.Add({"",
-             bench::TIdeal::Linear,
-             {},
-             {},
-             "the same, columns fitted",
-             bench::SpreadOf(Of(base, &TRun::dropRereadFitted)),
-             bench::SpreadOf(Of(large, &TRun::dropRereadFitted))});
+  alsoAgainst(bench::TIdeal::Linear, "list and table read again", &TRun::dropReread);
+  alsoAgainst(bench::TIdeal::Linear, "the same, columns fitted", &TRun::dropRereadFitted);
   table.Print();
   std::printf("task pieces placed in view: %d, then %d\n", base.front().placed,
               large.front().placed);

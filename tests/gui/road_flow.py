@@ -331,18 +331,7 @@ class FlowRoad(RowListsRoad):
         them."""
         grid = self.editing_grid()
         montaz = self.cell(grid, "Katarzyna Dudek", "Montaż")
-        self.s.key("Escape")
-        question = self.s.wait_for(lambda: self.window_with(CLOSE_QUESTION), OPEN,
-                                   "the question before the hours not saved are dropped, "
-                                   "after Escape")
-        no = self.button(question, "Nie")
-        if no is None:
-            raise StepFailure('the question before closing has no button "Nie"')
-        self.s.click_node(no)
-        self.s.wait_for(lambda: self.window_with(CLOSE_QUESTION) is None, OPEN,
-                        'the question to close on "Nie"')
-        if self.s.find_window(title=TITLE) is None:
-            raise StepFailure('"Nie" closed the day window, its hours lost')
+        self.escape_asks_and_nie_keeps(TITLE, "the hours not saved are dropped")
         if self.s.name(montaz) != "01:30":
             raise StepFailure(f"Montaż reads {self.s.name(montaz)!r} after \"Nie\", not 01:30")
 
@@ -667,6 +656,20 @@ class FlowRoad(RowListsRoad):
                         f'"Pracownik" of "{RANGE_TITLE}" to read {TYPED_CHOSEN!r} (it reads '
                         f"{self.s.text(worker)!r})")
 
+    def escape_asks_and_nie_keeps(self, title, what):
+        """Escape asks before `what`; "Nie" leaves the window titled `title` open."""
+        self.s.key("Escape")
+        question = self.s.wait_for(lambda: self.window_with(CLOSE_QUESTION), OPEN,
+                                   f"the question before {what}, after Escape")
+        no = self.button(question, "Nie")
+        if no is None:
+            raise StepFailure('the question before closing has no button "Nie"')
+        self.s.click_node(no)
+        self.s.wait_for(lambda: self.window_with(CLOSE_QUESTION) is None, OPEN,
+                        'the question to close on "Nie"')
+        if self.s.find_window(title=title) is None:
+            raise StepFailure(f'"Nie" closed "{title}"')
+
     def range_still_open(self):
         """The way on when the worker's name is missing: the window is there for the keys."""
         if self.s.find_window(title=RANGE_TITLE) is None:
@@ -675,17 +678,7 @@ class FlowRoad(RowListsRoad):
     def range_escape_asks_first(self):
         """Escape asks before the range goes and "Nie" keeps the window; "Anuluj" closes it
         with no question, the worker's month still open."""
-        self.s.key("Escape")
-        question = self.s.wait_for(lambda: self.window_with(CLOSE_QUESTION), OPEN,
-                                   f'the question before "{RANGE_TITLE}" closes, after Escape')
-        no = self.button(question, "Nie")
-        if no is None:
-            raise StepFailure('the question before closing has no button "Nie"')
-        self.s.click_node(no)
-        self.s.wait_for(lambda: self.window_with(CLOSE_QUESTION) is None, OPEN,
-                        'the question to close on "Nie"')
-        if self.s.find_window(title=RANGE_TITLE) is None:
-            raise StepFailure(f'"Nie" closed "{RANGE_TITLE}"')
+        self.escape_asks_and_nie_keeps(RANGE_TITLE, f'"{RANGE_TITLE}" closes')
         self.s.click_node(self.button(self.range, "Anuluj"))
         self.s.wait_for(lambda: self.s.find_window(title=RANGE_TITLE) is None, OPEN,
                         f'"{RANGE_TITLE}" to close on "Anuluj"')
