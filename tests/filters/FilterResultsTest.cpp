@@ -1142,6 +1142,15 @@ protected:
     apart->SetSysOption(db->GetSysOption(5600));
     ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(kDaysAnswer), apart.get()));
   }
+
+  // The ids the second quarter of 2018 shows, the filter taken off again.
+  QStringList ShownInTheQuarter() {
+    std::unique_ptr<ICondition> quarter = Period("data", "2018-04-01", "2018-07-01", 1);
+    model->SetCondition(quarter.get(), false, true);
+    const QStringList shown = Shown().split(u',');
+    model->SetCondition(nullptr, false, true);
+    return shown;
+  }
 };
 
 }  // namespace
@@ -1260,15 +1269,12 @@ TEST_F(KeptDaysFilterTest, PeriodsKeepTheRowsTheirValuesPassWhenLinesAndRowsChan
     }
   }
   // What the changes did, told apart from the made values.
-  std::unique_ptr<ICondition> quarter = Period("data", "2018-04-01", "2018-07-01", 1);
-  model->SetCondition(quarter.get(), false, true);
-  const QStringList shown = Shown().split(u',');
+  const QStringList shown = ShownInTheQuarter();
   EXPECT_FALSE(shown.contains(QStringLiteral("21")));
   EXPECT_TRUE(shown.contains(QStringLiteral("17")));
   EXPECT_FALSE(shown.contains(QStringLiteral("3")));
   EXPECT_TRUE(shown.contains(QStringLiteral("37")));
   EXPECT_EQ(shown.front(), QStringLiteral("37"));
-  model->SetCondition(nullptr, false, true);
   // The rows are still kept as text but the two changed and the current lines' (before and
   // after the lines were made again).
   int kept = 0;
@@ -1333,11 +1339,8 @@ TEST_F(KeptDaysFilterTest, APeriodFilteredAgainSeesDaysChangedThroughTheLinesInB
     check(std::string(" after ") + change.name);
   }
   // What the changes did, told apart from the made values.
-  std::unique_ptr<ICondition> quarter = Period("data", "2018-04-01", "2018-07-01", 1);
-  model->SetCondition(quarter.get(), false, true);
-  const QStringList shown = Shown().split(u',');
+  const QStringList shown = ShownInTheQuarter();
   EXPECT_FALSE(shown.contains(QStringLiteral("21")));
   EXPECT_TRUE(shown.contains(QStringLiteral("17")));
   EXPECT_FALSE(shown.contains(QStringLiteral("22")));
-  model->SetCondition(nullptr, false, true);
 }
