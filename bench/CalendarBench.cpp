@@ -281,21 +281,6 @@ private:
 
 // --- the answer's frame served by a process of its own ---------------------------------------
 
-// A frame of the plain framing: its length word, then its text; false when the peer went away.
-bool ReadFrame(int socket, QByteArray& frame) {
-  char word[4];
-  if (!bench::ReceiveAll(socket, word, 4)) return false;
-  frame.resize(qsizetype(qFromBigEndian<quint32>(word)));
-  return bench::ReceiveAll(socket, frame.data(), frame.size());
-}
-
-bool SendFrame(int socket, const QByteArray& text) {
-  char word[4];
-  qToBigEndian(quint32(text.size()), word);
-  return bench::SendParts(
-      socket, {std::string_view(word, 4), std::string_view(text.constData(), size_t(text.size()))});
-}
-
 // The peer's side ("--answer-peer PORT FILE"): connects to the port and answers each request
 // frame with the file's frame, sent as the server sends it, until the other side closes.
 int ServeAnswer(const char* port, const char* path) {
@@ -309,7 +294,7 @@ int ServeAnswer(const char* port, const char* path) {
     return 2;
   bench::SetNoDelay(socket);
   QByteArray request;
-  while (ReadFrame(socket, request) && SendFrame(socket, answer)) {}
+  while (bench::ReadPlainFrame(socket, request) && bench::SendPlainFrame(socket, answer)) {}
   ::close(socket);
   return 0;
 }
@@ -347,7 +332,8 @@ public:
   // The answer's frame asked for and received whole; false when the peer is not there.
   bool Ask(QByteArray& frame) {
     static const QByteArray request = R"({"id":1,"order":"select"})";
-    return FSocket >= 0 && SendFrame(FSocket, request) && ReadFrame(FSocket, frame);
+    return FSocket >= 0 && bench::SendPlainFrame(FSocket, request) &&
+           bench::ReadPlainFrame(FSocket, frame);
   }
 
 private:

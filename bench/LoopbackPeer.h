@@ -72,10 +72,8 @@ private:
     }
   }
   bool Serve(int socket) {
-    char word[4];
-    if (!ReceiveAll(socket, word, 4)) return false;
-    QByteArray request(qFromBigEndian<quint32>(word), Qt::Uninitialized);
-    if (!ReceiveAll(socket, request.data(), request.size())) return false;
+    QByteArray request;
+    if (!ReadPlainFrame(socket, request)) return false;
     const qsizetype at = request.indexOf("\"id\":") + 5;
     qsizetype end = at;
     while (end < request.size() && request[end] >= '0' && request[end] <= '9') ++end;
@@ -113,14 +111,8 @@ public:
   // The answer's text; empty when the peer went away.
   QByteArray Ask() {
     static const QByteArray request = R"({"id":1,"order":"select"})";
-    char word[4];
-    qToBigEndian(quint32(request.size()), word);
-    if (!SendParts(FSocket, {std::string_view(word, 4),
-                             std::string_view(request.constData(), size_t(request.size()))}))
-      return {};
-    if (!ReceiveAll(FSocket, word, 4)) return {};
-    QByteArray answer(qFromBigEndian<quint32>(word), Qt::Uninitialized);
-    if (!ReceiveAll(FSocket, answer.data(), answer.size())) return {};
+    QByteArray answer;
+    if (!SendPlainFrame(FSocket, request) || !ReadPlainFrame(FSocket, answer)) return {};
     return answer;
   }
 

@@ -3,6 +3,8 @@
 // of bytes, and sending as a server sends: Nagle off, and every frame in one write, so that no
 // figure carries the stall of a small length word waiting for an acknowledgement.
 
+#include <QtCore/QByteArray>
+#include <QtCore/QtEndian>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -83,6 +85,23 @@ inline bool SendParts(int socket, std::initializer_list<std::string_view> parts)
     }
   }
   return true;
+}
+
+// A frame of the plain framing read whole: its length word, then its text; false when the peer
+// went away first.
+inline bool ReadPlainFrame(int socket, QByteArray& frame) {
+  char word[4];
+  if (!ReceiveAll(socket, word, 4)) return false;
+  frame.resize(qsizetype(qFromBigEndian<quint32>(word)));
+  return ReceiveAll(socket, frame.data(), frame.size());
+}
+
+// A frame of the plain framing sent in one write: its length word, then its text.
+inline bool SendPlainFrame(int socket, const QByteArray& text) {
+  char word[4];
+  qToBigEndian(quint32(text.size()), word);
+  return SendParts(
+      socket, {std::string_view(word, 4), std::string_view(text.constData(), size_t(text.size()))});
 }
 
 }  // namespace bench
