@@ -506,8 +506,10 @@ struct TTreeTimes {
   // The answer read into rows, and that with the first build; the reference's of the same bytes.
   std::vector<double> read, readAndBuild, itemRead, itemReadQt;
   int itemReadRows = 0, itemReadQtRows = 0;
-  // Pages first touched during each build and each making of the reference's model.
+  // Pages first touched during each build and each making of the reference's model; during each
+  // read of the answer, ours and the references'.
   std::vector<double> firstBuildFaults, buildFaults, itemFillFaults;
+  std::vector<double> readFaults, itemReadFaults, itemReadQtFaults;
   // The reference at the model's level: made, filtered, searched.
   std::vector<double> itemFill, proxyFilter, proxySearch;
   // By the number of top-level groups: 20 and 5.
@@ -571,9 +573,11 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
   // The answer's bytes read into the table and its grid data, timed to stand with the first
   // build beside the reference that reads the same bytes.
   const auto timedLoad = [&]() {
+    const long faults = PageFaults();
     timer.start();
     TLoaded data = Load(answer, definition);
     out.read.push_back(Millis(timer));
+    out.readFaults.push_back(double(PageFaults() - faults));
     return data;
   };
   const auto timeFirstBuild = [&](const TLoaded& data) {
@@ -647,15 +651,19 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
     }
     items.reset();
 
+    faults = PageFaults();
     timer.start();
     items = ReadItemModel(answer);
     out.itemRead.push_back(Millis(timer));
+    out.itemReadFaults.push_back(double(PageFaults() - faults));
     out.itemReadRows = CountRows(*items);
     items.reset();
 
+    faults = PageFaults();
     timer.start();
     items = ReadItemModelQt(answer);
     out.itemReadQt.push_back(Millis(timer));
+    out.itemReadQtFaults.push_back(double(PageFaults() - faults));
     out.itemReadQtRows = CountRows(*items);
     items.reset();
 
@@ -715,6 +723,17 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOn
       "pages first touched (medians): first build %.0f, build %.0f, QStandardItemModel %.0f\n",
       Spread(out.firstBuildFaults).median, Spread(out.buildFaults).median,
       Spread(out.itemFillFaults).median);
+  // The first read of each size takes its memory fresh from the system, the later ones mostly
+  // reuse it: min / median / max show where the reads differ in that.
+  const auto faultSpread = [](const std::vector<double>& faults) {
+    const TSpread s = Spread(faults);
+    return QStringLiteral("%1 / %2 / %3").arg(s.min).arg(s.median).arg(s.max).toStdString();
+  };
+  std::printf(
+      "pages first touched by the answer's read (min / median / max): rows %s, RapidJSON %s, "
+      "QJsonDocument %s\n",
+      faultSpread(out.readFaults).c_str(), faultSpread(out.itemReadFaults).c_str(),
+      faultSpread(out.itemReadQtFaults).c_str());
   std::printf("nodes %d (structs %d); filtered %d (proxy %d); searched %d (proxy %d, structs %d)\n",
               nodes, plainNodes, filtered, proxyFiltered + 1, searched, proxySearched + 1,
               plainSearched);
