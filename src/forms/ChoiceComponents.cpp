@@ -199,7 +199,16 @@ void TComboBoxComponentText::Navigate(Word key) {
   if (!FList) return;
   const int count = FList->count();
   switch (key) {
-    case VK_ESCAPE:
+    case VK_ESCAPE: {
+      // Escape takes nothing: the entry the arrows marked goes back to the one the field shows,
+      // which reading the field would otherwise take.
+      TChoiceData* choice = Choice();
+      const int chosen = choice ? static_cast<int>(FShown.indexOf(choice->GetItemIndex())) : -1;
+      const bool shown = chosen >= 0 && FEdit && FEdit->text() == FItems.value(FShown.at(chosen));
+      FList->setCurrentRow(shown ? chosen : -1);
+      CloseDropDown();
+      break;
+    }
     case VK_TAB:
       CloseDropDown();
       break;

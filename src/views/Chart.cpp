@@ -572,6 +572,13 @@ QValueAxis* MakeValueAxis(double min, double max) {
   return axis;
 }
 
+// A line joins its points from left to right; points of one X keep their rows' order.
+std::vector<QPointF> RisingX(std::vector<QPointF> points) {
+  std::stable_sort(points.begin(), points.end(),
+                   [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+  return points;
+}
+
 QString CategoryText(double x, bool dateTime) {
   if (dateTime)
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(x))
@@ -630,12 +637,14 @@ void TOptionChartDst::RebuildAxes() {
     anchor->attachAxis(FYAxis);
   }
   if (hasBars) {
-    // Bars stand on a category axis of their X values, in the order met.
+    // Bars stand on a category axis of their X values, rising as on a value axis: rows in
+    // another order (invoices by number over their dates) would draw the line back and forth.
     QList<double> xs;
     for (auto& series : FSeries)
       if (series->Kind() != TChartSeriesKind::Gantt)
         for (const QPointF& p : series->Points())
           if (!xs.contains(p.x())) xs.append(p.x());
+    std::sort(xs.begin(), xs.end());
     QStringList categories;
     for (double x : xs) categories << CategoryText(x, xDate);
     auto* xAxis = new QBarCategoryAxis();
@@ -655,7 +664,7 @@ void TOptionChartDst::RebuildAxes() {
       } else {
         auto* line = static_cast<QLineSeries*>(series->GetSeries());
         line->clear();
-        for (const QPointF& p : series->Points()) line->append(xs.indexOf(p.x()), p.y());
+        for (const QPointF& p : RisingX(series->Points())) line->append(xs.indexOf(p.x()), p.y());
       }
       for (const QPointF& p : series->Points()) {
         low = std::min(low, p.y());
@@ -677,7 +686,7 @@ void TOptionChartDst::RebuildAxes() {
       if (series->Kind() != TChartSeriesKind::Line) continue;
       auto* line = static_cast<QLineSeries*>(series->GetSeries());
       line->clear();
-      for (const QPointF& p : series->Points()) {
+      for (const QPointF& p : RisingX(series->Points())) {
         line->append(p);
         minX = first ? p.x() : std::min(minX, p.x());
         maxX = first ? p.x() : std::max(maxX, p.x());

@@ -385,6 +385,48 @@ TEST_F(ListComponentTest, TypingFiltersTheEntriesInAnyCase) {
   EXPECT_EQ(list->ShownEntries().size(), 3);
 }
 
+// Escape closes the list and takes nothing: the field keeps the entry it had, not the one the
+// arrows marked (a company list read so gave a company the field did not show).
+TEST_F(ListComponentTest, EscapeKeepsTheChosenEntryWhereReturnTakesTheMarkedOne) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+    const char* text;
+    int index;
+  } cases[] = {
+      {"Down, Escape",
+       {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}},
+       "dwa",
+       1},
+      {"Alt+Down, Escape",
+       {{Qt::Key_Down, Qt::AltModifier}, {Qt::Key_Escape, Qt::NoModifier}},
+       "dwa",
+       1},
+      {"Up, Up, Escape",
+       {{Qt::Key_Up, Qt::NoModifier},
+        {Qt::Key_Up, Qt::NoModifier},
+        {Qt::Key_Escape, Qt::NoModifier}},
+       "dwa",
+       1},
+      {"Down, Return",
+       {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}},
+       "trzy",
+       2},
+  };
+  TComboBoxComponentText* list = List({"jeden", "dwa", "trzy"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    choice->SetItemIndex(1);
+    list->SetValue(choice);
+    ASSERT_EQ(list->Edit()->text(), QStringLiteral("dwa"));
+    for (const auto& [key, modifiers] : c.keys) PressKey(list->Edit(), key, modifiers);
+    EXPECT_FALSE(list->IsDroppedDown());
+    EXPECT_EQ(list->GetControlText(), QString::fromUtf8(c.text));
+    EXPECT_EQ(list->Edit()->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(choice->GetItemIndex(), c.index);
+  }
+}
+
 // A window whose key preview records the Escape it hears.
 class EscapeForm : public TFormDst {
 public:

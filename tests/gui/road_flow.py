@@ -11,7 +11,9 @@
         back to "Montaż" and leave "02:00" behind; Escape over these hours not saved asks
         before dropping them and "Nie" keeps them; "Zapisz" saves and closes, and the
         window opened again shows "01:30"; on 11 March Ewa Lis is on sick leave and Down from
-        Anna Kowalczyk's line passes over hers to Marek Wiśniewski's; Escape closes the window;
+        Anna Kowalczyk's line passes over hers to Marek Wiśniewski's; "Wypełnij Od-do..."
+        opens "Edycja symboli od-do" naming him in "Pracownik" and "Anuluj" closes it;
+        Escape closes the window;
         "Terminarz > Ewidencja obecności" opened by keys takes "U" typed into Marek
         Wiśniewski's 7 March and "Zapisz" sends it; "Sprzedaż > Faktury sprzedaży" and
         "Wykonaj > Arkusz płatności" of its row menu open the invoices' sheet, a remark typed into its first line
@@ -51,8 +53,8 @@ ENTRY = "Edycja kadrowa dnia"
 CLOSE_QUESTION = ("Czy na pewno chcesz zamknąć to okno? Wszystkie nie zapisane dane zostaną "
                   "utracone!")
 SYMBOLS_TITLE = "Miesięczna edycja symboli ewidencji"
-# A symbol's commit: "U" on Marek Wiśniewski's (14102) 7 March.
-SYMBOL_SENT = ('"value":"U"', '"day":7,"resource_id":14102')
+# A symbol's commit: "U" on Marek Wiśniewski's (14102 in the company's ids) 7 March.
+SYMBOL_SENT = ('"value":"U"', '"day":7,"resource_id":8589934606102')
 SHEET_ACTION = "Arkusz płatności"
 TYPED_REMARK = "Faktura korygowana"
 PASTED_REMARKS = ("Klient 'Nowak'", "Płatne przelewem")
@@ -69,6 +71,8 @@ CHOSEN_SENT = '"worker_id":8589934606104'
 TYPED_WORKER = "Lis"
 TYPED_CHOSEN = "Ewa Lis"
 FILL_RANGE = "Wypełnij Od-do..."
+# The day's current line after Down passed over the sick leave.
+DAY_RANGE_WORKER = "Marek Wiśniewski"
 RANGE_TITLE = "Edycja symboli od-do"
 TYPED_SENT = '"worker_id":8589934606103'
 # The lookup's first worker, loaded when the month opens.
@@ -643,18 +647,36 @@ class FlowRoad(RowListsRoad):
             "request_flow_edit_definition_command")[before:]), OPEN,
                         f"the month of {TYPED_CHOSEN} asked of the server")
 
-    def range_names_the_worker(self):
-        """"Wypełnij Od-do..." of her month opens "Edycja symboli od-do" with "Pracownik"
-        reading her name."""
-        self.s.click_node(self.button(self.month, FILL_RANGE))
+    def open_range(self, window, name):
+        """"Wypełnij Od-do..." of the window opens "Edycja symboli od-do" with "Pracownik"
+        reading the worker's name."""
+        self.s.click_node(self.button(window, FILL_RANGE))
         self.range = self.s.wait_for(lambda: self.s.find_window(title=RANGE_TITLE), OPEN,
                                      f'the window "{RANGE_TITLE}" after "{FILL_RANGE}"')
         worker = self.s.find(self.range, name="Pracownik", role="text")
         if worker is None:
             raise StepFailure(f'"{RANGE_TITLE}" has no field "Pracownik"')
-        self.s.wait_for(lambda: self.s.text(worker) == TYPED_CHOSEN, OPEN,
-                        f'"Pracownik" of "{RANGE_TITLE}" to read {TYPED_CHOSEN!r} (it reads '
+        self.s.wait_for(lambda: self.s.text(worker) == name, OPEN,
+                        f'"Pracownik" of "{RANGE_TITLE}" to read {name!r} (it reads '
                         f"{self.s.text(worker)!r})")
+
+    def range_names_the_worker(self):
+        self.open_range(self.month, TYPED_CHOSEN)
+
+    def day_range_names_the_worker(self):
+        """From the day the range names the worker of the current line."""
+        self.open_range(self.day, DAY_RANGE_WORKER)
+
+    def day_range_cancelled(self):
+        """"Anuluj" closes the range and the day window takes the keys again."""
+        range_window = self.s.find_window(title=RANGE_TITLE)
+        if range_window is None:
+            raise StepFailure(f'"{RANGE_TITLE}" is not open')
+        self.s.click_node(self.button(range_window, "Anuluj"))
+        self.s.wait_for(lambda: self.s.find_window(title=RANGE_TITLE) is None, OPEN,
+                        f'"{RANGE_TITLE}" to close on "Anuluj"')
+        if self.s.find_window(title=TITLE) is None:
+            raise StepFailure(f'the day window closed with "{RANGE_TITLE}"')
 
     def escape_asks_and_nie_keeps(self, title, what):
         """Escape asks before `what`; "Nie" leaves the window titled `title` open."""
@@ -774,6 +796,9 @@ def flow(s):
         ("Zapisz saves the day and closes the window", r.save_closes),
         ("the day opened again shows what was saved", r.reopened_shows_saved),
         ("Down passes over a line on sick leave", r.arrows_pass_over_sick_leave),
+        ("Wypełnij Od-do... of the day names the current line's worker in Pracownik",
+         r.day_range_names_the_worker, r.range_still_open),
+        ("Anuluj closes the day's range, the day window still open", r.day_range_cancelled),
         ("Escape closes the day window", r.escape_closes),
         ("F10 marks the menu bar's first menu and Escape leaves it", r.f10_marks_the_menu_bar),
         ("Alt, Right, Return, Down and Return open Terminarz > Ewidencja obecności",

@@ -2,7 +2,8 @@
 """A manager's look at the sales, driven through X input and read through the accessibility tree,
 the demo server's database and the text of the printed PDF.
 
-  manager  sign in as admin, a mistyped password refused on the way ("Hasło" holds the keyboard
+  manager  sign in as admin: the list of "Firma" looked through by Down and left by Escape
+           keeps the company, a mistyped password refused on the way ("Hasło" holds the keyboard
            again, its text selected for the right one); "Zestawy menu > Kierownik" and "Sprzedaż > Faktury sprzedaży" by
            Alt and the arrows; a click on an invoice's contractor and Ctrl+G group the invoices
            by contractor in a tab of their own: a line per contractor with the count of its
@@ -20,7 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import MENU_ROLES, OPEN, SAVE, Road, polish_amount, words  # noqa: E402
+from road import FULL_COMPANY, MENU_ROLES, OPEN, SAVE, Road, polish_amount, words  # noqa: E402
 
 TAB = "Faktury sprzedaży"
 LIST_PRINT = "Wydruk listy"
@@ -45,6 +46,37 @@ class ManagerRoad(Road):
                 for name, count, net, gross in self.company(
                     "SELECT c.name, count(*), sum(i.amount_net), sum(i.amount_gross) "
                     "FROM invoice i JOIN contractor c ON c.id = i.id_contractor GROUP BY c.id")}
+
+    def marked_company(self):
+        """The entry marked in the open list of "Firma", None when no list shows one."""
+        for window in self.s.windows():
+            for node in self.s.walk(window):
+                if self.s.role(node) == "list item" and self.s.has_state(node, "SELECTED"):
+                    return self.s.name(node)
+        return None
+
+    def company_list_escaped(self):
+        """The list of "Firma" looked through by Alt+Down and Down and left by Escape takes
+        nothing: "Firma" keeps its company, which the sign-in then asks for."""
+        company = self.focus_field(self.login, "Firma")
+        self.s.key("alt+Down")
+        self.s.wait_for(lambda: self.marked_company() is not None, OPEN,
+                        'the list of "Firma" with an entry marked after Alt+Down')
+        for _ in range(5):
+            if not self.marked_company().startswith(FULL_COMPANY):
+                break
+            before = self.marked_company()
+            self.s.key("Down")
+            self.s.wait_for(lambda: self.marked_company() not in (None, before), OPEN,
+                            'Down to move the mark in the list of "Firma"')
+        else:
+            raise StepFailure('Down never marks another company in the list of "Firma"')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: len(self.s.windows()) == 1, OPEN,
+                        '"Logowanie" alone on the screen after Escape')
+        if not (self.s.text(company) or "").startswith(FULL_COMPANY):
+            raise StepFailure(f'"Firma" reads {self.s.text(company)!r} after Escape, not '
+                              f"{FULL_COMPANY!r}")
 
     def manager_pack_by_keys(self):
         self.menu_entry_by_alt("Zestawy menu", "Kierownik")
@@ -150,6 +182,8 @@ def manager(s):
     return [
         ("the login window appears", r.login_window_appears),
         ("the company of full access is picked and admin's login typed", r.type_admin_login),
+        ("Escape over the list of Firma marked by Down keeps the company",
+         r.company_list_escaped),
         ("a mistyped password is refused and Haslo takes the right one at once",
          r.wrong_password_refused),
         ("Zaloguj signs in as admin and shows the main window", r.sign_in),

@@ -236,6 +236,48 @@ TEST_F(ChartTest, BarsAndALineShareTheCategoriesAndFollowAReload) {
   EXPECT_EQ(set->at(0), 2000);
 }
 
+// Rows in another order than their X (invoices by number over their dates): each line is drawn
+// from left to right, and the bars' categories rise as well.
+TEST_F(ChartTest, LinesAndCategoriesFollowRisingXWhateverTheRowsOrder) {
+  const QString rows = QStringLiteral(R"({"1":{"id":1,"miesiac":"3","brutto":"30","netto":"300"},)"
+                                      R"("2":{"id":2,"miesiac":"1","brutto":"10","netto":"100"},)"
+                                      R"("3":{"id":3,"miesiac":"2","brutto":"20","netto":"200"},)"
+                                      R"("4":{"id":4,"miesiac":"1","brutto":"11","netto":"110"}})");
+  const QString line = QStringLiteral(
+      R"({"id_sys_const_list-chart_series_type":245,"title":"Netto","x_values_field":"miesiac","y_values_field":"netto","option_component_name":"sprzedaz"})");
+  const QString bars = QStringLiteral(
+      R"({"id_sys_const_list-chart_series_type":244,"title":"Brutto","x_values_field":"miesiac","y_values_field":"brutto","option_component_name":"sprzedaz"},)");
+  const struct {
+    const char* name;
+    QString series;
+    int lineIndex;
+    QList<QPointF> drawn;
+  } cases[] = {
+      {"a line alone on a value axis", line, 0, {{1, 100}, {1, 110}, {2, 200}, {3, 300}}},
+      {"a line over bars' categories", bars + line, 1, {{0, 100}, {0, 110}, {1, 200}, {2, 300}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    chart.reset();
+    models.clear();
+    Model(QStringLiteral("sprzedaz"), 6100, rows);
+    chart = std::make_unique<TOptionChartDst>();
+    auto series = Parse(u'[' + c.series + u']');
+    chart->LoadSeries(series.get(), sources);
+    auto* drawn = dynamic_cast<QLineSeries*>(chart->Series(c.lineIndex)->GetSeries());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->points(), c.drawn);
+    EXPECT_EQ(chart->Series(c.lineIndex)->XValues().Values, (std::vector<double>{3, 1, 2, 1}))
+        << "the series keeps its rows' order";
+    if (c.lineIndex == 1) {
+      QBarSet* set = dynamic_cast<QBarSeries*>(chart->Series(0)->GetSeries())->barSets().first();
+      ASSERT_EQ(set->count(), 3);
+      EXPECT_EQ(set->at(1), 20) << "the second category is X 2";
+      EXPECT_EQ(set->at(2), 30);
+    }
+  }
+}
+
 TEST_F(ChartTest, DateFormatsTranslateMonthsAndMinutes) {
   struct TCase {
     const char* from;

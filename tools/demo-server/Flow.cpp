@@ -50,6 +50,10 @@ int64_t Int(const Json& obj, const char* key) {
 // (2:33, 2:40) give, whose high word is the company's.
 int64_t PlanId(const Json& obj, const char* key) { return Int(obj, key) & 0xFFFFFFFF; }
 
+// The row id a worker's line hands the viewer: the lookups' whole id, so that a window opened from
+// the line (the range of symbols) finds the worker in the workers' list by it.
+int64_t WorkerRowId(int64_t planId) { return (int64_t{2000} << 32) + planId; }
+
 std::optional<std::chrono::year_month_day> DateOf(const Json& data, const char* key) {
   if (!data.is_object() || !data.contains(key) || !data[key].is_string()) return std::nullopt;
   auto text = NormalizeDate(data[key].get<std::string>(), false);
@@ -119,7 +123,7 @@ Json DayDefinition(Database& db, const Json& data) {
     const Worker& w = workers[i];
     lineOf[w.id] = static_cast<int64_t>(i);
     names.push_back(Json{{"row_num", i}, {"row_value", w.name}});
-    ids.push_back(Json{{"row_num", i}, {"row_value", w.id}});
+    ids.push_back(Json{{"row_num", i}, {"row_value", WorkerRowId(w.id)}});
     // A worker away that day has no sum to reach, and the day's cells are closed.
     auto away = absent.find(w.id);
     if (away == absent.end())
@@ -453,7 +457,7 @@ Json MonthSymbolsDefinition(Database& db, const Json& data) {
   std::vector<std::map<unsigned, std::string>> attendance;
   for (size_t i = 0; i < workers.size(); ++i) {
     names.push_back(Json{{"row_num", i}, {"row_value", workers[i].name}});
-    ids.push_back(Json{{"row_num", i}, {"row_value", workers[i].id}});
+    ids.push_back(Json{{"row_num", i}, {"row_value", WorkerRowId(workers[i].id)}});
     attendance.push_back(AttendanceOf(db, workers[i].id, first));
   }
   Json rows = Json::array();
@@ -638,7 +642,9 @@ Json BudgetDefinition(Database& db, const Json& data) {
   std::map<int64_t, size_t> lineOf;
   for (size_t i = 0; i < lines.size(); ++i) {
     names.push_back(Json{{"row_num", i}, {"row_value", lines[i].name}});
-    ids.push_back(Json{{"row_num", i}, {"row_value", lines[i].id}});
+    // The team's line keeps 0, which names no worker.
+    ids.push_back(
+        Json{{"row_num", i}, {"row_value", lines[i].id == 0 ? 0 : WorkerRowId(lines[i].id)}});
     lineOf[lines[i].id] = i;
   }
   Json rows = Json::array();
