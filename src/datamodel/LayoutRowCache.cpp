@@ -246,6 +246,11 @@ void TCacheLayoutTable::FillOutsideDataAsDisplayString(TGridDataAbs* gridData,
                  for (int r = 0; r < gridData->GetRowCount(); ++r) {
                    IGridRow* gridRow = gridData->GetRow(r);
                    TTableRowDstAbs* row = gridRow->GetRow();
+                   // A row none of whose columns can show a reference is not looked into.
+                   bool refers = false;
+                   for (int c = 0; c < columns->GetCount() && !refers; ++c)
+                     refers = references.MayRefer(row, c);
+                   if (!refers) continue;
                    // A column read through the row makes it whole, which its member texts
                    // would not outlive: such a row is read through the row alone.
                    bool fromText = row && row->HasDeferredMembers();
