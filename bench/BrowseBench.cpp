@@ -292,7 +292,10 @@ void TakeKeepFreed(int& argc, char** argv) {
                          "64 MiB, mmap threshold 32 MiB)"
                        : "heap: --keep-freed was refused by glibc; its thresholds stay";
   }
-  if (!set.empty()) HeapLine() += "; from the environment: " + set;
+  // The environment's values stand where --keep-freed sets none.
+  if (!set.empty())
+    HeapLine() = keep ? HeapLine() + "; the environment's: " + set
+                      : "heap: glibc's thresholds as the environment sets them: " + set;
 }
 
 // Minor page faults of the process so far: fresh memory a measurement touches first.
