@@ -27,14 +27,18 @@
 #include <QtWidgets/QTableView>
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <rapidjson/document.h>
 #include <sys/resource.h>
@@ -251,6 +255,48 @@ public:
 private:
   std::unique_ptr<TSelectPeer> FPeer;
 };
+
+// How glibc's heap gives freed memory back in this run, printed beside the figures: by default
+// it returns freed large blocks and the heap's free top to the system, and the next measurement
+// takes the page faults of touching them again (the vector model's open some 43,000 at 100,000
+// rows), whose cost follows the machine's load. "--keep-freed" raises those thresholds for the
+// whole process, the browse and the references alike; the MALLOC_*_ variables of the
+// environment do the same from outside.
+std::string& HeapLine() {
+  static std::string line = "heap: glibc's thresholds (freed memory goes back to the system)";
+  return line;
+}
+
+void TakeKeepFreed(int& argc, char** argv) {
+  bool keep = false;
+  for (int i = 1; i < argc;) {
+    if (std::strcmp(argv[i], "--keep-freed") != 0) {
+      ++i;
+      continue;
+    }
+    keep = true;
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+  }
+  std::string set;
+  for (const char* name :
+       {"MALLOC_TRIM_THRESHOLD_", "MALLOC_TOP_PAD_", "MALLOC_MMAP_THRESHOLD_", "GLIBC_TUNABLES"})
+    if (const char* value = std::getenv(name))
+      set += std::string(set.empty() ? "" : ", ") + name + "=" + value;
+  if (keep) {
+    // The largest values glibc takes: a block beyond 32 MiB is still mapped on its own.
+    const bool taken = mallopt(M_TRIM_THRESHOLD, INT_MAX) == 1 &&
+                       mallopt(M_TOP_PAD, 64 << 20) == 1 &&
+                       mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1;
+    HeapLine() = taken ? "heap: freed memory kept (--keep-freed: trim threshold 2 GiB, top pad "
+                         "64 MiB, mmap threshold 32 MiB)"
+                       : "heap: --keep-freed was refused by glibc; its thresholds stay";
+  }
+  // The environment's values stand where --keep-freed sets none.
+  if (!set.empty())
+    HeapLine() = keep ? HeapLine() + "; the environment's: " + set
+                      : "heap: glibc's thresholds as the environment sets them: " + set;
+}
 
 // Minor page faults of the process so far: fresh memory a measurement touches first.
 long PageFaults() {
@@ -627,6 +673,7 @@ void Report(const std::vector<TRun>& runs) {
       "%d rows x 13 columns, browse client 1157x500, offscreen, select from a loopback peer, "
       "%zu runs (%s clock)\n",
       runs.front().browse.rows, runs.size(), bench::CpuClock() ? "CPU" : "wall");
+  std::printf("%s\n", HeapLine().c_str());
   std::printf("%-40s %26s %26s %16s\n", "", "browse min/median/max", "QTableView min/median/max",
               "ratio of medians");
   auto line = [&](const char* figure, double TFigures::*field, const char* unit) {
@@ -680,6 +727,7 @@ void ReportOpen(const std::vector<TRun>& runs) {
   const bench::TSpread vectors = bench::SpreadOf(Of(runs, &TRun::view, &TFigures::vectorOpen));
   std::printf("%d rows, %zu runs (%s clock), load %.2f\n", runs.front().browse.rows, runs.size(),
               bench::CpuClock() ? "CPU" : "wall", bench::LoadNow());
+  std::printf("%s\n", HeapLine().c_str());
   std::printf("%-40s %8.1f/%8.1f/%8.1f ms %8.1f/%8.1f/%8.1f ms %8.2f\n",
               "open: browse, vector model, ratio", ours.min, ours.median, ours.max, vectors.min,
               vectors.median, vectors.max, ours.median / vectors.median);
@@ -689,6 +737,7 @@ void ReportOpen(const std::vector<TRun>& runs) {
 void ReportSorts(const std::vector<TRun>& runs) {
   std::printf("%d rows, %zu runs (%s clock), load %.2f\n", runs.front().browse.rows, runs.size(),
               bench::CpuClock() ? "CPU" : "wall", bench::LoadNow());
+  std::printf("%s\n", HeapLine().c_str());
   std::printf("%-40s %26s %26s %8s\n", "", "browse min/median/max", "vector model min/median/max",
               "ratio");
   auto line = [&](const char* figure, double TFigures::*field) {
@@ -708,13 +757,15 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   MapFontFamilies();
-  // bench_browse [rows [runs [open|sorts]]] [--factor=F] [--clock=cpu]  (100,000 rows, one run
-  // and a factor of 10 by default; "open" stops each run after the first open, measured beside
-  // the vector model's open alone, "sorts" measures the browse's sorts beside the vector model's
-  // alone, both for a profiler and with their growth). The
-  // reference's model of a million rows is left to the process (its teardown takes minutes), so
-  // a run at the large size holds some gigabytes until the process ends.
+  // bench_browse [rows [runs [open|sorts]]] [--factor=F] [--clock=cpu] [--keep-freed]
+  // (100,000 rows, one run and a factor of 10 by default; "open" stops each run after the first
+  // open, measured beside the vector model's open alone, "sorts" measures the browse's sorts
+  // beside the vector model's alone, both for a profiler and with their growth; "--keep-freed"
+  // keeps freed memory in the heap for both sides, see HeapLine). The reference's model of a
+  // million rows is left to the process (its teardown takes minutes), so a run at the large
+  // size holds some gigabytes until the process ends.
   const int factor = bench::TakeFactor(argc, argv);
+  TakeKeepFreed(argc, argv);
   const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
   const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 1;
   const bool openOnly = argc > 3 && QByteArray(argv[3]) == "open";

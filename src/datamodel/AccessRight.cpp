@@ -1,6 +1,8 @@
 #include "datamodel/AccessRight.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <typeinfo>
@@ -136,19 +138,46 @@ std::map<const TAccessRight*,
          std::map<std::pair<const TJsonValue*, qint64>, std::vector<TCompiledRight>>>
     gCompiled;
 
+// Counts the forgetting of compiled rights. The rows of a table are checked one after another
+// against the same few sets (the user's and the group's): each thread keeps those it found last
+// while nothing was forgotten.
+std::atomic<quint64> gCompiledGeneration{0};
+struct TLastCompiled {
+  const TAccessRight* owner = nullptr;
+  const TJsonValue* rights = nullptr;
+  qint64 optionId = 0;
+  quint64 generation = 0;
+  const std::vector<TCompiledRight>* compiled = nullptr;
+};
+struct TLastCompiledSets {
+  std::array<TLastCompiled, 4> sets;
+  size_t next = 0;
+};
+thread_local TLastCompiledSets tLastCompiled;
+
 const std::vector<TCompiledRight>& CompiledRights(const TAccessRight* owner, TJsonValue* rights,
                                                   qint64 optionId) {
+  TLastCompiledSets& last = tLastCompiled;
+  // Read before the look-up: a set forgotten meanwhile is never taken for the one found.
+  const quint64 generation = gCompiledGeneration.load(std::memory_order_acquire);
+  for (const TLastCompiled& set : last.sets)
+    if (set.compiled && set.owner == owner && set.rights == rights && set.optionId == optionId &&
+        set.generation == generation)
+      return *set.compiled;
   std::lock_guard<std::mutex> lock(gCompiledLock);
   auto& ofOwner = gCompiled[owner];
   const auto key = std::make_pair(static_cast<const TJsonValue*>(rights), optionId);
   auto found = ofOwner.find(key);
   if (found == ofOwner.end()) found = ofOwner.emplace(key, CompileRights(rights, optionId)).first;
+  last.sets[last.next] = {owner, rights, optionId, generation, &found->second};
+  last.next = (last.next + 1) % last.sets.size();
   return found->second;
 }
 
 void ForgetCompiledRights(const TAccessRight* owner) {
   std::lock_guard<std::mutex> lock(gCompiledLock);
   gCompiled.erase(owner);
+  gCompiledGeneration.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace

@@ -51,19 +51,44 @@ public:
     if (!row || !row->HasDeferredMembers()) return true;
     TTableDstAbs* table = row->GetTable();
     if (!table) return true;
-    if (table != FTable) {
-      FTable = table;
-      FAnswers.assign(size_t(FColumns->GetCount()), kUnknown);
-    }
+    if (table != FTable) Bind(table);
     TAnswer& answer = FAnswers[size_t(column)];
     if (answer == kUnknown) answer = Decide(table, FColumns->GetColumn(column));
-    if (answer == kById)
-      if (TDataDstAbs* id = row->GetIdValue()) return IsForeignKey(id);
-    return answer != kNever;
+    return Answer(answer, row);
+  }
+
+  // Whether any of the columns may show a reference in the row: the columns' answers are joined
+  // once per table.
+  bool AnyMayRefer(TTableRowDstAbs* row) {
+    if (!row || !row->HasDeferredMembers()) return true;
+    TTableDstAbs* table = row->GetTable();
+    if (!table) return true;
+    if (table != FTable) Bind(table);
+    if (FJoined == kUnknown) {
+      FJoined = kNever;
+      for (int c = 0; c < FColumns->GetCount() && FJoined != kMay; ++c) {
+        TAnswer& answer = FAnswers[size_t(c)];
+        if (answer == kUnknown) answer = Decide(table, FColumns->GetColumn(c));
+        if (answer != kNever) FJoined = answer;
+      }
+    }
+    return Answer(FJoined, row);
   }
 
 private:
   enum TAnswer : signed char { kUnknown, kNever, kMay, kById };
+
+  void Bind(TTableDstAbs* table) {
+    FTable = table;
+    FAnswers.assign(size_t(FColumns->GetCount()), kUnknown);
+    FJoined = kUnknown;
+  }
+
+  static bool Answer(TAnswer answer, TTableRowDstAbs* row) {
+    if (answer == kById)
+      if (TDataDstAbs* id = row->GetIdValue()) return IsForeignKey(id);
+    return answer != kNever;
+  }
 
   static TAnswer Decide(TTableDstAbs* table, IGridColumn* column) {
     // Paths, sums and a line's own values are made as before.
@@ -88,6 +113,8 @@ private:
   TGridColumnList* FColumns;
   TTableDstAbs* FTable = nullptr;
   std::vector<TAnswer> FAnswers;
+  // The columns' answers joined: kMay where one may, else kById where one shows the id.
+  TAnswer FJoined = kUnknown;
 };
 
 void TellRunaway(const QString& message) {
@@ -246,6 +273,8 @@ void TCacheLayoutTable::FillOutsideDataAsDisplayString(TGridDataAbs* gridData,
                  for (int r = 0; r < gridData->GetRowCount(); ++r) {
                    IGridRow* gridRow = gridData->GetRow(r);
                    TTableRowDstAbs* row = gridRow->GetRow();
+                   // A row none of whose columns can show a reference is not looked into.
+                   if (!references.AnyMayRefer(row)) continue;
                    // A column read through the row makes it whole, which its member texts
                    // would not outlive: such a row is read through the row alone.
                    bool fromText = row && row->HasDeferredMembers();

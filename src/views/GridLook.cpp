@@ -156,6 +156,8 @@ public:
     const auto* const end = s + text.size();
     qint64 total = 0, inWord = 0, widest = 0;
     int previous = -1;
+    // The pairs that start with the previous character (none before the first).
+    qint16* pairs = nullptr;
     qsizetype count = 0;
     while (s != end) {
       char16_t c = *s++;
@@ -164,30 +166,17 @@ public:
         if (c < 0xC2 || c > 0xDF || s == end || (*s & 0xC0) != 0x80) return false;
         c = char16_t(((c & 0x1F) << 6) | (*s++ & 0x3F));
       }
-      if (c < 0x20 || c >= 0x20 + kTableChars) return false;
-      const int index = c - 0x20;
+      const unsigned index = unsigned(c) - 0x20u;
+      if (index >= unsigned(kTableChars)) return false;
       qint64 units = 0;
       // After the first character one look-up tells both whether the pair adds up and what the
       // character adds.
-      qint16* pair =
-          previous >= 0 ? &FUtf8Pairs[size_t(previous) * kTableChars + size_t(index)] : nullptr;
-      if (pair && *pair > 0) {
-        units = *pair - 1;
-      } else {
-        if (pair && *pair == kPairShaped) return false;
-        qint64& own = FUtf8Units[size_t(index)];
-        if (own < 0) {
-          if (SlotOf(c) < 0 && !ShapesAlone(c)) return false;
-          own = CharacterUnits(c);
-        }
-        units = own;
-        if (pair) {
-          if (!Additive(char16_t(previous + 0x20), c)) {
-            *pair = kPairShaped;
-            return false;
-          }
-          if (units >= 0 && units < std::numeric_limits<qint16>::max()) *pair = qint16(units + 1);
-        }
+      if (pairs && pairs[index] > 0) {
+        units = pairs[index] - 1;
+      } else if (!pairs && FUtf8Units[index] >= 0) {
+        units = FUtf8Units[index];
+      } else if (!FirstUnits(previous, c, pairs ? &pairs[index] : nullptr, units)) {
+        return false;
       }
       total += units;
       if (c == u' ') {
@@ -196,7 +185,8 @@ public:
       } else {
         inWord += units;
       }
-      previous = index;
+      previous = int(index);
+      pairs = &FUtf8Pairs[size_t(index) * kTableChars];
       ++count;
     }
     widest = std::max(widest, inWord);
@@ -214,6 +204,27 @@ public:
   }
 
 private:
+  // A character's advance where its pair with the previous one (index `previous`, -1 for
+  // none) was not measured yet: the pair is looked at and noted. False where the text is left to
+  // the caller.
+  [[gnu::noinline]] bool FirstUnits(int previous, char16_t c, qint16* pair, qint64& units) {
+    if (pair && *pair == kPairShaped) return false;
+    qint64& own = FUtf8Units[size_t(c - 0x20)];
+    if (own < 0) {
+      if (SlotOf(c) < 0 && !ShapesAlone(c)) return false;
+      own = CharacterUnits(c);
+    }
+    units = own;
+    if (pair) {
+      if (!Additive(char16_t(previous + 0x20), c)) {
+        *pair = kPairShaped;
+        return false;
+      }
+      if (units >= 0 && units < std::numeric_limits<qint16>::max()) *pair = qint16(units + 1);
+    }
+    return true;
+  }
+
   static constexpr char16_t kSigns[] = u"0123456789 .,-:/+%()\u00a0\u202f";
   // Characters U+0020 to U+017F measured from UTF-8 by their place in flat tables.
   static constexpr int kTableChars = 0x180 - 0x20;

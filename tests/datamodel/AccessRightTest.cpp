@@ -266,6 +266,24 @@ TEST_F(AccessRightTest, RightsReadOncePerOptionAnswerEveryRowAsRightsReadAfresh)
   EXPECT_TRUE(rights->GetAccess(row, nullptr));
 }
 
+// Two users' rights objects asked about the same rows in turn: each answers by its own rows.
+TEST_F(AccessRightTest, RightsObjectsAskedInTurnAnswerEachByItsOwnRows) {
+  auto denying = Rights(
+      4,
+      QStringLiteral(R"({"1":{"id_sys_const_list-right":106,"options":[{"id_sys_option":500}]}})"));
+  auto granting = Rights(4, QStringLiteral("{}"));
+  for (int round = 0; round < 2; ++round)
+    for (qint64 id : {1, 2, 3}) {
+      SCOPED_TRACE(id);
+      TTableRowDstAbs* row = docs->FindRowById(id);
+      row->SetCachedAccess(0);
+      EXPECT_FALSE(denying->GetAccess(row, nullptr));
+      row->SetCachedAccess(0);
+      EXPECT_TRUE(granting->GetAccess(row, nullptr));
+      row->SetCachedAccess(0);
+    }
+}
+
 TEST_F(AccessRightTest, GroupsDecideUsersAndGroupRows) {
   struct {
     qint64 group;

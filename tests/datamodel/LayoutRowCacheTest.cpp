@@ -213,6 +213,7 @@ TEST_F(LayoutRowCacheTest, TheReferenceWalkLeavesRowsWithoutReferenceColumnsAsTe
       {"a reference column", {QStringLiteral("name"), QStringLiteral("ref")}, false, 1},
       {"a path through a reference", {QStringLiteral("next.name")}, true, 1},
       {"the id", {QStringLiteral("id")}, false, 0},
+      {"the id before a reference column", {QStringLiteral("id"), QStringLiteral("ref")}, false, 1},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -360,6 +360,43 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
   EXPECT_GT(bytesCanvas.Measured, 0);
 }
 
+// A line break, or an escape that is none, at every place around the sixteen bytes of a text
+// looked at together: a text that may hold one measures by its lines, as read at once, and is
+// never measured from its kept bytes; the others are.
+TEST_F(KeptRowsTest, LineBreaksAnywhereInAKeptTextMeasureAsRowsReadAtOnce) {
+  const struct {
+    const char* inserted;
+    bool breaks;
+  } escapes[] = {{R"(\n)", true},  {R"(\r)", true},  {R"(\u000a)", true},
+                 {R"(\")", false}, {R"(\t)", false}, {R"(\\)", false}};
+  std::vector<bool> breaks;
+  QByteArray answer = "{";
+  for (int at : {0, 1, 13, 14, 15, 16, 17, 29, 30, 31, 32, 33, 47})
+    for (const auto& escape : escapes) {
+      const QByteArray id = QByteArray::number(int(breaks.size()) + 1);
+      answer += (breaks.empty() ? "\"" : ",\"") + id + R"(":{"id":)" + id + R"(,"nazwa":")" +
+                QByteArray(at, 'x') + escape.inserted + QByteArray(20, 'y') + "\"}";
+      breaks.push_back(escape.breaks);
+    }
+  Read(answer + "}");
+  const QStringList columns = {"nazwa"};
+  std::unique_ptr<TGridData> keptGrid = Grid(kept, columns);
+  TColumnValueReader reader({keptGrid->GetColumnList()->GetColumn(0)});
+  reader.ReadShownValues();
+  reader.WantShownText(0);
+  for (int r = 0; r < keptGrid->GetRowCount(); ++r) {
+    reader.Take(keptGrid->GetRows().GetRow(r));
+    QByteArrayView token;
+    EXPECT_EQ(reader.ShownTokenOf(0, token), !breaks.at(size_t(r))) << "row " << r;
+  }
+  TUtf8LetterCanvas canvas;
+  std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
+  keptGrid->MeasureColumns(&canvas, 20);
+  atOnceGrid->MeasureColumns(&canvas, 20);
+  EXPECT_EQ(KeptRows(), kept.GetRowCount());
+  ExpectSameStatistics(*keptGrid, *atOnceGrid, columns);
+}
+
 // Rows whose members are not where the rows before held them: members left out in turn, in
 // another order, a key written in capitals at a place where the row before held it in small
 // letters, the id among the other members. Each column's value read from the kept text is the
