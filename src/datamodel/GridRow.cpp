@@ -65,7 +65,9 @@ void TGridColumnList::Clear() {
 }
 
 IGridColumn* TGridColumnList::GetColumn(int index) const {
-  return index >= 0 && index < FColumns.Count() ? FColumns.Items(index) : nullptr;
+  // Asked for every column of every line: the index is checked here once, not again by the list.
+  if (index < 0 || index >= FColumns.Count()) return nullptr;
+  return static_cast<IGridColumn*>(*(static_cast<const TPObjectList&>(FColumns).begin() + index));
 }
 
 IGridColumn* TGridColumnList::FindByName(const QString& name) const { return FByName.value(name); }

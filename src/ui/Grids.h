@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "drawing/CanvasAbstract.h"
+#include "foundation/NodePool.h"
 #include "platform/PException.h"
 #include "platform/PLists.h"
 #include "platformwidgets/PControls.h"
@@ -199,6 +200,10 @@ class TCellRegionDecorator : public TPObject {
 public:
   explicit TCellRegionDecorator(std::unique_ptr<TCellRegionAbs> aRegion);
   ~TCellRegionDecorator() override;
+  // A calendar places tens of thousands of regions at once, each with its children: from the
+  // node pool, not a search of the heap each.
+  static void* operator new(std::size_t aSize) { return TNodePool::Allocate(aSize); }
+  static void operator delete(void* aMemory, std::size_t aSize) { TNodePool::Free(aMemory, aSize); }
   TPObjectListOf<TCellRegionDecorator> Children{true};
   std::unique_ptr<TCellRegionAbs> Region;
   TRect Rect;

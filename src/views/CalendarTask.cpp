@@ -38,6 +38,7 @@ bool IsAbsenceName(const QString& name) {
 // --- regions -------------------------------------------------------------------------------------
 
 TCellRegion::TCellRegion(TScheduleTaskGroup* group) : FGroup(group) {
+  FChildren.reserve(static_cast<size_t>(std::max(group->Count(), 0)));
   for (int i = 0; i < group->Count(); ++i) {
     TScheduleTaskData* task = group->Task(i);
     AddChild(
@@ -58,26 +59,24 @@ bool TCellRegion::IsVisible() { return FGroup->HasRow(); }
 
 TCellRegionAbs* TCellRegion::GetChild(int index) {
   if (index < 0 || index >= GetChildCount()) return nullptr;
-  if (index < static_cast<int>(FOwned.size()) && FOwned[index]) FOwned[index].release();
-  return FChildren[index];
+  TChildSlot& slot = FChildren[static_cast<size_t>(index)];
+  static_cast<void>(slot.Owned.release());
+  return slot.Region;
 }
 
-void TCellRegion::ClearChildren() {
-  FChildren.clear();
-  FOwned.clear();
-}
+void TCellRegion::ClearChildren() { FChildren.clear(); }
 
 bool TCellRegion::DrawsItself() { return FGroup->HasGroupRow(); }
 bool TCellRegion::IsChained() { return FGroup->IsChained(); }
 
 void TCellRegion::SetRowOffset(int offset) {
   FRowOffset = offset;
-  for (TChildCellRegion* child : FChildren) child->SetRowOffset(offset);
+  for (const TChildSlot& slot : FChildren) slot.Region->SetRowOffset(offset);
 }
 
 void TCellRegion::AddChild(std::unique_ptr<TChildCellRegion> child) {
-  FChildren.push_back(child.get());
-  FOwned.push_back(std::move(child));
+  TChildCellRegion* region = child.get();
+  FChildren.push_back({region, std::move(child)});
 }
 
 void TChildCellRegion::GetCaption(QString& text) { text = FTask->GetName(); }

@@ -68,13 +68,18 @@ public:
 
   void SetRowOffset(int offset);
   void AddChild(std::unique_ptr<TChildCellRegion> child);
-  TChildCellRegion* Child(int index) const { return FChildren.at(index); }
+  TChildCellRegion* Child(int index) const { return FChildren.at(index).Region; }
   TScheduleTaskGroup* Group() const { return FGroup; }
 
 private:
-  std::vector<TChildCellRegion*> FChildren;
-  // The children not yet handed over.
-  std::vector<std::unique_ptr<TChildCellRegion>> FOwned;
+  // A child, held as well while it is still the region's own (not yet handed over): one list,
+  // as a period makes tens of thousands of regions and each list is a block of the heap.
+  struct TChildSlot {
+    TChildCellRegion* Region;
+    std::unique_ptr<TChildCellRegion> Owned;
+  };
+
+  std::vector<TChildSlot> FChildren;
   TScheduleTaskGroup* FGroup;
 };
 

@@ -226,6 +226,10 @@ TEST_F(SortTest, ColumnListsRefuseTakenNamesAndFindFieldsWhateverTheirCase) {
   EXPECT_EQ(list.IndexOfName(QStringLiteral("P.Nazwa")), 0);
   EXPECT_EQ(list.FindByName(QStringLiteral("P.Nazwa")), nullptr);
   EXPECT_EQ(list.GetColumn(5), nullptr);
+  // Just outside either end there is no column either.
+  EXPECT_EQ(list.GetColumn(list.GetCount()), nullptr);
+  EXPECT_EQ(list.GetColumn(-1), nullptr);
+  EXPECT_EQ(borrowing.GetColumn(1), nullptr);
 }
 
 }  // namespace

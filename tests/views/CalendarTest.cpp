@@ -1178,3 +1178,59 @@ TEST_F(CalendarTest, RegionsLieOverTheirColumnsAndTheirShareOfTheFirstAndLastInE
   }
   calendar->ClearRegions(false);
 }
+
+// A region makes one child per task of its group and owns those it has not handed over: the
+// children a grid's decorators took stay alive with the region gone or cleared, the rest go
+// with it (the sanitizers tell a child freed twice or never).
+TEST_F(CalendarTest, RegionFreesOnlyTheChildrenItStillHolds) {
+  TTestDataBase* db = MakeTasksAndGroups();
+  TTableDst* groupRows = db->AddTable(6100, QStringLiteral(R"({"1":{"id":1,"name":"Narada"}})"));
+  TTableDst* tasks = db->AddTable(
+      6000, QStringLiteral(R"({"1":{"id":1,"name":"A","date_from":"2011-11-14 09:00:00",)"
+                           R"("date_to":"2011-11-14 10:00:00"},)"
+                           R"("2":{"id":2,"name":"B","date_from":"2011-11-14 11:00:00",)"
+                           R"("date_to":"2011-11-14 12:00:00"},)"
+                           R"("3":{"id":3,"name":"C","date_from":"2011-11-14 13:00:00",)"
+                           R"("date_to":"2011-11-14 14:00:00"}})"));
+  std::unique_ptr<TScheduleTaskGroup> group =
+      TScheduleTaskGroup::CreateForGroupRow(groupRows->FindRowById(1));
+  for (qint64 id = 1; id <= 3; ++id)
+    group->Add(std::make_unique<TScheduleTaskData>(tasks->FindRowById(id), 1, 0));
+  struct TCase {
+    const char* name;
+    std::vector<int> handed;
+    bool clearFirst;
+  } const cases[] = {
+      {"none handed over, freed with the region", {}, false},
+      {"the middle one handed over", {1}, false},
+      {"every one handed over", {0, 1, 2}, false},
+      {"one handed over, then cleared", {2}, true},
+      {"none handed over, cleared", {}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto region = std::make_unique<TCellRegion>(group.get());
+    ASSERT_EQ(region->GetChildCount(), 3);
+    EXPECT_EQ(region->GetChild(3), nullptr);
+    EXPECT_EQ(region->GetChild(-1), nullptr);
+    std::vector<std::unique_ptr<TCellRegionAbs>> taken;
+    std::vector<TScheduleTaskData*> takenTasks;
+    for (int i : c.handed) {
+      TChildCellRegion* child = region->Child(i);
+      EXPECT_EQ(child->Task(), group->Task(i));
+      EXPECT_EQ(child->Parent(), region.get());
+      taken.emplace_back(region->GetChild(i));
+      EXPECT_EQ(taken.back().get(), child);
+      takenTasks.push_back(child->Task());
+      // Handed over twice, it is still one child, owned once.
+      EXPECT_EQ(region->GetChild(i), child);
+    }
+    if (c.clearFirst) {
+      region->ClearChildren();
+      EXPECT_EQ(region->GetChildCount(), 0);
+    }
+    region.reset();
+    for (size_t i = 0; i < taken.size(); ++i)
+      EXPECT_EQ(static_cast<TChildCellRegion*>(taken[i].get())->Task(), takenTasks[i]);
+  }
+}
