@@ -191,7 +191,7 @@ const TJsonKeyEntry* TJsonKey::Keep(QStringView text) {
 
 void TJsonKey::Assign(const QString& text) {
   // A node keyed anew may be a row's member: its row now lists it under another key.
-  if (FBits) NoteMadeValuesChange();
+  if (FBits && Text() != text) NoteMadeValuesChange();
   if (text.isEmpty()) {
     if (FBits & kOwned) Release();
     FBits = 0;
@@ -206,7 +206,7 @@ void TJsonKey::Assign(const QString& text) {
 }
 
 void TJsonKey::SetShared(const TJsonKeyEntry* entry) {
-  if (FBits) NoteMadeValuesChange();
+  if (FBits && FBits != quintptr(entry)) NoteMadeValuesChange();
   if (FBits & kOwned) Release();
   FBits = quintptr(entry);
 }
@@ -719,7 +719,8 @@ void TJsonValue::DeferMembers(QByteArray text, int count, bool keysOnce, quint64
   static_assert(sizeof(void*) != 8 || sizeof(TDeferred) <= 48);
   ReadDeferredMembers();
   // Made members are no longer what the node's look-ups find.
-  if (FContainers & kHasObject) NoteMadeValuesChange();
+  if (const TJsonObject* members = FindObject(); members && members->Count() > 0)
+    NoteMadeValuesChange();
   FContainers =
       quintptr(new TDeferred{FContainers, std::move(text), count, keysOnce, layout}) | kDeferred;
   if (count > 0) FKind = TJsonKind::jkObject;

@@ -312,6 +312,8 @@ TEST(JsonParser, MadeMembersChangesAreCountedWhereAKeyMayFindAnotherMember) {
        true},
       {"members moved", [](TRow& row) { row->MoveItem(0, 1); }, true},
       {"members cleared", [](TRow& row) { row->Clear(); }, true},
+      {"a member keyed again as it was",
+       [](TRow& row) { row->FindChild(QStringLiteral("a"))->SetKey(QStringLiteral("a")); }, false},
       {"a member keyed anew",
        [](TRow& row) { row->FindChild(QStringLiteral("a"))->SetKey(QStringLiteral("c")); }, true},
       {"the object given an item", [](TRow& row) { row->AddItem(new TJsonValue); }, true},
