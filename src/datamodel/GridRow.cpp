@@ -3,6 +3,7 @@
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelText.h"
 #include "datamodel/SysTables.h"
+#include "foundation/JsonKeptChanges.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
 
@@ -112,7 +113,11 @@ void TGridColumnList::ResetColumns() {
 
 IGridRow::IGridRow() = default;
 
-IGridRow::~IGridRow() { SetSelected(false); }
+IGridRow::~IGridRow() {
+  SetSelected(false);
+  // Another line may be made where this one was, over another row.
+  NoteMadeValuesChange();
+}
 
 IGridRow::TRare& IGridRow::Rare() {
   if (!FRare) FRare = std::make_unique<TRare>();
@@ -157,6 +162,7 @@ TDataDstAbs* IGridRow::FindColumnValue(const QString& name) const {
 
 void IGridRow::SetRow(TTableRowDstAbs* row) {
   if (FRare && FRare->ownedRow && FRare->ownedRow.get() != row) FRare->ownedRow.reset();
+  if (FRow != row) NoteMadeValuesChange();
   FRow = row;
   FRowId = row ? row->GetRowId() : 0;
 }

@@ -20,6 +20,7 @@
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "editing/ValueSupport.h"
+#include "foundation/JsonKeptChanges.h"
 #include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
 #include "foundation/libGlobalType.h"
@@ -973,6 +974,14 @@ QString TCurrencyData::FormatPairedAmount() const { return FormatFixed(2, FPaire
 // --- dates -------------------------------------------------------------------------------------
 
 void TDateTimeData::Changed() {
+  // Whatever road the date takes, what was found in it is told that it may no longer hold.
+  struct TTellChange {
+    const double& date;
+    const double before;
+    ~TTellChange() {
+      if (date != before) NoteMadeValuesChange();
+    }
+  } tell{FDate, FDate};
   FDate = 0;
   FTextIsJson = true;
   if (FText.isEmpty() || FText == QLatin1String("0")) {

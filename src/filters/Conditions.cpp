@@ -894,12 +894,24 @@ int DayKeyOfToken(QByteArrayView token) {
   return year * 10000 + month * 100 + day;
 }
 
-// The same number of a whole day's date of the years 1 to 9999; false for another date.
+// The same number of a whole day's date of the years 1 to 9999; false for another date. (The
+// proleptic Gregorian calendar's day, as QDate tells it, worked out in a few integer steps: a
+// pass over made rows asks it of every line.)
 bool DayKeyOfDate(double date, int& key) {
   if (!(std::abs(date) < 4e6) || std::floor(date) != date) return false;
-  const QDate day = QDate(1899, 12, 30).addDays(qint64(date));
-  if (!day.isValid() || day.year() < 1 || day.year() > 9999) return false;
-  key = day.year() * 10000 + day.month() * 100 + day.day();
+  // Days from 0000-03-01, in eras of 400 years that begin in March.
+  const qint64 z = qint64(date) + 693899;
+  const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+  const qint64 dayOfEra = z - era * 146097;
+  const qint64 yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const qint64 monthFromMarch = (5 * dayOfYear + 2) / 153;
+  const qint64 day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+  const qint64 month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+  const qint64 year = yearOfEra + era * 400 + (month <= 2);
+  if (year < 1 || year > 9999) return false;
+  key = int(year * 10000 + month * 100 + day);
   return true;
 }
 
@@ -945,33 +957,56 @@ bool ReadsDateTokens(const TDataDstAbs* sample) {
          !static_cast<const TDateTimeData*>(sample)->IsTimeOnly();
 }
 
+// The whole day (yyyymmdd) of the made value of the line's row that a pass finds for the field
+// through the column, where a later pass may trust it while no made value changes; 0 otherwise.
+int MadeDayOf(TLineValue& lineValue, const QString& name, const IGridColumn* column, IGridRow* line,
+              const TTableRowDstAbs* row) {
+  // Only a plain line showing its row's own member of a plain column: what it finds then
+  // follows from the row's list of members and their keys alone.
+  if (typeid(*line) != typeid(TGridRow) || (column->ColumnType != 0 && column->ColumnType != 1) ||
+      column->Name.isEmpty() || column->Name.contains(QLatin1Char('.')))
+    return 0;
+  TDataDstAbs* value = lineValue.Find(line, name);
+  if (!value || typeid(*value) != typeid(TDateTimeData) || value->GetParent() != row ||
+      row->GetItem(lineValue.LastPlace()) != value)
+    return 0;
+  // An empty date passes by IncludeEmpty, which a day does not tell.
+  const double date = value->GetDateTime();
+  int day = 0;
+  return date != 0 && DayKeyOfDate(date, day) ? day : 0;
+}
+
 }  // namespace
 
-// The whole days a field's members kept as text hold in the lines of a grid data, found once for
-// every later period on the field: per line by its place, the line, its row and the day (0 where
-// the line is tested otherwise). A row that still keeps its text keeps the token the day was read
-// from: its members are read only once, and are no longer kept then. (Twenty bytes a line: new
-// memory is costly to touch.)
+// The whole days a field's members hold in the lines of a grid data, found once for every later
+// period on the field: per line by its place, the line, its row and the day (0 where the line is
+// tested otherwise), negative where it was found in a made value. A row that still keeps its text
+// keeps the token the day was read from: its members are read only once, and are no longer kept
+// then. A made value's day holds while no made value changes. (Twenty bytes a line: new memory
+// is costly to touch.)
 class TFieldDateTimeCondition::TDayKeys : public TLineDerivedDataAbs {
 public:
-  // The day of the line at the place, where it is still that row's.
+  // The day read from the token of the line at the place, where it is still that row's.
   int DayAt(size_t at, const IGridRow* line) const {
     const TTableRowDstAbs* row = rows[at];
-    return days[at] && line->GetRow() == row && row->HasDeferredMembers() ? days[at] : 0;
+    return days[at] > 0 && line->GetRow() == row && row->HasDeferredMembers() ? days[at] : 0;
   }
   // The day of the line at the place, where the line is still there and every day was found or
   // checked while the kept texts stood as they are: a grid line keeps the row it was made for,
-  // and a row that kept its text then keeps it still.
-  int DayUnchangedAt(size_t at, const IGridRow* line) const {
-    return lines[at] == line ? days[at] : 0;
+  // and a row that kept its text then keeps it still. A day of a made value needs the made
+  // values to have stood as they are as well (`madeUnchanged`).
+  int DayUnchangedAt(size_t at, const IGridRow* line, bool madeUnchanged) const {
+    const int day = lines[at] == line ? days[at] : 0;
+    return day > 0 ? day : madeUnchanged ? -day : 0;
   }
   std::vector<const IGridRow*> lines;
   std::vector<const TTableRowDstAbs*> rows;
   std::vector<qint32> days;
   // Whether every day was found or checked while the count of changes of kept texts stood at
-  // `checkedAt`.
+  // `checkedAt` and that of made values at `madeAt`.
   bool checked = false;
   quint64 checkedAt = 0;
+  quint64 madeAt = 0;
   // What the days were found through: the lines' columns, the field's column there (with its
   // kind and name then) and the rows' table.
   TGridColumnList* columns = nullptr;
@@ -1067,13 +1102,15 @@ int TFieldDateTimeCondition::KeptDayOf(IGridRow* line) {
   int day = 0;
   if (row && line->GetColumns() == FDays->columns && row->GetTable() == FDays->table) {
     QByteArrayView token;
-    if (ReadsDateTokens(FRowValue.FindKeptToken(line, FDefinition->Name, token)))
+    if (!row->HasDeferredMembers())
+      day = -MadeDayOf(FRowValue, FDefinition->Name, FDays->column, line, row);
+    else if (ReadsDateTokens(FRowValue.FindKeptToken(line, FDefinition->Name, token)))
       day = DayKeyOfToken(token);
   }
   FDays->lines[size_t(at)] = line;
   FDays->rows[size_t(at)] = row;
   FDays->days[size_t(at)] = day;
-  return day;
+  return day < 0 ? -day : day;
 }
 
 void TFieldDateTimeCondition::AddPassingLines(TGridDataAbs& lines, TPObjectList& passing,
@@ -1082,17 +1119,19 @@ void TFieldDateTimeCondition::AddPassingLines(TGridDataAbs& lines, TPObjectList&
   const TPObjectList& list = lines.GetRows();
   const int count = list.Count();
   const quint64 changes = KeptMembersChanges();
+  const quint64 made = MadeValuesChanges();
   // The days found so far, of the first `known` lines (none until a line's test has found
   // what the pass's lines keep).
   const TDayKeys* days = nullptr;
   size_t known = 0;
   // Nothing kept as text changed since the days were last all checked: a line still at its
-  // place tells its day without a look at it or at its row.
-  bool unchanged = false;
+  // place tells its day without a look at it or at its row; nor any made value
+  // (`madeUnchanged`): a line over a made row does so too.
+  bool unchanged = false, madeUnchanged = false;
   for (int i = 0; i < count; ++i) {
     auto* line = static_cast<IGridRow*>(list.begin()[i]);
     if (unchanged && size_t(i) < known) {
-      if (const int day = days->DayUnchangedAt(size_t(i), line)) {
+      if (const int day = days->DayUnchangedAt(size_t(i), line, madeUnchanged)) {
         if (DayPasses(day)) passing.Add(line);
         continue;
       }
@@ -1118,13 +1157,15 @@ void TFieldDateTimeCondition::AddPassingLines(TGridDataAbs& lines, TPObjectList&
     known = days ? days->rows.size() : 0;
     unchanged =
         days && days->checked && days->checkedAt == changes && KeptMembersChanges() == changes;
+    madeUnchanged = unchanged && days->madeAt == made && MadeValuesChanges() == made;
     if (passes) passing.Add(line);
   }
   // Every line's day was found or checked in this pass: the next pass may trust them while
-  // nothing kept changes.
+  // nothing kept changes (and those of made values while no made value changes).
   if (days && FDays == days) {
     FDays->checked = KeptMembersChanges() == changes && known == size_t(count);
     FDays->checkedAt = changes;
+    FDays->madeAt = MadeValuesChanges() == made ? made : ~quint64(0);
   }
 }
 

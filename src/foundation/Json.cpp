@@ -190,6 +190,8 @@ const TJsonKeyEntry* TJsonKey::Keep(QStringView text) {
 }
 
 void TJsonKey::Assign(const QString& text) {
+  // A node keyed anew may be a row's member: its row now lists it under another key.
+  if (FBits && Text() != text) NoteMadeValuesChange();
   if (text.isEmpty()) {
     if (FBits & kOwned) Release();
     FBits = 0;
@@ -204,6 +206,7 @@ void TJsonKey::Assign(const QString& text) {
 }
 
 void TJsonKey::SetShared(const TJsonKeyEntry* entry) {
+  if (FBits && FBits != quintptr(entry)) NoteMadeValuesChange();
   if (FBits & kOwned) Release();
   FBits = quintptr(entry);
 }
@@ -389,6 +392,7 @@ void TJsonObject::Clear() {
   FCount = 0;
   FCapacity = 0;
   const std::unique_ptr<QList<TJsonValue*>> unlisted = std::move(FUnlisted);
+  if (count > 0) NoteMadeValuesChange();
   for (int i = 0; i < count; ++i) FreeChild(members[i]);
   if (members) TNodePool::Free(members, bytes);
   if (unlisted) {
@@ -424,6 +428,7 @@ void MoveElement(T* items, int from, int to) {
 
 void TJsonObject::Move(int from, int to) {
   if (from < 0 || to < 0 || from >= FCount || to >= FCount || from == to) return;
+  NoteMadeValuesChange();
   TIndex index(FList, FCapacity);
   MoveElement(FList, from, to);
   if (!index) return;
@@ -442,6 +447,7 @@ void TJsonObject::Move(int from, int to) {
 void TJsonObject::Remove(TJsonValue* child) {
   const int position = IndexOf(child);
   if (position < 0) return;
+  NoteMadeValuesChange();
   TIndex index(FList, FCapacity);
   if (index) {
     const quint32 value = quint32(position) + 1;
@@ -677,7 +683,7 @@ double TJsonValue::GetDateTime() const {
 }
 
 void TJsonValue::SetDateTime(double value) {
-  FKind = TJsonKind::jkString;
+  LeaveKind(FKind, TJsonKind::jkString);
   SetText(DateToJsonText(value));
 }
 
@@ -712,6 +718,9 @@ void TJsonValue::DeferMembers(QByteArray text, int count, bool keysOnce, quint64
   // A kept row costs the pool's class of 48 bytes, the layout included.
   static_assert(sizeof(void*) != 8 || sizeof(TDeferred) <= 48);
   ReadDeferredMembers();
+  // Made members are no longer what the node's look-ups find.
+  if (const TJsonObject* members = FindObject(); members && members->Count() > 0)
+    NoteMadeValuesChange();
   FContainers =
       quintptr(new TDeferred{FContainers, std::move(text), count, keysOnce, layout}) | kDeferred;
   if (count > 0) FKind = TJsonKind::jkObject;
@@ -720,10 +729,15 @@ void TJsonValue::DeferMembers(QByteArray text, int count, bool keysOnce, quint64
 namespace {
 
 std::atomic<quint64> KeptChanges{0};
+std::atomic<quint64> MadeChanges{0};
 
 }  // namespace
 
 quint64 KeptMembersChanges() { return KeptChanges.load(std::memory_order_relaxed); }
+
+quint64 MadeValuesChanges() { return MadeChanges.load(std::memory_order_relaxed); }
+
+void NoteMadeValuesChange() { MadeChanges.fetch_add(1, std::memory_order_relaxed); }
 
 void TJsonValue::ReadDeferred() const {
   KeptChanges.fetch_add(1, std::memory_order_relaxed);
@@ -823,7 +837,7 @@ bool TJsonValue::AddChild(TJsonValue* child) {
 }
 
 int TJsonValue::AddItem(TJsonValue* child) {
-  FKind = TJsonKind::jkArray;
+  LeaveKind(FKind, TJsonKind::jkArray);
   child->FParent = this;
   return GetArray()->Add(child);
 }
@@ -986,22 +1000,22 @@ void TJsonValue::SetNotOwner(bool flag) {
 }
 
 void TJsonValue::SetString(const QString& text) {
-  FKind = TJsonKind::jkString;
+  LeaveKind(FKind, TJsonKind::jkString);
   SetText(text);
 }
 
 void TJsonValue::SetInt64(qint64 value) {
-  FKind = TJsonKind::jkLiteral;
+  LeaveKind(FKind, TJsonKind::jkLiteral);
   SetText(QString::number(value));
 }
 
 void TJsonValue::SetNumber(double value) {
-  FKind = TJsonKind::jkLiteral;
+  LeaveKind(FKind, TJsonKind::jkLiteral);
   SetText(FormatNumber(value));
 }
 
 void TJsonValue::SetBoolean(bool value) {
-  FKind = TJsonKind::jkLiteral;
+  LeaveKind(FKind, TJsonKind::jkLiteral);
   SetText(value ? QStringLiteral("1") : QString());
 }
 

@@ -13,6 +13,7 @@
 #include <typeinfo>
 
 #include "foundation/Json.h"
+#include "foundation/JsonKeptChanges.h"
 #include "foundation/JsonKeptSteps.h"
 #include "foundation/JsonKeptText.h"
 #include "foundation/libMessages.h"
@@ -795,7 +796,7 @@ private:
   // SetKind and SetText. A plain node takes the text without a copy: the same comparison and
   // the same notification as its SetText, which nobody overrides there.
   void Assign(TJsonValue* target, TJsonKind kind, QString&& text) {
-    target->FKind = kind;
+    LeaveKind(target->FKind, kind);
     if (!target->IsPlain()) {
       target->SetText(text);
       slab.Forget(text);
@@ -1048,8 +1049,8 @@ void TJsonParser::ReadKeptValue(QByteArrayView value, TJsonValue* target) {
   try {
     QString text;
     ReadKeptText(value, text);
-    target->FKind =
-        !value.isEmpty() && value.front() == '"' ? TJsonKind::jkString : TJsonKind::jkLiteral;
+    LeaveKind(target->FKind, !value.isEmpty() && value.front() == '"' ? TJsonKind::jkString
+                                                                      : TJsonKind::jkLiteral);
     if (!target->IsPlain()) {
       target->SetText(text);
       return;

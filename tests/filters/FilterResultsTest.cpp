@@ -1169,6 +1169,8 @@ TEST_F(KeptDaysFilterTest, PeriodsOfWholeDaysKeepTheRowsTheirValuesPass) {
       {"1900-01-01", "1900-01-02", 1, false}, {"1899-12-31", "1900-01-01", 1, false},
       {"1899-12-30", "2018-04-01", 2, false}, {"9999-12-31", "9999-12-31", 1, false},
       {"2018-06-30", "9999-12-31", 3, false}, {"2018-04-01 00:00:01", "2018-07-01", 1, false},
+      {"2016-02-29", "2016-03-01", 1, false}, {"2000-02-29", "2000-03-01", 1, false},
+      {"1900-02-28", "1900-03-01", 4, false}, {"2100-02-28", "2100-03-01", 2, false},
   };
   for (bool made : {false, true}) {
     if (made) MakeValues();
@@ -1343,4 +1345,79 @@ TEST_F(KeptDaysFilterTest, APeriodFilteredAgainSeesDaysChangedThroughTheLinesInB
   EXPECT_FALSE(shown.contains(QStringLiteral("21")));
   EXPECT_TRUE(shown.contains(QStringLiteral("17")));
   EXPECT_FALSE(shown.contains(QStringLiteral("22")));
+}
+
+TEST_F(KeptDaysFilterTest, APeriodFilteredAgainOverMadeRowsSeesEveryRoadADayChangesBy) {
+  TGridDataAbs* all = model->GetGrid();
+  ASSERT_EQ(all->GetRowCount(), 36);
+  // A row of the table that no line shows.
+  const QByteArray row(R"({"38":{"id":38,"symbol":"A","uwagi":"x","data":"2019-03-01"}})");
+  ASSERT_TRUE(TJsonParser::ParseUtf8(row, &table));
+  TTableRowDstAbs* added = table.FindRowById(38);
+  ASSERT_NE(added, nullptr);
+  MakeValues();
+  auto lineOf = [all](qint64 id) -> IGridRow* {
+    for (int i = 0; i < all->GetRowCount(); ++i)
+      if (all->GetRow(i)->GetRow()->GetRowId() == id) return all->GetRow(i);
+    return nullptr;
+  };
+  auto valueOf = [&lineOf](qint64 id) -> TDataDstAbs* {
+    IGridRow* line = lineOf(id);
+    return line ? line->GetRow()->FindValue(QStringLiteral("data")) : nullptr;
+  };
+  auto dateOf = [](const char* day) { return JsonTextToDate(QString::fromLatin1(day)); };
+  // Each change takes a row's day into the second quarter of 2018 or out of it, after the same
+  // periods were filtered twice over unchanged lines (the second time told by the days the first
+  // found), and before they are filtered again.
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      {"set as a date", [&] { valueOf(21)->SetDateTime(dateOf("2017-01-01")); }},
+      {"set as text", [&] { valueOf(17)->SetText(QStringLiteral("2018-05-08")); }},
+      {"set as a number", [&] { valueOf(22)->SetAsFloat(dateOf("2019-01-01")); }},
+      {"made null", [&] { valueOf(23)->Clear(); }},
+      {"assigned from another row's value",
+       [&] {
+         TDataDstAbs* value = valueOf(24);
+         value->AssignValue(valueOf(1), value->GetDefinition());
+       }},
+      {"its line given another row", [&] { lineOf(25)->SetRow(table.FindRowById(2)); }},
+      {"a line's row replaced by a row no line shows", [&] { lineOf(14)->SetRow(added); }},
+      {"the member removed", [&] { lineOf(15)->GetRow()->Remove(valueOf(15)); }},
+      {"the member keyed anew", [&] { valueOf(16)->SetKey(QStringLiteral("inna")); }},
+      {"every member of the row freed", [&] { lineOf(12)->GetRow()->TJsonValue::Clear(); }},
+  };
+  const struct {
+    const char* from;
+    const char* to;
+    quint8 code;
+  } periods[] = {{"2018-04-01", "2018-07-01", 1}, {"2018-04-01", "2018-07-01", 4}};
+  auto check = [&](const std::string& when) {
+    for (const auto& p : periods) {
+      SCOPED_TRACE(std::string(p.from) + " " + p.to + " code " + std::to_string(p.code) + when);
+      std::unique_ptr<ICondition> condition = Period("data", p.from, p.to, p.code);
+      model->SetCondition(condition.get(), false, true);
+      const QString shown = Shown();
+      model->SetCondition(nullptr, false, true);
+      ASSERT_EQ(model->GetGrid(), all);
+      // Each line tested alone, outside a pass.
+      QStringList passing;
+      for (int i = 0; i < all->GetRowCount(); ++i)
+        if (condition->Matches(all->GetRow(i)))
+          passing << QString::number(all->GetRow(i)->GetRow()->GetRowId());
+      EXPECT_EQ(shown, passing.join(u','));
+    }
+  };
+  for (const auto& change : changes) {
+    check(std::string(" before ") + change.name);
+    check(std::string(" again before ") + change.name);
+    change.change();
+    check(std::string(" after ") + change.name);
+  }
+  // What the changes did, told apart from the filters.
+  const QStringList shown = ShownInTheQuarter();
+  for (const char* id : {"17", "24"}) EXPECT_TRUE(shown.contains(QLatin1String(id))) << id;
+  for (const char* id : {"21", "22", "23", "25", "14", "38", "15", "16", "12"})
+    EXPECT_FALSE(shown.contains(QLatin1String(id))) << id;
 }

@@ -280,6 +280,56 @@ TEST(JsonParser, KeptTextChangesAreCountedWhenANodeStopsKeepingItsText) {
   }
 }
 
+// What is found in a made object's members by their keys holds while the count of changes of
+// made values stands still: it moves whenever the member a key finds may be another, and adding
+// members under new keys, or making and keying new nodes, moves nothing.
+TEST(JsonParser, MadeMembersChangesAreCountedWhereAKeyMayFindAnotherMember) {
+  using TRow = std::unique_ptr<TJsonValue>;
+  const struct {
+    const char* name;
+    std::function<void(TRow&)> act;
+    bool moves;
+  } cases[] = {
+      {"nothing", [](TRow&) {}, false},
+      {"a member asked for by its key",
+       [](TRow& row) { EXPECT_NE(row->FindChild(QStringLiteral("a")), nullptr); }, false},
+      {"a member added under a new key",
+       [](TRow& row) {
+         TJsonValue* child = row->NewChild(QStringLiteral("c"));
+         EXPECT_TRUE(row->AddChild(child));
+       },
+       false},
+      {"a plain member's text set",
+       [](TRow& row) { row->FindChild(QStringLiteral("b"))->SetString(QStringLiteral("z")); },
+       false},
+      {"a new node keyed",
+       [](TRow&) {
+         TJsonValue node;
+         node.SetKey(QStringLiteral("a"));
+       },
+       false},
+      {"a member removed", [](TRow& row) { row->Remove(row->FindChild(QStringLiteral("a"))); },
+       true},
+      {"members moved", [](TRow& row) { row->MoveItem(0, 1); }, true},
+      {"members cleared", [](TRow& row) { row->Clear(); }, true},
+      {"a member keyed again as it was",
+       [](TRow& row) { row->FindChild(QStringLiteral("a"))->SetKey(QStringLiteral("a")); }, false},
+      {"a member keyed anew",
+       [](TRow& row) { row->FindChild(QStringLiteral("a"))->SetKey(QStringLiteral("c")); }, true},
+      {"the object given an item", [](TRow& row) { row->AddItem(new TJsonValue); }, true},
+      {"the object given a text", [](TRow& row) { row->SetString(QStringLiteral("x")); }, true},
+      {"freed", [](TRow& row) { row.reset(); }, true},
+  };
+  for (const auto& c : cases) {
+    auto row = std::make_unique<TJsonValue>();
+    ASSERT_TRUE(TJsonParser::ParseUtf8(R"({"a":"2018-05-01","b":"y"})", row.get()));
+    ASSERT_EQ(row->Count(), 2);
+    const quint64 before = MadeValuesChanges();
+    c.act(row);
+    EXPECT_EQ(MadeValuesChanges() != before, c.moves) << c.name;
+  }
+}
+
 // A row whose members hold arrays and objects reads, every way it can be asked, what the parse
 // reads at once; the parse goes on after it, or ends, as it would have.
 TEST(JsonParser, ARowWithNestedMembersReadsEveryWayAsItWouldHaveAtOnce) {
