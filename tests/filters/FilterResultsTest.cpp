@@ -1151,6 +1151,48 @@ protected:
     model->SetCondition(nullptr, false, true);
     return shown;
   }
+
+  // The line showing the row of the id.
+  IGridRow* LineOf(qint64 id) {
+    TGridDataAbs* all = model->GetGrid();
+    for (int i = 0; i < all->GetRowCount(); ++i)
+      if (all->GetRow(i)->GetRow()->GetRowId() == id) return all->GetRow(i);
+    return nullptr;
+  }
+
+  struct TChange {
+    const char* name;
+    std::function<void()> change;
+  };
+  // Each change comes after the same periods were filtered twice over unchanged lines (the
+  // second time told by the days the first found) and before they are filtered again: each
+  // time the lines shown are the rows `passing` tells for the condition.
+  void FilterAroundChanges(const std::vector<TChange>& changes,
+                           const std::function<QString(ICondition*)>& passing) {
+    TGridDataAbs* all = model->GetGrid();
+    const struct {
+      const char* from;
+      const char* to;
+      quint8 code;
+    } periods[] = {{"2018-04-01", "2018-07-01", 1}, {"2018-04-01", "2018-07-01", 4}};
+    auto check = [&](const std::string& when) {
+      for (const auto& p : periods) {
+        SCOPED_TRACE(std::string(p.from) + " " + p.to + " code " + std::to_string(p.code) + when);
+        std::unique_ptr<ICondition> condition = Period("data", p.from, p.to, p.code);
+        model->SetCondition(condition.get(), false, true);
+        const QString shown = Shown();
+        model->SetCondition(nullptr, false, true);
+        ASSERT_EQ(model->GetGrid(), all);
+        EXPECT_EQ(shown, passing(condition.get()));
+      }
+    };
+    for (const auto& change : changes) {
+      check(std::string(" before ") + change.name);
+      check(std::string(" again before ") + change.name);
+      change.change();
+      check(std::string(" after ") + change.name);
+    }
+  }
 };
 
 }  // namespace
@@ -1285,61 +1327,31 @@ TEST_F(KeptDaysFilterTest, PeriodsKeepTheRowsTheirValuesPassWhenLinesAndRowsChan
 }
 
 TEST_F(KeptDaysFilterTest, APeriodFilteredAgainSeesDaysChangedThroughTheLinesInBetween) {
-  TGridDataAbs* all = model->GetGrid();
-  ASSERT_EQ(all->GetRowCount(), 36);
-  auto lineOf = [all](qint64 id) -> IGridRow* {
-    for (int i = 0; i < all->GetRowCount(); ++i)
-      if (all->GetRow(i)->GetRow()->GetRowId() == id) return all->GetRow(i);
-    return nullptr;
-  };
-  auto moveDay = [this, &lineOf](qint64 id, const char* day) {
+  ASSERT_EQ(model->GetGrid()->GetRowCount(), 36);
+  auto moveDay = [this](qint64 id, const char* day) {
     const double date = JsonTextToDate(QString::fromLatin1(day));
-    IGridRow* line = lineOf(id);
+    IGridRow* line = LineOf(id);
     ASSERT_NE(line, nullptr);
     TDataDstAbs* value = line->FindValueByName(QStringLiteral("data"));
     ASSERT_NE(value, nullptr);
     value->SetDateTime(date);
     apart->FindRowById(id)->GetValueByName(QStringLiteral("data"))->SetDateTime(date);
   };
-  // Each change comes after the same periods were filtered twice over unchanged lines, the
-  // second time told by the days the first found, and before they are filtered again.
-  const struct {
-    const char* name;
-    std::function<void()> change;
-  } changes[] = {
-      {"a kept row's day moved out of the period through its line",
-       [&] { moveDay(21, "2017-01-01"); }},
-      {"a kept row's day moved into it through its line", [&] { moveDay(17, "2018-05-08"); }},
-      {"a kept row's values made, its day as it was",
-       [&] {
-         IGridRow* line = lineOf(22);
-         ASSERT_NE(line, nullptr);
-         line->GetRow()->GetValueCount();
-         ASSERT_FALSE(line->GetRow()->HasDeferredMembers());
-       }},
-      {"a made row's day moved out of the period", [&] { moveDay(22, "2019-01-01"); }},
-  };
-  const struct {
-    const char* from;
-    const char* to;
-    quint8 code;
-  } periods[] = {{"2018-04-01", "2018-07-01", 1}, {"2018-04-01", "2018-07-01", 4}};
-  auto check = [&](const std::string& when) {
-    for (const auto& p : periods) {
-      SCOPED_TRACE(std::string(p.from) + " " + p.to + " code " + std::to_string(p.code) + when);
-      std::unique_ptr<ICondition> condition = Period("data", p.from, p.to, p.code);
-      model->SetCondition(condition.get(), false, true);
-      EXPECT_EQ(Shown(), Passing(condition.get()));
-      model->SetCondition(nullptr, false, true);
-      ASSERT_EQ(model->GetGrid(), all);
-    }
-  };
-  for (const auto& change : changes) {
-    check(std::string(" before ") + change.name);
-    check(std::string(" again before ") + change.name);
-    change.change();
-    check(std::string(" after ") + change.name);
-  }
+  FilterAroundChanges(
+      {
+          {"a kept row's day moved out of the period through its line",
+           [&] { moveDay(21, "2017-01-01"); }},
+          {"a kept row's day moved into it through its line", [&] { moveDay(17, "2018-05-08"); }},
+          {"a kept row's values made, its day as it was",
+           [&] {
+             IGridRow* line = LineOf(22);
+             ASSERT_NE(line, nullptr);
+             line->GetRow()->GetValueCount();
+             ASSERT_FALSE(line->GetRow()->HasDeferredMembers());
+           }},
+          {"a made row's day moved out of the period", [&] { moveDay(22, "2019-01-01"); }},
+      },
+      [this](ICondition* condition) { return Passing(condition); });
   // What the changes did, told apart from the made values.
   const QStringList shown = ShownInTheQuarter();
   EXPECT_FALSE(shown.contains(QStringLiteral("21")));
@@ -1356,65 +1368,37 @@ TEST_F(KeptDaysFilterTest, APeriodFilteredAgainOverMadeRowsSeesEveryRoadADayChan
   TTableRowDstAbs* added = table.FindRowById(38);
   ASSERT_NE(added, nullptr);
   MakeValues();
-  auto lineOf = [all](qint64 id) -> IGridRow* {
-    for (int i = 0; i < all->GetRowCount(); ++i)
-      if (all->GetRow(i)->GetRow()->GetRowId() == id) return all->GetRow(i);
-    return nullptr;
-  };
-  auto valueOf = [&lineOf](qint64 id) -> TDataDstAbs* {
-    IGridRow* line = lineOf(id);
+  auto valueOf = [this](qint64 id) -> TDataDstAbs* {
+    IGridRow* line = LineOf(id);
     return line ? line->GetRow()->FindValue(QStringLiteral("data")) : nullptr;
   };
   auto dateOf = [](const char* day) { return JsonTextToDate(QString::fromLatin1(day)); };
-  // Each change takes a row's day into the second quarter of 2018 or out of it, after the same
-  // periods were filtered twice over unchanged lines (the second time told by the days the first
-  // found), and before they are filtered again.
-  const struct {
-    const char* name;
-    std::function<void()> change;
-  } changes[] = {
-      {"set as a date", [&] { valueOf(21)->SetDateTime(dateOf("2017-01-01")); }},
-      {"set as text", [&] { valueOf(17)->SetText(QStringLiteral("2018-05-08")); }},
-      {"set as a number", [&] { valueOf(22)->SetAsFloat(dateOf("2019-01-01")); }},
-      {"made null", [&] { valueOf(23)->Clear(); }},
-      {"assigned from another row's value",
-       [&] {
-         TDataDstAbs* value = valueOf(24);
-         value->AssignValue(valueOf(1), value->GetDefinition());
-       }},
-      {"its line given another row", [&] { lineOf(25)->SetRow(table.FindRowById(2)); }},
-      {"a line's row replaced by a row no line shows", [&] { lineOf(14)->SetRow(added); }},
-      {"the member removed", [&] { lineOf(15)->GetRow()->Remove(valueOf(15)); }},
-      {"the member keyed anew", [&] { valueOf(16)->SetKey(QStringLiteral("inna")); }},
-      {"every member of the row freed", [&] { lineOf(12)->GetRow()->TJsonValue::Clear(); }},
-  };
-  const struct {
-    const char* from;
-    const char* to;
-    quint8 code;
-  } periods[] = {{"2018-04-01", "2018-07-01", 1}, {"2018-04-01", "2018-07-01", 4}};
-  auto check = [&](const std::string& when) {
-    for (const auto& p : periods) {
-      SCOPED_TRACE(std::string(p.from) + " " + p.to + " code " + std::to_string(p.code) + when);
-      std::unique_ptr<ICondition> condition = Period("data", p.from, p.to, p.code);
-      model->SetCondition(condition.get(), false, true);
-      const QString shown = Shown();
-      model->SetCondition(nullptr, false, true);
-      ASSERT_EQ(model->GetGrid(), all);
-      // Each line tested alone, outside a pass.
-      QStringList passing;
-      for (int i = 0; i < all->GetRowCount(); ++i)
-        if (condition->Matches(all->GetRow(i)))
-          passing << QString::number(all->GetRow(i)->GetRow()->GetRowId());
-      EXPECT_EQ(shown, passing.join(u','));
-    }
-  };
-  for (const auto& change : changes) {
-    check(std::string(" before ") + change.name);
-    check(std::string(" again before ") + change.name);
-    change.change();
-    check(std::string(" after ") + change.name);
-  }
+  // Each change takes a row's day into the second quarter of 2018 or out of it; the lines shown
+  // are those each line's own test passes, outside a pass.
+  FilterAroundChanges(
+      {
+          {"set as a date", [&] { valueOf(21)->SetDateTime(dateOf("2017-01-01")); }},
+          {"set as text", [&] { valueOf(17)->SetText(QStringLiteral("2018-05-08")); }},
+          {"set as a number", [&] { valueOf(22)->SetAsFloat(dateOf("2019-01-01")); }},
+          {"made null", [&] { valueOf(23)->Clear(); }},
+          {"assigned from another row's value",
+           [&] {
+             TDataDstAbs* value = valueOf(24);
+             value->AssignValue(valueOf(1), value->GetDefinition());
+           }},
+          {"its line given another row", [&] { LineOf(25)->SetRow(table.FindRowById(2)); }},
+          {"a line's row replaced by a row no line shows", [&] { LineOf(14)->SetRow(added); }},
+          {"the member removed", [&] { LineOf(15)->GetRow()->Remove(valueOf(15)); }},
+          {"the member keyed anew", [&] { valueOf(16)->SetKey(QStringLiteral("inna")); }},
+          {"every member of the row freed", [&] { LineOf(12)->GetRow()->TJsonValue::Clear(); }},
+      },
+      [all](ICondition* condition) {
+        QStringList passing;
+        for (int i = 0; i < all->GetRowCount(); ++i)
+          if (condition->Matches(all->GetRow(i)))
+            passing << QString::number(all->GetRow(i)->GetRow()->GetRowId());
+        return passing.join(u',');
+      });
   // What the changes did, told apart from the filters.
   const QStringList shown = ShownInTheQuarter();
   for (const char* id : {"17", "24"}) EXPECT_TRUE(shown.contains(QLatin1String(id))) << id;
