@@ -9,12 +9,14 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "datamodel/GridRow.h"
 #include "foundation/Listeners.h"
+#include "foundation/NodePool.h"
 #include "foundation/libGlobalType.h"
 #include "platform/PLists.h"
 
@@ -330,6 +332,11 @@ private:
 // reached from the row.
 class TGridRow : public IGridRow {
 public:
+  // A browse makes a line for every row of its answer at once: they come from the node pool
+  // beside the rows, without a search of the general heap's bins and its page faults.
+  static void* operator new(std::size_t size) { return TNodePool::Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) { TNodePool::Free(memory, size); }
+
   TDataDstAbs* GetValueForColumn(IGridColumn* column) override;
   // A copy of the table row's "id" value; nullptr without a table row or an "id".
   std::unique_ptr<TJsonValue> GetIdJson() const;
