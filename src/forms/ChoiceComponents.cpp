@@ -43,10 +43,10 @@ void ShowText(QLineEdit* edit, const QString& text) {
 class TListKeys : public TKeyListenerAdapter {
 public:
   explicit TListKeys(TComboBoxComponentText* component) : FComponent(component) {}
-  void KeyDown(Word& key, TShiftState) override {
+  void KeyDown(Word& key, TShiftState shift) override {
     // The Escape that closes the drop-down is spent: the window around the edit never sees it.
     const bool closesDropDown = key == VK_ESCAPE && FComponent->IsDroppedDown();
-    FComponent->Navigate(key);
+    FComponent->Navigate(key, shift);
     if (closesDropDown) key = 0;
   }
   void KeyUp(Word& key, TShiftState) override {
@@ -195,20 +195,23 @@ void TComboBoxComponentText::FilterByText() {
   FEdit->setFocus();
 }
 
-void TComboBoxComponentText::Navigate(Word key) {
+int TComboBoxComponentText::ShownChoiceRow() const {
+  TChoiceData* choice = Choice();
+  const int chosen = choice ? static_cast<int>(FShown.indexOf(choice->GetItemIndex())) : -1;
+  const bool shown = chosen >= 0 && FEdit && FEdit->text() == FItems.value(FShown.at(chosen));
+  return shown ? chosen : -1;
+}
+
+void TComboBoxComponentText::Navigate(Word key, TShiftState shift) {
   if (!FList) return;
   const int count = FList->count();
   switch (key) {
-    case VK_ESCAPE: {
+    case VK_ESCAPE:
       // Escape takes nothing: the entry the arrows marked goes back to the one the field shows,
       // which reading the field would otherwise take.
-      TChoiceData* choice = Choice();
-      const int chosen = choice ? static_cast<int>(FShown.indexOf(choice->GetItemIndex())) : -1;
-      const bool shown = chosen >= 0 && FEdit && FEdit->text() == FItems.value(FShown.at(chosen));
-      FList->setCurrentRow(shown ? chosen : -1);
+      FList->setCurrentRow(ShownChoiceRow());
       CloseDropDown();
       break;
-    }
     case VK_TAB:
       CloseDropDown();
       break;
@@ -218,6 +221,15 @@ void TComboBoxComponentText::Navigate(Word key) {
       break;
     case VK_UP:
     case VK_DOWN: {
+      // Alt with an arrow only opens the list, marking the entry the field shows, as every
+      // drop-down does: the next Down then marks the entry after it.
+      if (shift & ssAlt) {
+        if (!IsDroppedDown()) {
+          FList->setCurrentRow(ShownChoiceRow());
+          DropDown();
+        }
+        break;
+      }
       if (!IsDroppedDown()) DropDown();
       if (count == 0) break;
       const int row = FList->currentRow();

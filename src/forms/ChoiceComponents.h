@@ -61,12 +61,14 @@ public:
   // What the edit's keys do, also called by tests through the edit's events.
   void ShowFullList();
   void FilterByText();
-  void Navigate(Word key);
+  void Navigate(Word key, TShiftState shift = 0);
   // The entry at the shown position becomes the value's choice.
   void ChooseEntry(int shownIndex);
 
 private:
   TChoiceData* Choice() const;
+  // The shown position of the entry the field reads; -1 when it shows none of them.
+  int ShownChoiceRow() const;
   void LoadItems();
   void ShowEntries(const QList<int>& entries);
   void DropDown();

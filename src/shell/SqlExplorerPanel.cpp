@@ -479,6 +479,8 @@ void TExplorerPanel::RunQuery() {
     ShowError(QStringLiteral("Nie wybrano źródła danych!"));
     return;
   }
+  // The completion list offered while typing would stand over the result.
+  if (FEditor && FEditor->isListActive()) FEditor->cancelList();
   const QString sql = GetSqlText();
   Log(QStringLiteral("------------------- ") +
       QLocale(QLocale::Polish, QLocale::Poland)
@@ -491,6 +493,8 @@ void TExplorerPanel::RunQuery() {
       Log(QStringLiteral("Zapytanie zwróciło ") + QString::number(table->Count()) +
           QStringLiteral(" wierszy"));
       ShowResult(std::move(table));
+      // The rows come to the front, also where the messages were looked at last.
+      if (FResultTabs) FResultTabs->ShowPageAt(0);
     }
   } catch (const TSqlException& error) {
     Log(QStringLiteral("Nieudane wykonanie zapytania: ") + error.Message());
@@ -604,7 +608,12 @@ TExplorerProxy::~TExplorerProxy() = default;
 qintptr TExplorerProxy::GetKey() { return FSerialKey; }
 
 void TExplorerProxy::Show() {
-  if (FPanel) FPanel->show();
+  if (!FPanel) return;
+  const bool hidden = FPanel->isHidden();
+  FPanel->show();
+  // As a browse's grid does, the editor takes the keys when the tab comes up: the menu that
+  // opened it keeps none.
+  if (hidden && FPanel->Editor()) FPanel->Editor()->setFocus(Qt::OtherFocusReason);
 }
 
 void TExplorerProxy::PlaceIn(QWidget* host) {

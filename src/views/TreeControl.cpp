@@ -197,6 +197,14 @@ int TTreeController::IndexOfRowNode(TRowNode* aNode) const {
   return line < lines.size() ? int(line) : -1;
 }
 
+int TTreeController::LineOfRowId(qint64 aRowId) const {
+  if (aRowId == 0) return -1;
+  const TTreeLines& lines = Lines();
+  const size_t line =
+      lines.FindFirst([aRowId](TControllerNode* node) { return node->GetId() == aRowId; });
+  return line < lines.size() ? int(line) : -1;
+}
+
 int TTreeController::LineOfNode(const TControllerNode* aNode, int aLineHint) const {
   const size_t line = Lines().size() ? FindLine(aNode, aLineHint) : 0;
   return line < Lines().size() ? int(line) : -1;
@@ -574,10 +582,20 @@ void TCustomTreeDst::ToggleNode(TControllerNode* aNode) {
 }
 
 void TCustomTreeDst::SetSearchText(const QString& aText) {
+  // The lines change under the current one: it follows its row, not its line number.
+  const qint64 current = FCurrentNode ? FCurrentNode->GetId() : 0;
+  if (FController->GetSearchText().isEmpty() && !aText.isEmpty()) FSearchStartId = current;
   FCurrentNode = nullptr;
   FController->SetSearchText(aText);
   UpdateRowCount();
-  SelectCell(0, Row());
+  int line = FController->LineOfRowId(current);
+  // A search left from a line the tree no longer shows returns to where it began.
+  if (line < 0 && aText.isEmpty()) line = FController->LineOfRowId(FSearchStartId);
+  if (aText.isEmpty()) FSearchStartId = 0;
+  if (line >= 0)
+    SetCurrentCell(0, line + FixedRows(), true, true);
+  else
+    SelectCell(0, Row());
   viewport()->update();
 }
 

@@ -113,6 +113,8 @@ public:
   TControllerNode* GetNodeAtIndex(int aIndex) const;
   // -1 when the model node is not visible, and for the model's root.
   int IndexOfRowNode(TRowNode* aNode) const;
+  // The first line showing the row of that id; -1 when none does (and for id 0).
+  int LineOfRowId(qint64 aRowId) const;
   // The node's line, looked for outwards from the hint; -1 when it is on none.
   int LineOfNode(const TControllerNode* aNode, int aLineHint) const;
   int VisibleCount() const;
@@ -273,6 +275,8 @@ private:
   std::unique_ptr<TCustomTreeShortcutListener> FShortcutListener;
   std::unique_ptr<TTreeController> FController;
   QPoint FPressPoint;
+  // The row current when the search text was first typed; 0 for none.
+  qint64 FSearchStartId = 0;
 };
 
 // The field names a definition lists (plain names, or entries naming their field by

@@ -412,6 +412,27 @@ TEST_F(ListComponentTest, EscapeKeepsTheChosenEntryWhereReturnTakesTheMarkedOne)
        {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}},
        "trzy",
        2},
+      // Alt+Down only opens the list: its mark stays on the entry shown.
+      {"Alt+Down, Return",
+       {{Qt::Key_Down, Qt::AltModifier}, {Qt::Key_Return, Qt::NoModifier}},
+       "dwa",
+       1},
+      {"Alt+Up, Return",
+       {{Qt::Key_Up, Qt::AltModifier}, {Qt::Key_Return, Qt::NoModifier}},
+       "dwa",
+       1},
+      {"Alt+Down, Down, Return",
+       {{Qt::Key_Down, Qt::AltModifier},
+        {Qt::Key_Down, Qt::NoModifier},
+        {Qt::Key_Return, Qt::NoModifier}},
+       "trzy",
+       2},
+      {"Alt+Down, Alt+Down, Return",
+       {{Qt::Key_Down, Qt::AltModifier},
+        {Qt::Key_Down, Qt::AltModifier},
+        {Qt::Key_Return, Qt::NoModifier}},
+       "dwa",
+       1},
   };
   TComboBoxComponentText* list = List({"jeden", "dwa", "trzy"});
   for (const auto& c : cases) {

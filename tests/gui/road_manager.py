@@ -2,7 +2,8 @@
 """A manager's look at the sales, driven through X input and read through the accessibility tree,
 the demo server's database and the text of the printed PDF.
 
-  manager  sign in as admin: the list of "Firma" looked through by Down and left by Escape
+  manager  sign in as admin: the list of "Firma" opened by Alt+Down on the company it shows,
+           looked through by Down and left by Escape
            keeps the company, a mistyped password refused on the way ("Hasło" holds the keyboard
            again, its text selected for the right one); "Zestawy menu > Kierownik" and "Sprzedaż > Faktury sprzedaży" by
            Alt and the arrows; a click on an invoice's contractor and Ctrl+G group the invoices
@@ -59,9 +60,14 @@ class ManagerRoad(Road):
         """The list of "Firma" looked through by Alt+Down and Down and left by Escape takes
         nothing: "Firma" keeps its company, which the sign-in then asks for."""
         company = self.focus_field(self.login, "Firma")
+        shown = self.s.text(company)
         self.s.key("alt+Down")
-        self.s.wait_for(lambda: self.marked_company() is not None, OPEN,
-                        'the list of "Firma" with an entry marked after Alt+Down')
+        marked = self.s.wait_for(self.marked_company, OPEN,
+                                 'the list of "Firma" with an entry marked after Alt+Down')
+        # Alt+Down only opens the list: the mark stands on the company the field shows.
+        if marked != shown:
+            raise StepFailure(f'Alt+Down marked {marked!r} in the list of "Firma", not '
+                              f"{shown!r}, which the field shows")
         for _ in range(5):
             if not self.marked_company().startswith(FULL_COMPANY):
                 break

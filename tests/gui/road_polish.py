@@ -15,9 +15,10 @@
           "Grupuj" and "Wstaw wiersze z sumami" stand centred 3 px over the first box of their
           columns; the pack "Kierownik", marked in "Zestawy menu" as the pack in use (the desktop's
           tab goes with the employees' pack, whose desktop it was);
-          "Narzędzia > Przeglądarka baz danych": its buttons show
-          pictures, not letters, SQL typed and F5 run the query, whose amounts read the Polish
-          way ("3 180,50"); "Terminarz > Edycja kadrowa dnia" outside the worker-type company
+          "Narzędzia > Przeglądarka baz danych": its editor holds the keyboard as it opens, its
+          buttons show pictures, not letters, SQL typed and F5 run the query, whose amounts read
+          the Polish way ("3 180,50"); F5 over the completion list of a table name closes the
+          list and brings the rows in front of "Komunikaty"; "Terminarz > Edycja kadrowa dnia" outside the worker-type company
           opens read-only ("Edycja kadrowa w dniu  - tylko do odczytu"), a digit typed into a
           cell changes nothing and Escape closes it without a question
 """
@@ -38,6 +39,9 @@ SEARCHED = "lip"
 TYPED_OVER_GRID = "lipą sp."
 REPLACED = "zi"
 SQL = "SELECT id, customer, amount FROM orders WHERE amount > 3000"
+# The same orders, the text ending on a word the editor completes to the archive's tables.
+SQL_ENDING_ON_TABLE = ("WITH ord AS (SELECT id, customer, amount FROM orders WHERE amount > 3000) "
+                       "SELECT * FROM ord")
 # 3180.5 in the archive, as the Polish locale writes an amount (a no-break space apart).
 AMOUNT = "3\u00a0180,50"
 DAY_TITLE = "Edycja kadrowa w dniu  - tylko do odczytu"
@@ -319,6 +323,51 @@ class PolishRoad(DesktopRoad, ActionsRoad):
             if white < 12:
                 raise StepFailure(f'the button "{name}" shows no picture ({white} white points)')
 
+    def explorer_editor_has_the_keys(self):
+        editor = self.s.find(self.main, name="Zapytanie SQL")
+        if editor is None:
+            raise StepFailure("the SQL editor")
+        self.s.wait_for(lambda: self.s.has_state(editor, "FOCUSED"), OPEN,
+                        "the SQL editor holding the keyboard as the explorer opens")
+
+    def order_amounts(self):
+        """The amounts of the three orders over 3000 as a shown result grid reads them."""
+        for grid in self.grids(self.main):
+            if not self.s.has_state(grid, "SHOWING") or self.s.extents(grid)[2] <= 0:
+                continue
+            rows, _ = self.rows(grid, {"amount"})
+            shown = [row.get("amount", "") for row in rows]
+            if len([a for a in shown if a]) == 3:
+                return shown
+        return None
+
+    def completion_list(self):
+        return next((w for w in self.s.windows() if self.s.role(w) == "list"
+                     and self.s.find(w, name="orders_rel") is not None), None)
+
+    def f5_over_completion_shows_the_rows(self):
+        """F5 typed while the completion list offers a table runs the query, closes the list and
+        brings the rows in front of the messages looked at last."""
+        messages = self.s.find(self.main, name="Komunikaty", role="page tab")
+        rows = self.s.find(self.main, name="Wynik", role="page tab")
+        if messages is None or rows is None:
+            raise StepFailure('the explorer has no tabs "Wynik" and "Komunikaty"')
+        self.s.click_node(messages)
+        self.s.wait_for(lambda: self.s.has_state(messages, "SELECTED"), OPEN,
+                        '"Komunikaty" in front after a click')
+        self.click(self.s.find(self.main, name="Zapytanie SQL"), "the SQL editor")
+        self.s.key("ctrl+a")
+        self.s.type_text(SQL_ENDING_ON_TABLE)
+        self.s.wait_for(self.completion_list, OPEN, 'the completion list offering "orders_rel"')
+        before = len(self.s.server_log_lines('"run_sql_query"'))
+        self.s.key("F5")
+        self.s.wait_for_log('"run_sql_query"', OPEN, "the query at the demo server after F5",
+                            after=before)
+        self.s.wait_for(lambda: self.completion_list() is None, OPEN,
+                        "the completion list closed by F5")
+        self.s.wait_for(lambda: self.s.has_state(rows, "SELECTED") and self.order_amounts(), OPEN,
+                        '"Wynik" in front with the three orders')
+
     def f5_runs_the_query(self):
         editor = self.s.find(self.main, name="Zapytanie SQL")
         if editor is None:
@@ -431,8 +480,12 @@ def polish(s):
         ("Zestawy menu marks Kierownik, the pack in use", r.pack_in_use_marked),
         ("Narzędzia > Przeglądarka baz danych opens the explorer", r.open_explorer),
         ("the explorer's title goes on with its session", r.explorer_caption_whole),
+        ("the explorer's editor holds the keyboard as it opens", r.explorer_editor_has_the_keys,
+         lambda: None),
         ("the explorer's buttons show pictures", r.explorer_buttons_show_pictures),
         ("F5 runs the query and its amounts read the Polish way", r.f5_runs_the_query),
+        ("F5 over the completion list closes it and shows the rows in front",
+         r.f5_over_completion_shows_the_rows),
         ("the read-only day takes no typing and closes without asking",
          r.read_only_day_takes_no_typing),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),

@@ -5,7 +5,9 @@
          company's top groups closed (a real company's groups are too many to open fully);
          Right opens "Towary handlowe" with its groups, Left closes it and Right opens it
          again; "herb" typed keeps the tea groups with their path without a select reaching
-         the server, and Escape brings the groups back as they were open; Delete on "Herbaty",
+         the server, and Escape brings the groups back as they were open; a group gone to by
+         Down among the matches stays current after Escape, and one the groups as they were
+         open hide gives way to the line the search began on; Delete on "Herbaty",
          its question answered "Tak", is refused with "Nie można usunąć aktualnego wiersza
          gdyż posiada on wiersze podrzędne" and no delete reaches the server
 """
@@ -42,6 +44,14 @@ class TreeRoad(Road):
             if name and w > 0 and h > 0:
                 names.append(name)
         return names
+
+    def current_line(self):
+        """The name of the tree's current (selected) line; None while none is."""
+        for index in range(min(self.tab_grid.get_child_count(), 200)):
+            cell = self.tab_grid.get_child_at_index(index)
+            if cell is not None and self.s.has_state(cell, "SELECTED"):
+                return (self.s.name(cell) or "").strip()
+        return None
 
     def line(self, name):
         for index in range(min(self.tab_grid.get_child_count(), 200)):
@@ -101,6 +111,26 @@ class TreeRoad(Road):
         if len(self.s.server_log_lines('"select"')) != selects:
             raise StepFailure("the tree's search asked the server for rows")
 
+    def search_left_keeps_the_line(self):
+        """The lines change under the current one as a search starts and ends: the line stays
+        on its group, or on the one the search began on when the tree as it was hides it."""
+        def on(name, what):
+            self.s.wait_for(lambda: self.current_line() == name or None, OPEN, what)
+
+        # The group opened by Right is current: the search began on it.
+        on(TRADE, f'"{TRADE}" current after the first search')
+        for downs, kept in ((1, "Herbaty"), (2, "Herbaty")):
+            self.s.type_text("herb")
+            self.shows(TEA_GROUPS, '"herb" keeping the tea groups with their path')
+            start = self.current_line()
+            went = TEA_GROUPS[TEA_GROUPS.index(start) + downs]
+            for _ in range(downs):
+                self.s.key("Down")
+            on(went, f'Down {downs} times going from "{start}" to "{went}"')
+            self.s.key("Escape")
+            self.shows(self.opened, "Escape bringing the groups back, open as before")
+            on(kept, f'"{kept}" current after Escape left a search on "{went}"')
+
     def delete_refused(self):
         deletes = len(self.s.server_log_lines('"action":"delete"'))
         self.s.click_node(self.line("Herbaty"))
@@ -130,6 +160,8 @@ def trees(s):
         ("the tree shows the top groups closed", r.shows_top_groups),
         ("Right and Left open and close the current group", r.keys_open_and_close),
         ("a search keeps the matches with their path", r.search_keeps_paths),
+        ("a search left by Escape keeps the line gone to, or the one it began on",
+         r.search_left_keeps_the_line),
         ("a group holding groups is not deleted", r.delete_refused),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]

@@ -40,6 +40,7 @@
 #include "shell/StartDesktop.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/IVelmora.h"
+#include "ui/TabStrip.h"
 #include "views/GridMain.h"
 #include "views/GridPanel.h"
 
@@ -391,6 +392,8 @@ TEST_F(DesktopEndToEnd, TheExplorerReadsTheArchiveOnceAndRunsSqlIntact) {
   ASSERT_NE(explorer, nullptr);
   QApplication::processEvents();
   EXPECT_EQ(Tabs().last(), "Przeglądarka baz danych");
+  // The editor takes the keys as the tab comes up, not the menu that opened it.
+  EXPECT_EQ(window->focusWidget(), explorer->Editor());
   EXPECT_EQ(explorer->GetDataSourceId(), 15001);
   const int tableRequests = session.LoggedRequests("get_db_tables");
   EXPECT_EQ(explorer->MarkedTables(), QStringList({"orders", "orders_rel", "doc_ORDER"}));
@@ -482,12 +485,26 @@ TEST_F(DesktopEndToEnd, TheExplorerReadsTheArchiveOnceAndRunsSqlIntact) {
   EXPECT_EQ(explorer->History()->itemText(0), "DELETE FROM orders");
   EXPECT_EQ(explorer->History()->itemText(1), sql);
 
-  // F5 in the editor runs the query too; amounts read as in every other grid.
+  // F5 in the editor runs the query too, closing the completion list open over it and
+  // bringing the rows in front of the messages looked at last; amounts read as in every other
+  // grid.
   explorer->SetSqlText("SELECT id, amount FROM orders WHERE amount > 3000");
+  TTabbedComponentDst* pages = nullptr;
+  for (QWidget* child : explorer->findChildren<QWidget*>())
+    if (!pages) pages = dynamic_cast<TTabbedComponentDst*>(child);
+  ASSERT_NE(pages, nullptr);
+  pages->ShowPageAt(1);
+  ASSERT_TRUE(explorer->MessageLog()->isVisibleTo(explorer));
+  editor->SendScintilla(QsciScintillaBase::SCI_AUTOCSHOW, 0UL, "orders orders_rel");
+  ASSERT_TRUE(editor->isListActive());
   QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
   QCoreApplication::sendEvent(explorer->Editor(), &f5);
   ASSERT_NE(explorer->ResultTable(), nullptr);
   EXPECT_EQ(explorer->ResultTable()->Count(), 3);
+  EXPECT_FALSE(editor->isListActive());
+  EXPECT_EQ(pages->GetShownIndex(), 0);
+  EXPECT_TRUE(explorer->ResultGrid()->isVisibleTo(explorer));
+  EXPECT_FALSE(explorer->MessageLog()->isVisibleTo(explorer));
   TGridMain* result = explorer->ResultGrid()->MainGrid();
   QStringList cells;
   for (int row = 0; row < result->RowCount(); ++row)

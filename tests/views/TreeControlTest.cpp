@@ -443,6 +443,44 @@ TEST_F(TreeControlTest, SearchShowsMatchesWithTheirPathsAndReloadsKeepExpansionA
   EXPECT_EQ(tree->GetOptionComponent()->GetCurrentRow(), nullptr);
 }
 
+// A search changes the lines under the current one: it stays on its row while that row is
+// shown, and a search ended on a line the whole tree hides returns to where it began.
+TEST_F(TreeControlTest, TheCurrentLineKeepsItsRowThroughASearchAndItsEnd) {
+  struct Case {
+    const char* name;
+    const char* start;
+    const char* search;
+    const char* goneTo;  // the line chosen among the matches; nullptr for none
+    const char* during;
+    const char* after;
+  };
+  for (const Case& c : {
+           Case{"the row stays while shown", "Słodycze", "o", nullptr, "Słodycze", "Słodycze"},
+           Case{"the line gone to stays", "Napoje", "czek", "Słodycze", "Słodycze", "Słodycze"},
+           Case{"a hidden line returns to the start", "Słodycze", "herb", "Herbata zielona",
+                "Herbata zielona", "Słodycze"},
+       }) {
+    SCOPED_TRACE(c.name);
+    Show();
+    Toggle(QStringLiteral("Napoje"));
+    auto current = [this] {
+      TTreeRowData data;
+      EXPECT_EQ(tree->GetCurrentNode(), tree->GetController()->GetNodeAtIndex(tree->Row()));
+      return tree->GetController()->GetRowInfo(tree->Row(), data) ? data.Caption.trimmed()
+                                                                  : QString();
+    };
+    MakeCurrent(QString::fromUtf8(c.start));
+    tree->SetSearchText(QString::fromUtf8(c.search));
+    if (c.goneTo) MakeCurrent(QString::fromUtf8(c.goneTo));
+    EXPECT_EQ(current(), QString::fromUtf8(c.during));
+    tree->SetSearchText(QString());
+    EXPECT_EQ(tree->LinesText(), QStringLiteral("Napoje\n  Herbaty\n  Soki\nSłodycze\n"));
+    EXPECT_EQ(current(), QString::fromUtf8(c.after));
+    window.reset();
+    grid.ClearRows();
+  }
+}
+
 // The rows whose name holds the text.
 class TNameCondition : public TRowConditionAbs {
 public:
