@@ -314,6 +314,12 @@ TJsonValue* DroppedIdMember() {
   return sink.get();
 }
 
+// Whether a field name is "id" with letters of either case, as FindFieldByName finds it.
+bool IsIdName(const QString& name) {
+  return name.size() == 2 && (name[0].unicode() | 0x20) == u'i' &&
+         (name[1].unicode() | 0x20) == u'd';
+}
+
 }  // namespace
 
 void TTableRowDst::SetTable(TTableDstAbs* table) {
@@ -328,16 +334,18 @@ void TTableRowDst::SetTable(TTableDstAbs* table) {
     quint64 version = 0;
     TFieldDstAbs* field = nullptr;
   } known;
-  const QString id = QStringLiteral("id");
   TFieldDstAbs* idField = known.field;
-  if (known.list != fields || known.version != fields->Version() ||
-      idField->GetName().compare(id, Qt::CaseInsensitive) != 0) {
-    idField = fields->FindFieldByName(id);
+  if (known.list != fields || known.version != fields->Version() || !IsIdName(idField->GetName())) {
+    idField = fields->FindFieldByName(QStringLiteral("id"));
     known = {fields, fields->Version(), idField};
     if (!idField) known.list = nullptr;
   }
   if (!idField) return;
-  TDataDstAbs* value = idField->GetFieldDefinition()->CreateValue();
+  // Made by the domain and keyed once, as the member it becomes (CreateValue would key it by the
+  // field's name first).
+  TDataDefinition* definition = idField->GetFieldDefinition();
+  TDataDstAbs* value =
+      definition->Domain ? definition->Domain->CreateData(definition) : definition->CreateValue();
   // A row read before it was bound (a field row of a dynamic answer) holds its id as a plain
   // member already: the typed value takes its place, and a row without an id takes that one.
   int position = -1;
@@ -350,14 +358,23 @@ void TTableRowDst::SetTable(TTableDstAbs* table) {
   }
   // A string of the heap rather than a literal: the kept key is then found by its address.
   static const QString idKey = QString::fromLatin1("id");
-  value->AttachToRowAs(this, idField, idKey);
+  // As AttachToRowAs binds it, without keying again a value keyed so already.
+  value->SetOwnerRow(this);
+  if (value->GetKey() != idKey) value->SetKey(idKey);
+  AddChild(value);
+  value->BindField(idField);
   if (position >= 0) MoveItem(Count() - 1, position);
   // The id member of a select answer is read into this value, not added beside it.
   value->SetDontAddToParent(true);
   // A row read from an answer bears its id as its key already: the value shares that text.
   if (IsDecimalTextOf(GetKey(), FRowId)) {
     value->SetKind(TJsonKind::jkLiteral);
-    value->SetText(GetKey());
+    // A value just made has no copies, listeners or edit map to tell of its first text: it is
+    // stored as a plain node stores it, and the value's class still reads it.
+    if (value->GetAdjustState() == 0 && !value->IsInvalid() && !value->GetEditMap())
+      value->TJsonValue::SetText(GetKey());
+    else
+      value->SetText(GetKey());
   } else {
     value->SetInt64(FRowId);
   }

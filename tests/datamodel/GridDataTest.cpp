@@ -354,6 +354,41 @@ TEST_F(GridDataTest, SortingByAnotherColumnOrdersItsEqualLinesByTheOneSortedBefo
   }
 }
 
+// Lines sort by their rows' ids as numbers, both ways, and a filter by id finds a row by its own
+// id, never by what its answer's id member said; rows read from bytes (kept as text) or at once.
+TEST_F(GridDataTest, LinesSortAndFilterByTheirRowsIds) {
+  const QByteArray answer =
+      R"({"10":{"nazwa":"A","id":10},"2":{"id":2,"nazwa":"B"},"9":{"id":99,"nazwa":"C"}})";
+  for (bool bytes : {true, false}) {
+    SCOPED_TRACE(bytes ? "from bytes" : "at once");
+    std::unique_ptr<TTableDst> ids = PMake<TTableDst>();
+    ids->SetSysOption(FDataBase->GetSysOption(5000));
+    ASSERT_TRUE(bytes ? TJsonParser::ParseUtf8(answer, ids.get())
+                      : TJsonParser::Parse(QString::fromUtf8(answer), ids.get()));
+    TGridData grid;
+    grid.SetTable(ids.get());
+    for (const char* name : {"id", "nazwa"}) grid.AddColumn(Column(QLatin1String(name)));
+    for (int r = 0; r < ids->GetRowCount(); ++r) grid.AddRow(ids->GetRow(r));
+    IGridColumn* id = grid.GetAllColumns()->FindByName(QStringLiteral("id"));
+    ASSERT_NE(id, nullptr);
+    grid.SortByColumn(id);
+    EXPECT_EQ(grid.GetRows().GetIdsText(), QLatin1String("2,9,10"));
+    grid.SortByColumn(id);
+    EXPECT_EQ(grid.GetRows().GetIdsText(), QLatin1String("10,9,2"));
+    const struct {
+      const char* text;
+      const char* ids;
+    } filters[] = {{"9", "9"}, {"99", ""}, {"10", "10"}};
+    for (const auto& f : filters) {
+      TGridDataHandle filtered = grid.FilterByFieldValue(QStringLiteral("id"), f.text);
+      QStringList found;
+      for (int r = 0; r < filtered->GetRowCount(); ++r)
+        found << QString::number(filtered->GetRow(r)->GetRow()->GetRowId());
+      EXPECT_EQ(found.join(u','), QLatin1String(f.ids)) << f.text;
+    }
+  }
+}
+
 TEST_F(GridDataTest, EmptyColumnsAndTheReportStateColumnAreRemoved) {
   TGridData grid;
   grid.AddColumn(Column(QStringLiteral("nazwa")));

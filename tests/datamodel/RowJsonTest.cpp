@@ -418,6 +418,42 @@ TEST_F(RowJsonTest, TheIdValueWritesTheIdWhateverTheKeyLookedLike) {
   }
 }
 
+// A row's id value is its own and listed first wherever the answer puts its id member and
+// whatever that member says, read from bytes (kept as text) or at once; the row writes its id.
+TEST_F(RowJsonTest, TheIdValueIsListedFirstWhereverTheAnswerPutsTheIdMember) {
+  const struct {
+    const char* row;
+    const char* insert;
+    int count;
+  } cases[] = {
+      {R"({"id":7,"nazwa":"a"})", R"({"nazwa":"a"})", 2},
+      {R"({"nazwa":"a","id":7})", R"({"nazwa":"a"})", 2},
+      {R"({"nazwa":"a","kwota":"5","id":9})", R"({"nazwa":"a","kwota":"5"})", 3},
+      {R"({"kwota":"5"})", R"({"kwota":"5"})", 2},
+  };
+  for (const auto& c : cases)
+    for (bool bytes : {true, false}) {
+      SCOPED_TRACE(std::string(c.row) + (bytes ? " from bytes" : " at once"));
+      const QByteArray answer = QByteArray(R"({"7":)") + c.row + '}';
+      TTableDst* table = Invoices(QString());
+      ASSERT_TRUE(bytes ? TJsonParser::ParseUtf8(answer, table)
+                        : TJsonParser::Parse(QString::fromUtf8(answer), table));
+      TTableRowDstAbs* row = table->FindRowById(7);
+      ASSERT_NE(row, nullptr);
+      TDataDstAbs* id = row->GetIdValue();
+      ASSERT_NE(id, nullptr);
+      EXPECT_EQ(row->Count(), c.count);
+      EXPECT_EQ(row->GetItem(0), id);
+      EXPECT_EQ(row->FindValue(QStringLiteral("id")), id);
+      EXPECT_EQ(id->GetText(), "7");
+      EXPECT_EQ(id->GetInt64(), 7);
+      const QString members = QString::fromUtf8(c.insert);
+      EXPECT_EQ(row->GetInsertJson(), QStringLiteral(R"({"row":%1})").arg(members));
+      EXPECT_EQ(row->GetUpdateJson(), QStringLiteral(R"({"id":7,"row":%1})").arg(members));
+      EXPECT_EQ(row->GetKeyJson(), R"({"id":7})");
+    }
+}
+
 TEST_F(RowJsonTest, RowsWriteTheirInsertUpdateAndKeyForms) {
   TTableDst* table = Invoices(QStringLiteral(
       R"({"5":{"id":5,"nazwa":"A\"B","kwota":"120","id_kontrahent":7,"suma":"999","opis":""},"6":{"id":6}})"));

@@ -105,6 +105,35 @@ TEST_F(TablesTest, ARowsKeyGivesItsIdAndTheTextOfItsIdValue) {
   }
 }
 
+// The id field's name may have capitals: the row lists its id value first under "id", where
+// look-ups by key find it, bound to that field, and writes the id under the field's name.
+TEST_F(TablesTest, AnIdFieldNamedWithCapitalsListsItsValueUnderLowerCaseId) {
+  for (const char* name : {"id", "ID", "Id"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<TSysOptionDst> option = MakeOption(1001, {{name, "2"}, {"code", "1"}});
+    TFieldDst* idField = option->FindOptionField(QString::fromLatin1(name));
+    ASSERT_NE(idField, nullptr);
+    // Named after the list took it, which keeps names in lower case.
+    idField->GetFieldDefinition()->Name = QString::fromLatin1(name);
+    std::unique_ptr<TTableDst> table = TableOf(option.get());
+    ASSERT_TRUE(
+        TJsonParser::ParseUtf8(R"({"5":{"code":"A","id":8},"6":{"code":"B"}})", table.get()));
+    for (qint64 rowId : {5, 6}) {
+      TTableRowDstAbs* row = table->FindRowById(rowId);
+      ASSERT_NE(row, nullptr);
+      TDataDstAbs* id = row->GetIdValue();
+      ASSERT_NE(id, nullptr);
+      EXPECT_EQ(id->GetKey(), QStringLiteral("id"));
+      EXPECT_EQ(id->GetField(), idField);
+      EXPECT_EQ(row->GetItem(0), id);
+      EXPECT_EQ(row->FindChild(QStringLiteral("id")), id);
+      EXPECT_EQ(id->GetText(), QString::number(rowId));
+      EXPECT_EQ(row->GetKeyJson(),
+                QStringLiteral(R"({"%1":%2})").arg(QLatin1String(name)).arg(rowId));
+    }
+  }
+}
+
 TEST_F(TablesTest, PivotColumnsAreMadeOnceFromTheirBaseFieldAndNumberedDownFromMinusAMillion) {
   std::unique_ptr<TSysOptionDst> option = MakeOption(1001, {{"amount", "1"}, {"name", "1"}});
   std::unique_ptr<TTableDst> table = TableOf(option.get());
