@@ -1,14 +1,9 @@
 #include "datamodel/ColumnValueReader.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <typeinfo>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
@@ -97,33 +92,14 @@ namespace {
 // Whether a member's value token may hold a line break, which a text value may show otherwise:
 // a raw one, or any escape of one (\n, \r, \u...; an escaped backslash before such a letter
 // is counted too).
-// Most tokens are short: sixteen bytes are looked at at once, up to the first that may start a
-// break, while they lie on one page (a read within a page cannot fault, whatever lies past the
-// token; the bytes past it are left out of the answer).
-__attribute__((no_sanitize_address)) bool MayBreakLine(QByteArrayView token) {
-  const char* c = token.data();
-  const char* const end = c + token.size();
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), slash = _mm_set1_epi8('\\');
-  while (c != end && (reinterpret_cast<std::uintptr_t>(c) & 4095) <= 4096 - 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-    unsigned hit = unsigned(_mm_movemask_epi8(_mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, slash))));
-    const qsizetype left = end - c;
-    if (left < 16) hit &= (1u << left) - 1;
-    if (hit) {
-      c += std::countr_zero(hit);
-      break;
-    }
-    if (left <= 16) return false;
-    c += 16;
+bool MayBreakLine(QByteArrayView token) {
+  if (token.isEmpty()) return false;
+  const char* const end = token.data() + token.size();
+  for (const char* c = token.data();; ++c) {
+    c = json_kept::FindFirstOf(c, end, '\n', '\r', '\\');
+    if (c == end) return false;
+    if (*c != '\\' || (c + 1 != end && (c[1] == 'n' || c[1] == 'r' || c[1] == 'u'))) return true;
   }
-#endif
-  for (; c != end; ++c) {
-    if (*c == '\n' || *c == '\r') return true;
-    if (*c == '\\' && c + 1 != end && (c[1] == 'n' || c[1] == 'r' || c[1] == 'u')) return true;
-  }
-  return false;
 }
 
 }  // namespace

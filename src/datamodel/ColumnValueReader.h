@@ -7,9 +7,13 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "datamodel/DataValue.h"
 #include "foundation/Json.h"
@@ -41,14 +45,8 @@ public:
     if (!s || *s == '}') return false;
     while (*s != '"') ++s;
     const char* const key = ++s;
-    // A known key holds no quote: the bytes compared end at the key's closing quote at the
-    // latest.
-    qsizetype i = 0;
-    while (i < known.size() && s[i] == known[i]) ++i;
-    const bool knownHere = i == known.size() && i > 0 && s[i] == '"';
-    s += i;
-    if (!knownHere)
-      while (*s != '"') ++s;
+    const bool knownHere = !known.isEmpty() && IsKnownKey(key, known);
+    s = knownHere ? key + known.size() : json_kept::FindFirstOf(key, '"', '"', '"');
     if (same) *same = knownHere;
     member.key = QByteArrayView(key, s - key);
     // The quote and the colon.
@@ -61,6 +59,32 @@ public:
   }
 
 private:
+  // Whether the key starting at `key` is `known`, which holds no quote: its bytes and the
+  // closing quote after them. Short keys are compared sixteen bytes at once where both lie
+  // within a page (a read there cannot fault: a key shorter than the known one ends at its
+  // quote, which the known key lacks, whatever is read past it; hence no address checks in
+  // sanitized builds).
+  __attribute__((no_sanitize_address)) static bool IsKnownKey(const char* key,
+                                                              QByteArrayView known) {
+    const qsizetype size = known.size();
+#if defined(__SSE2__)
+    const auto withinPage = [](const char* p) {
+      return (reinterpret_cast<std::uintptr_t>(p) & 4095) <= 4096 - 16;
+    };
+    if (size < 16 && withinPage(key) && withinPage(known.data())) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key));
+      const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(known.data()));
+      const unsigned equal = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+      const unsigned all = (1u << size) - 1;
+      return (equal & all) == all && key[size] == '"';
+    }
+#endif
+    // Byte by byte, up to the first that differs: the key's closing quote at the latest.
+    qsizetype i = 0;
+    while (i < size && key[i] == known[i]) ++i;
+    return i == size && key[i] == '"';
+  }
+
   // Past the comma after a value.
   static const char* Past(const char* s) { return *s == ',' ? s + 1 : s; }
 

@@ -244,7 +244,7 @@ public:
     if (!FUtf8Widths || shown.isEmpty()) return false;
     const bool quoted = shown.front() == '"';
     const QByteArrayView raw = quoted ? shown.sliced(1, shown.size() - 2) : shown;
-    if (quoted && raw.contains('\\')) return false;
+    if (quoted && std::memchr(raw.data(), '\\', size_t(raw.size()))) return false;
     TWidths widths;
     if (!FUtf8Widths->MeasureUtf8(raw, widths.word, widths.width)) return false;
     // Bytes it measures hold no line break.
@@ -297,9 +297,26 @@ private:
   struct TWidths {
     int word = 0, width = 0, line = 0;
   };
+  // Tokens are short (kLongestToken at most) and looked up for every line: hashed eight bytes
+  // at a time.
   struct TTokenHash {
     using is_transparent = void;
-    size_t operator()(std::string_view token) const { return std::hash<std::string_view>{}(token); }
+    size_t operator()(std::string_view token) const {
+      quint64 hash = quint64(token.size()) * 0x9E3779B97F4A7C15ull;
+      const char* bytes = token.data();
+      size_t left = token.size();
+      for (; left >= 8; bytes += 8, left -= 8) {
+        quint64 word;
+        std::memcpy(&word, bytes, 8);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+      }
+      quint64 last = 0;
+      for (size_t i = 0; i < left; ++i)
+        last |= quint64(static_cast<unsigned char>(bytes[i])) << (8 * i);
+      hash = (hash ^ last) * 0xC4CEB9FE1A85EC53ull;
+      return size_t(hash ^ (hash >> 29));
+    }
   };
   // Tokens longer than this are not kept, nor more than so many. A task's list of resources,
   // the same for all the tasks of an employee, is kept too.

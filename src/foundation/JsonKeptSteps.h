@@ -4,6 +4,7 @@
 // brace, so the steps need no bounds.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,30 +12,44 @@
 
 namespace json_kept {
 
-// The first of the bytes a, b, c from `s` on, where the text holds one. Most tokens are short:
-// sixteen bytes are looked at at once while they lie on one page, as a read within a page cannot
-// fault whatever lies past the text (the last row's bytes may end the buffer, hence no address
-// checks in sanitized builds).
-__attribute__((no_sanitize_address)) inline const char* FindFirstOf(const char* s, char a, char b,
-                                                                    char c) {
+// The first of the bytes a, b, c in [s, end), or `end` where none is there; a null `end` bounds
+// nothing (the text holds one of them). Most tokens are short: sixteen bytes are looked at at
+// once while they lie on one page, as a read within a page cannot fault whatever lies past the
+// text (the last row's bytes may end the buffer, hence no address checks in sanitized builds);
+// bytes past `end` are left out of the answer.
+__attribute__((no_sanitize_address)) inline const char* FindFirstOf(const char* s, const char* end,
+                                                                    char a, char b, char c) {
+  // Every test of the bound is under `end`, so that a step without one, inlined, has none.
 #if defined(__SSE2__)
   const __m128i ca = _mm_set1_epi8(a), cb = _mm_set1_epi8(b), cc = _mm_set1_epi8(c);
   for (;;) {
     for (; (reinterpret_cast<std::uintptr_t>(s) & 4095) <= 4096 - 16; s += 16) {
+      const std::ptrdiff_t left = end ? end - s : 16;
+      if (end && left <= 0) return end;
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
       const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, ca), _mm_cmpeq_epi8(v, cb)),
                                        _mm_cmpeq_epi8(v, cc));
-      if (const unsigned mask = unsigned(_mm_movemask_epi8(hit))) return s + std::countr_zero(mask);
+      unsigned mask = unsigned(_mm_movemask_epi8(hit));
+      if (end && left < 16) mask &= (1u << left) - 1;
+      if (mask) return s + std::countr_zero(mask);
+      if (end && left <= 16) return end;
     }
     // The page's last bytes one at a time: past them the text goes on.
     do {
+      if (end && s == end) return end;
       if (*s == a || *s == b || *s == c) return s;
     } while ((reinterpret_cast<std::uintptr_t>(++s) & 4095) != 0);
   }
 #else
-  while (*s != a && *s != b && *s != c) ++s;
-  return s;
+  for (; !end || s != end; ++s)
+    if (*s == a || *s == b || *s == c) return s;
+  return end;
 #endif
+}
+
+// The same where the text holds one of the bytes.
+inline const char* FindFirstOf(const char* s, char a, char b, char c) {
+  return FindFirstOf(s, nullptr, a, b, c);
 }
 
 // Past the text whose opening quote is at `s`: its closing quote is the first one after an

@@ -154,29 +154,43 @@ public:
     }
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = s + text.size();
-    qint64 total = 0, inWord = 0, widest = 0;
-    int previous = -1;
-    // The pairs that start with the previous character (none before the first).
-    qint16* pairs = nullptr;
-    qsizetype count = 0;
-    while (s != end) {
-      char16_t c = *s++;
-      if (c >= 0x80) {
-        // Two bytes of a character below U+0800, nothing else.
-        if (c < 0xC2 || c > 0xDF || s == end || (*s & 0xC0) != 0x80) return false;
-        c = char16_t(((c & 0x1F) << 6) | (*s++ & 0x3F));
+    if (s == end) {
+      word = width = 0;
+      return true;
+    }
+    // Characters below U+0800 only, as table indexes; false for anything else.
+    unsigned c = 0, index = 0;
+    const auto next = [&s, end](unsigned& code, unsigned& at) {
+      code = *s++;
+      if (code >= 0x80) {
+        if (code < 0xC2 || code > 0xDF || s == end || (*s & 0xC0) != 0x80) return false;
+        code = ((code & 0x1F) << 6) | (*s++ & 0x3F);
       }
-      const unsigned index = unsigned(c) - 0x20u;
-      if (index >= unsigned(kTableChars)) return false;
-      qint64 units = 0;
-      // After the first character one look-up tells both whether the pair adds up and what the
-      // character adds.
-      if (pairs && pairs[index] > 0) {
-        units = pairs[index] - 1;
-      } else if (!pairs && FUtf8Units[index] >= 0) {
-        units = FUtf8Units[index];
-      } else if (!FirstUnits(previous, c, pairs ? &pairs[index] : nullptr, units)) {
-        return false;
+      at = code - 0x20u;
+      return at < unsigned(kTableChars);
+    };
+    if (!next(c, index)) return false;
+    qint64 total = FUtf8Units[index];
+    if (total < 0) {
+      // Apart from the running sums, which then stay in registers.
+      qint64 first = 0;
+      if (!FirstUnits(-1, char16_t(c), nullptr, first)) return false;
+      total = first;
+    }
+    qint64 inWord = c == u' ' ? 0 : total, widest = 0;
+    const bool several = s != end;
+    // After the first character one look-up tells both whether the pair adds up and what the
+    // character adds.
+    qint16* const table = FUtf8Pairs.data();
+    while (s != end) {
+      qint16* const pairs = table + size_t(index) * kTableChars;
+      const unsigned previous = index;
+      if (!next(c, index)) return false;
+      qint64 units = qint64(pairs[index]) - 1;
+      if (units < 0) {
+        qint64 first = 0;
+        if (!FirstUnits(int(previous), char16_t(c), &pairs[index], first)) return false;
+        units = first;
       }
       total += units;
       if (c == u' ') {
@@ -185,13 +199,10 @@ public:
       } else {
         inWord += units;
       }
-      previous = int(index);
-      pairs = &FUtf8Pairs[size_t(index) * kTableChars];
-      ++count;
     }
     widest = std::max(widest, inWord);
     // The first texts are shaped whole too.
-    if (FUtf8Checked < kChecks && count > 1) {
+    if (FUtf8Checked < kChecks && several) {
       ++FUtf8Checked;
       if (Units(QString::fromUtf8(text)) != total) {
         FUtf8Off = true;
@@ -390,10 +401,12 @@ int TValueCanvas::GetTextWidth(const QString& text) { return Width(text); }
 bool TValueCanvas::MeasureUtf8(QByteArrayView text, int& word, int& width) {
   if (!FCaching) return false;
   const int weight = IsBold() ? 1 : 0;
-  QFontMetricsF* metrics = Metrics(weight);
-  if (!metrics) return false;
-  if (!FCharacterWidths[weight])
+  // Made once a weight's metrics are at hand; a column measures every line through here.
+  if (!FCharacterWidths[weight]) {
+    QFontMetricsF* metrics = Metrics(weight);
+    if (!metrics) return false;
     FCharacterWidths[weight] = std::make_unique<TCharacterWidths>(*metrics);
+  }
   return FCharacterWidths[weight]->MeasureUtf8(text, word, width);
 }
 

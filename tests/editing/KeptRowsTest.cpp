@@ -397,6 +397,60 @@ TEST_F(KeptRowsTest, LineBreaksAnywhereInAKeptTextMeasureAsRowsReadAtOnce) {
   ExpectSameStatistics(*keptGrid, *atOnceGrid, columns);
 }
 
+// Stepping over a row's members, the key met at a place before is told apart from the key there
+// whatever their lengths: short and long keys, keys one byte longer or shorter, differing in
+// their first, middle or last byte only, or in the case of a letter.
+TEST_F(KeptRowsTest, KeysMetAtAPlaceBeforeAreToldApartFromTheKeysThere) {
+  const struct {
+    const char* known;
+    const char* key;
+  } cases[] = {
+      {"a", "a"},
+      {"a", "b"},
+      {"ab", "ab"},
+      {"ab", "aB"},
+      {"nazw", "nazwa"},
+      {"nazwa", "nazwa"},
+      {"nazwa", "nazw"},
+      {"nazwa", "nazwy"},
+      {"symbol1", "symbol2"},
+      {"numer_op", "numer_op"},
+      {"numer_op", "numer_oq"},
+      {"numer_op", "numer_opc"},
+      {"numer_opcji", "numer_opcji"},
+      {"numer_opcji", "xumer_opcji"},
+      {"numer_opcji", "numer_Opcji"},
+      {"numer_uzytkownika", "numer_uzytkownika"},
+      {"numer_uzytkownika", "numer_uzytkownikb"},
+      {"numer_uzytkownika", "numer_uzytkownik"},
+      {"numer_uzytkownika_o_bardzo_dlugiej_nazwie", "numer_uzytkownika_o_bardzo_dlugiej_nazwie"},
+      {"numer_uzytkownika_o_bardzo_dlugiej_nazwie", "numer_uzytkownika_o_bardzo_dlugiej_nazwiE"},
+  };
+  QByteArray answer = "{";
+  int id = 0;
+  for (const auto& c : cases) {
+    const QByteArray number = QByteArray::number(++id);
+    // The key at the first place, then at later ones.
+    answer += (id > 1 ? ",\"" : "\"") + number + R"(":{"id":)" + number + R"(,")" + c.key +
+              R"(":"x","a":1,")" + c.key + R"(":2,"zz":"\")" + c.key + R"(\""})";
+  }
+  Read(answer + "}");
+  for (int r = 0; r < kept.GetRowCount(); ++r) {
+    const auto& c = cases[r];
+    SCOPED_TRACE(std::string(c.known) + " / " + c.key);
+    TKeptMemberSteps steps(kept.GetRow(r));
+    TJsonParser::TKeptMember member;
+    std::vector<QByteArray> keys;
+    bool same = false;
+    while (steps.Next(member, QByteArrayView(c.known), &same)) {
+      EXPECT_EQ(same, member.key == QByteArrayView(c.known)) << member.key.toByteArray().data();
+      // The row's id may be read before the rest.
+      if (member.key != "id") keys.push_back(member.key.toByteArray());
+    }
+    EXPECT_EQ(keys, (std::vector<QByteArray>{c.key, "a", c.key, "zz"}));
+  }
+}
+
 // Rows whose members are not where the rows before held them: members left out in turn, in
 // another order, a key written in capitals at a place where the row before held it in small
 // letters, the id among the other members. Each column's value read from the kept text is the

@@ -440,6 +440,37 @@ TEST(JsonParser, KeptStepsEndAtTheirTokensEvenWhereTheTextEndsAPage) {
   munmap(mapped, 2 * page);
 }
 
+// A bounded look for the first of three bytes answers the first one before the bound, else the
+// bound, wherever the text lies about a page's end: bytes past the bound never count, and the
+// page after the text's last byte is never read.
+TEST(JsonParser, TheFirstOfThreeBytesIsFoundOnlyBeforeTheBound) {
+  const auto page = size_t(sysconf(_SC_PAGESIZE));
+  void* const mapped =
+      mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  auto* const bytes = static_cast<char*>(mapped);
+  ASSERT_EQ(mprotect(bytes + page, page, PROT_NONE), 0);
+  constexpr int kSize = 40;
+  // Where the text starts: its last byte on the page's last one, or lying across the middle of
+  // the page (then bytes past its end are there to be misread).
+  for (const size_t start : {page - kSize, page / 2 - 7}) {
+    char* const text = bytes + start;
+    for (int hit = -1; hit < kSize; ++hit)
+      for (const char found : {'\n', '\r', '\\'})
+        for (int bound = 0; bound <= kSize; ++bound) {
+          std::memset(bytes, 'x', page);
+          // Beyond the bound, where there is room, one of the bytes looked for.
+          if (start + size_t(bound) < page) text[bound] = '\r';
+          if (hit >= 0 && hit < bound) text[hit] = found;
+          const char* const end = text + bound;
+          const char* expected = hit >= 0 && hit < bound ? text + hit : end;
+          EXPECT_EQ(json_kept::FindFirstOf(text, end, '\n', '\r', '\\'), expected)
+              << "start " << start << " hit " << hit << " bound " << bound;
+        }
+  }
+  munmap(mapped, 2 * page);
+}
+
 TEST(JsonParser, DeepNestingEndsLikeMalformedText) {
   const struct {
     int depth;

@@ -225,8 +225,18 @@ TEST_F(GridLookTest, TextsMeasuredFromTheirBytesMeasureAsTheTextsOrNotAtAll) {
                              "Tak",
                              "123456789012345678901234567890",
                              "null"};
-  const QList<QByteArray> unreadable = {"\xc3",     "a\xc3", "\xc0\xaf", "\xff z",
-                                        "\xc3\xc3", "a\nb",  "a\rb"};
+  // Wide and narrow glyphs, a word at either end, blanks in runs; amounts as they show (many
+  // digits, negative, grouped).
+  for (const char* text : {"W", "WWWWWWWWWWWWWWWWWWWWWWWW", "iiii WWW", "WWW iiii", " Wm", "mW ",
+                           "a  b", "\xc5\x81\xc5\x81\xc5\x81 \xc5\x81 \xc5\x82\xc5\x82",
+                           "-123\xc2\xa0"
+                           "456\xc2\xa0"
+                           "789\xc2\xa0"
+                           "012,3456",
+                           "-0,01", "0,00"})
+    texts << QByteArray(text);
+  const QList<QByteArray> unreadable = {"\xc3", "a\xc3", "\xc0\xaf", "\xff z", "\xc3\xc3",
+                                        "a\nb", "a\rb",  "\x01",     "ab\x1f", "\xe2\x82\xac"};
   quint64 seed = 11;
   const char* words[] = {"Kraków", "WAT", "faktura", "Łódź", "nr", "AVE", "To", "ł", "fi"};
   for (int i = 0; i < 300; ++i) {
