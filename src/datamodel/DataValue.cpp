@@ -575,7 +575,9 @@ void TDataDstAbs::AttachToRow(TTableRowDstAbs* row, TFieldDstAbs* field) {
 
 void TDataDstAbs::AttachToRowAs(TTableRowDstAbs* row, TFieldDstAbs* field, const QString& key) {
   SetOwnerRow(row);
-  SetKey(key.isEmpty() && field ? field->GetName() : key);
+  // A value keyed by this very text already is not keyed again.
+  const QString& name = key.isEmpty() && field ? field->GetName() : key;
+  if (!GetKey().isSharedWith(name)) SetKey(name);
   row->AddChild(this);
   BindField(field);
 }

@@ -358,11 +358,7 @@ void TTableRowDst::SetTable(TTableDstAbs* table) {
   }
   // A string of the heap rather than a literal: the kept key is then found by its address.
   static const QString idKey = QString::fromLatin1("id");
-  // As AttachToRowAs binds it, without keying again a value keyed so already.
-  value->SetOwnerRow(this);
-  if (value->GetKey() != idKey) value->SetKey(idKey);
-  AddChild(value);
-  value->BindField(idField);
+  value->AttachToRowAs(this, idField, idKey);
   if (position >= 0) MoveItem(Count() - 1, position);
   // The id member of a select answer is read into this value, not added beside it.
   value->SetDontAddToParent(true);
