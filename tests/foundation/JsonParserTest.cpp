@@ -473,6 +473,8 @@ TEST(JsonParser, KeptStepsEndAtTheirTokensEvenWhereTheTextEndsAPage) {
       "-1234567890123456789",
       R"({"a":["}",{"b":"]"}],"c":1})",
       R"([1,"]",[2,{"d":"\"}"}],3])",
+      R"([{"resource":8589934592123,"id_resource_definition":1},{"x":"ż]}\"[{","y":[[],{}]}])",
+      "[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]",
   };
   for (const QByteArray& token : tokens) {
     // The row's closing brace on the page's last byte, then earlier by up to 40 bytes with the
