@@ -10,6 +10,7 @@
 #include "datamodel/SharedValues.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
+#include "foundation/JsonKeptSteps.h"
 #include "foundation/JsonParser.h"
 
 TKeptRowValues::TKeptRowValues(std::vector<QString> keys) {
@@ -39,6 +40,20 @@ bool TKeptRowValues::Take(TTableRowDstAbs* row) {
     slot.read = false;
   }
   const bool hasId = row->GetIdValue() != nullptr;
+  // Rows of a layout met before, each key there once, hold the same keys at the same places.
+  const quint64 layout = TJsonParser::KeptLayout(row);
+  const bool planned = layout != 0 && TJsonParser::KeptKeysOnce(row);
+  if (planned) {
+    const auto plan = std::find_if(FPlans.begin(), FPlans.end(),
+                                   [layout](const TLayoutPlan& p) { return p.layout == layout; });
+    if (plan != FPlans.end()) {
+      TakePlanned(*plan, hasId);
+      return true;
+    }
+  }
+  TLayoutPlan made;
+  made.layout = layout;
+  size_t needed = 0;
   // A select's rows leave out the members they hold no value of, so a key's place changes from
   // row to row, while the key that follows another mostly stays: the key met after the last one
   // the last time is compared first.
@@ -57,6 +72,10 @@ bool TKeptRowValues::Take(TTableRowDstAbs* row) {
     }
     previous = index;
     const TKnownKey& key = FKnown[size_t(index)];
+    if (planned) {
+      made.keys.push_back(index);
+      if (key.slot >= 0) needed = made.keys.size();
+    }
     // The row's own id member is read into its id value.
     const int found = hasId && key.isId ? -1 : key.slot;
     if (found < 0) continue;
@@ -65,7 +84,39 @@ bool TKeptRowValues::Take(TTableRowDstAbs* row) {
     slot.found = true;
     slot.token = member.value;
   }
+  if (planned) {
+    made.keys.resize(needed);
+    // A few layouts take turns in a select's rows; one of another kind of row may follow.
+    if (FPlans.size() >= 64) FPlans.erase(FPlans.begin());
+    FPlans.push_back(std::move(made));
+  }
   return true;
+}
+
+void TKeptRowValues::TakePlanned(const TLayoutPlan& plan, bool hasId) {
+  if (plan.keys.empty()) return;
+  // Kept text is checked by the parse: each step ends at a byte it looked at (see
+  // TKeptMemberSteps), and the plan's keys are this row's, byte for byte.
+  TJsonParser::TKeptMembers members(FRow);
+  TJsonParser::TKeptMember member;
+  if (!members.Next(member)) return;
+  const char* s = member.value.data() + member.value.size();
+  for (size_t place = 0;;) {
+    const TKnownKey& key = FKnown[size_t(plan.keys[place])];
+    const int found = hasId && key.isId ? -1 : key.slot;
+    if (found >= 0) {
+      TSlot& slot = FSlots[size_t(found)];
+      slot.found = true;
+      slot.token = member.value;
+    }
+    if (++place == plan.keys.size()) return;
+    if (*s == ',') ++s;
+    while (*s != '"') ++s;
+    s += FKnown[size_t(plan.keys[place])].raw.size() + 3;
+    const char* const start = s;
+    s = json_kept::PastValue(s);
+    member.value = QByteArrayView(start, s - start);
+  }
 }
 
 int TKeptRowValues::KnownKey(QByteArrayView key) {

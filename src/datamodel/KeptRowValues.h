@@ -58,4 +58,14 @@ private:
   std::vector<TKnownKey> FKnown;
   // The key a row's text started with last.
   int FFirstKey = -1;
+
+  // Of a key layout whose rows hold each key once: the known key at each place, up to the last
+  // place holding a key asked for, where a row of that layout is done.
+  struct TLayoutPlan {
+    quint64 layout = 0;
+    std::vector<int> keys;
+  };
+  // Takes a row of the plan's layout: no key is compared, and the steps end at its last place.
+  void TakePlanned(const TLayoutPlan& plan, bool hasId);
+  std::vector<TLayoutPlan> FPlans;
 };

@@ -64,13 +64,18 @@ inline const char* PastText(const char* s) {
   }
 }
 
-// Past the value token that starts at `s`.
-inline const char* PastValue(const char* s) {
-  if (*s == '"') return PastText(s);
-  if (*s == '[' || *s == '{') {
-    // An array or an object holds no bracket outside its texts but those of its own tokens.
-    int open = 0;
-    do {
+// Past the array or object that starts at `s`. It holds no bracket outside its texts but those
+// of its own tokens: the quotes and brackets are found sixteen bytes at a time, as FindFirstOf
+// finds its bytes.
+__attribute__((no_sanitize_address)) inline const char* PastNested(const char* s) {
+  int open = 0;
+#if defined(__SSE2__)
+  // A bracket with bit 5 set is a brace: "[" and "{" alike, "]" and "}" alike.
+  const __m128i quote = _mm_set1_epi8('"'), opener = _mm_set1_epi8('{'),
+                closer = _mm_set1_epi8('}'), fold = _mm_set1_epi8(0x20);
+  for (;;) {
+    if ((reinterpret_cast<std::uintptr_t>(s) & 4095) > 4096 - 16) {
+      // The page's last bytes one at a time.
       const char c = *s;
       if (c == '"') {
         s = PastText(s);
@@ -78,12 +83,51 @@ inline const char* PastValue(const char* s) {
       }
       if (c == '[' || c == '{')
         ++open;
-      else if (c == ']' || c == '}')
-        --open;
+      else if ((c == ']' || c == '}') && --open == 0)
+        return s + 1;
       ++s;
-    } while (open > 0);
-    return s;
+      continue;
+    }
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i folded = _mm_or_si128(v, fold);
+    unsigned mask = unsigned(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(v, quote),
+        _mm_or_si128(_mm_cmpeq_epi8(folded, opener), _mm_cmpeq_epi8(folded, closer)))));
+    const char* next = s + 16;
+    for (; mask; mask &= mask - 1) {
+      const char* const at = s + std::countr_zero(mask);
+      if (*at == '"') {
+        next = PastText(at);
+        break;
+      }
+      if (*at == '[' || *at == '{')
+        ++open;
+      else if (--open == 0)
+        return at + 1;
+    }
+    s = next;
   }
+#else
+  do {
+    const char c = *s;
+    if (c == '"') {
+      s = PastText(s);
+      continue;
+    }
+    if (c == '[' || c == '{')
+      ++open;
+    else if (c == ']' || c == '}')
+      --open;
+    ++s;
+  } while (open > 0);
+  return s;
+#endif
+}
+
+// Past the value token that starts at `s`.
+inline const char* PastValue(const char* s) {
+  if (*s == '"') return PastText(s);
+  if (*s == '[' || *s == '{') return PastNested(s);
   return FindFirstOf(s, ',', ']', '}');
 }
 

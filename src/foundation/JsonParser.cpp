@@ -11,6 +11,7 @@
 #include <new>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "foundation/Json.h"
 #include "foundation/JsonKeptChanges.h"
@@ -367,21 +368,25 @@ private:
 // The keys of the objects one parse keeps as text, object after object: the rows of a select
 // hold the same keys in the same places, so an object whose keys are the last one's byte for
 // byte shares its answer to whether each is there once, and only a new layout is looked at key
-// by key. The parse's loop holds the state of the object being checked (TKeys).
+// by key. Rows that leave out the members they hold no value of take turns among a few layouts:
+// those met lately are remembered, so that a row of one of them takes its layout again. The
+// parse's loop holds the state of the object being checked (TKeys).
 class TKeyLayout {
 public:
   struct TKeys {
     const char** now;
+    qsizetype* sizes;
     const char* const* last;
     int lastCount;
     bool same;
   };
-  TKeys Start() { return {FKeys[FSide ^ 1], FKeys[FSide], FCount, FCount >= 0}; }
+  TKeys Start() { return {FKeys[FSide ^ 1], FSizes[FSide ^ 1], FKeys[FSide], FCount, FCount >= 0}; }
   // The object's key at that place: its bytes from `key` on, up to its closing quote, `size`
   // of them; `end` bounds the text.
   static void Key(TKeys& keys, int place, const char* key, qsizetype size, const char* end) {
     if (place >= TKeysOnce::kMost) return;
     keys.now[place] = key;
+    keys.sizes[place] = size;
     keys.same = keys.same && place < keys.lastCount && SameKey(keys.last[place], key, size, end);
   }
   // The object, of `count` keys, is kept: whether each of its keys is there once.
@@ -394,13 +399,34 @@ public:
     if (!keys.same || count != FCount) {
       FSide ^= 1;
       FCount = count;
-      TKeysOnce once;
-      for (int i = 0; i < count; ++i) {
-        const char* key = FKeys[FSide][i];
-        once.Add(key, static_cast<const char*>(rawmemchr(key, '"')) - key);
+      const char* const* now = FKeys[FSide];
+      const qsizetype* sizes = FSizes[FSide];
+      quint64 sizesMix = quint64(count);
+      for (int i = 0; i < count; ++i)
+        sizesMix = sizesMix * 0x9E3779B97F4A7C15ull + quint64(sizes[i]);
+      const auto met = std::find_if(FMet.begin(), FMet.end(), [&](const TMet& known) {
+        if (known.sizesMix != sizesMix || int(known.sizes.size()) != count) return false;
+        for (int i = 0; i < count; ++i)
+          if (known.sizes[size_t(i)] != sizes[i] ||
+              std::memcmp(known.keys[size_t(i)], now[i], size_t(sizes[i])) != 0)
+            return false;
+        return true;
+      });
+      if (met != FMet.end()) {
+        FOnce = met->once;
+        FLayout = met->layout;
+      } else {
+        TKeysOnce once;
+        for (int i = 0; i < count; ++i) once.Add(now[i], sizes[i]);
+        FOnce = once.Once();
+        FLayout = NewLayout();
+        TMet made{sizesMix, std::vector<const char*>(now, now + count),
+                  std::vector<qsizetype>(sizes, sizes + count), FOnce, FLayout};
+        if (FMet.size() < kRemembered)
+          FMet.push_back(std::move(made));
+        else
+          FMet[FNextReplaced++ % kRemembered] = std::move(made);
       }
-      FOnce = once.Once();
-      FLayout = NewLayout();
     }
     return FOnce;
   }
@@ -426,13 +452,26 @@ private:
     return std::memcmp(known, key, size_t(size) + 1) == 0;
   }
 
+  // A layout met in this parse: its keys (in the parse's text, which outlives it) and sizes.
+  struct TMet {
+    quint64 sizesMix;
+    std::vector<const char*> keys;
+    std::vector<qsizetype> sizes;
+    bool once;
+    quint64 layout;
+  };
+  static constexpr size_t kRemembered = 16;
+
   // The keys of the last object kept (FSide) and of the one being checked.
   const char* FKeys[2][TKeysOnce::kMost];
+  qsizetype FSizes[2][TKeysOnce::kMost];
   int FSide = 0;
   // How many keys the last object kept had; -1 for none known.
   int FCount = -1;
   bool FOnce = false;
   quint64 FLayout = 0;
+  std::vector<TMet> FMet;
+  size_t FNextReplaced = 0;
 
   // Parses run on any thread.
   static quint64 NewLayout() {

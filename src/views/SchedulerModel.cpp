@@ -316,15 +316,19 @@ public:
   template <class Read>
   T Get(QByteArrayView text, Read read) {
     if (text.isEmpty()) return read();
-    const auto found = FReads.constFind(QByteArray::fromRawData(text.data(), text.size()));
-    if (found != FReads.constEnd()) return *found;
-    const T result = read();
-    FReads.insert(text.toByteArray(), result);
-    return result;
+    // Rows of one resource and day come together: the text read last is compared first.
+    if (text == QByteArrayView(FLastText)) return FLast;
+    auto found = FReads.constFind(QByteArray::fromRawData(text.data(), text.size()));
+    if (found == FReads.constEnd()) found = FReads.insert(text.toByteArray(), read());
+    FLastText = found.key();
+    FLast = *found;
+    return FLast;
   }
 
 private:
   QHash<QByteArray, T> FReads;
+  QByteArray FLastText;
+  T FLast{};
 };
 
 struct TSchedulerModel::TTextReads {

@@ -1072,6 +1072,16 @@ TEST_F(KeptRowsTest, MembersFoundByKeyWhereverRowsHoldThem) {
       R"("id":9)",
       R"("id":10,"nazwa":"J","uwagi":"u10","data":"2026-01-10")",
       R"("id":11,"data":"2026-01-11","nazwa":"K","uwagi":"u11")",
+      // keys of the same sizes as another row's, in other bytes; a key not asked for last; a
+      // text holding closers within an object; each such row again after the others
+      R"("id":12,"opis":"o12","nazwa":"L")",
+      R"("id":13,"data":"2026-01-13","nazwa":"M")",
+      R"("id":14,"opis":{"a":"]}"},"nazwa":"N","netto":"1.5")",
+      R"("id":15,"opis":"o15","nazwa":"O")",
+      R"("id":16,"data":"2026-01-16","nazwa":"P")",
+      R"("id":17,"opis":{"a":"]}"},"nazwa":"Q","netto":"2.5")",
+      R"("id":18,"NAZWA":"R","UWAGI":"u18")",
+      R"("id":19,"nazwa":"S","uwagi":"u19")",
   };
   QByteArray answer = "{";
   for (size_t i = 0; i < std::size(rows); ++i)

@@ -228,6 +228,54 @@ TEST(JsonParser, AnObjectKeptAsTextReadsAsItWouldHaveAtOnce) {
   EXPECT_EQ(TDeferringNode::Made, 0);
 }
 
+// Rows kept as text share a key layout exactly when they keep the same keys, byte for byte, in
+// the same order, whatever rows of other layouts come between; whether each key is there once
+// goes with the layout.
+TEST(JsonParser, RowsOfTheSameKeysShareTheirLayoutWhateverRowsComeBetween) {
+  struct TRow {
+    const char* members;
+    char layout;
+    bool once;
+  };
+  const TRow rows[] = {
+      {R"("id":1,"nazwa":"x","uwagi":"u")", 'A', true},
+      {R"("id":2,"uwagi":"u")", 'B', true},
+      {R"("id":3,"uwagi":"u","nazwa":"x")", 'C', true},
+      {R"("id":4,"NAZWA":"x","uwagi":"u")", 'D', true},
+      {R"("id":5,"nazwa":"x","opisy":"u")", 'E', true},
+      {R"("id":6,"nazwa":"x","uwagi":"u","NAZWA":"y")", 'F', false},
+      {R"("id":7,"nazwa":"x","uwagi":"u","data":"d")", 'G', true},
+      {R"("id":8,"nazwa":[1,{"a":"]"}],"uwagi":{"b":2})", 'A', true},
+      {R"("ib":9,"nazwa":"x","uwagi":"u")", 'H', true},
+      {R"("id":10,"nazwa":"x","uwagi":"u","data":"d")", 'G', true},
+      {R"("id":11,"uwagi":"u")", 'B', true},
+      {R"("id":12,"nazwa":"x","uwagi":"u","NAZWA":"y")", 'F', false},
+      {R"("id":13,"NAZWA":"x","uwagi":"u")", 'D', true},
+      {R"("id":14,"nazwa":"x","uwagi":"u")", 'A', true},
+      {R"("id":15,"nazwa":"x","opisy":"u")", 'E', true},
+      {R"("id":16,"uwagi":"u","nazwa":"x")", 'C', true},
+  };
+  QByteArray answer = "{";
+  for (size_t i = 0; i < std::size(rows); ++i)
+    answer +=
+        (i ? ",\"" : "\"") + QByteArray::number(qsizetype(i)) + "\":{" + rows[i].members + '}';
+  answer += '}';
+  TDeferringHolder holder;
+  ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &holder));
+  ASSERT_EQ(holder.Count(), int(std::size(rows)));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].members);
+    const TJsonValue* row = holder.GetItem(int(i));
+    ASSERT_TRUE(row->HasDeferredMembers());
+    EXPECT_NE(TJsonParser::KeptLayout(row), 0u);
+    EXPECT_EQ(TJsonParser::KeptKeysOnce(row), rows[i].once);
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_EQ(TJsonParser::KeptLayout(holder.GetItem(int(j))) == TJsonParser::KeptLayout(row),
+                rows[j].layout == rows[i].layout)
+          << "beside " << rows[j].members;
+  }
+}
+
 // What is worked out from a node's kept text holds while the count of changes stands still: it
 // moves whenever a node stops keeping its text, and looks that leave the text kept move nothing.
 TEST(JsonParser, KeptTextChangesAreCountedWhenANodeStopsKeepingItsText) {
@@ -425,6 +473,8 @@ TEST(JsonParser, KeptStepsEndAtTheirTokensEvenWhereTheTextEndsAPage) {
       "-1234567890123456789",
       R"({"a":["}",{"b":"]"}],"c":1})",
       R"([1,"]",[2,{"d":"\"}"}],3])",
+      R"([{"resource":8589934592123,"id_resource_definition":1},{"x":"ż]}\"[{","y":[[],{}]}])",
+      "[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]",
   };
   for (const QByteArray& token : tokens) {
     // The row's closing brace on the page's last byte, then earlier by up to 40 bytes with the
