@@ -64,6 +64,22 @@ inline const char* PastText(const char* s) {
   }
 }
 
+// One byte of an array or object: past a text whole, else a bracket counted. True past the
+// bracket that closes the value.
+inline bool StepNested(const char*& s, int& open) {
+  const char c = *s;
+  if (c == '"') {
+    s = PastText(s);
+    return false;
+  }
+  ++s;
+  if (c == '[' || c == '{')
+    ++open;
+  else if (c == ']' || c == '}')
+    return --open == 0;
+  return false;
+}
+
 // Past the array or object that starts at `s`. It holds no bracket outside its texts but those
 // of its own tokens: the quotes and brackets are found sixteen bytes at a time, as FindFirstOf
 // finds its bytes.
@@ -76,16 +92,7 @@ __attribute__((no_sanitize_address)) inline const char* PastNested(const char* s
   for (;;) {
     if ((reinterpret_cast<std::uintptr_t>(s) & 4095) > 4096 - 16) {
       // The page's last bytes one at a time.
-      const char c = *s;
-      if (c == '"') {
-        s = PastText(s);
-        continue;
-      }
-      if (c == '[' || c == '{')
-        ++open;
-      else if ((c == ']' || c == '}') && --open == 0)
-        return s + 1;
-      ++s;
+      if (StepNested(s, open)) return s;
       continue;
     }
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
@@ -108,18 +115,7 @@ __attribute__((no_sanitize_address)) inline const char* PastNested(const char* s
     s = next;
   }
 #else
-  do {
-    const char c = *s;
-    if (c == '"') {
-      s = PastText(s);
-      continue;
-    }
-    if (c == '[' || c == '{')
-      ++open;
-    else if (c == ']' || c == '}')
-      --open;
-    ++s;
-  } while (open > 0);
+  while (!StepNested(s, open)) {}
   return s;
 #endif
 }

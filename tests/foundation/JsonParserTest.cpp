@@ -453,15 +453,38 @@ TEST(JsonParser, ARowWithNestedMembersReadsEveryWayAsItWouldHaveAtOnce) {
   }
 }
 
+namespace {
+
+// One writable page with a page after it that no read may reach.
+struct TGuardedPage {
+  TGuardedPage() {
+    void* const mapped =
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return;
+    bytes = static_cast<char*>(mapped);
+    if (mprotect(bytes + page, page, PROT_NONE) != 0) {
+      munmap(mapped, 2 * page);
+      bytes = nullptr;
+    }
+  }
+  ~TGuardedPage() {
+    if (bytes) munmap(bytes, 2 * page);
+  }
+  TGuardedPage(const TGuardedPage&) = delete;
+  TGuardedPage& operator=(const TGuardedPage&) = delete;
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  char* bytes = nullptr;
+};
+
+}  // namespace
+
 TEST(JsonParser, KeptStepsEndAtTheirTokensEvenWhereTheTextEndsAPage) {
   // The steps look at many bytes at once: a token at the very end of the last mapped page
   // must be stepped over without a read of the page after it.
-  const auto page = size_t(sysconf(_SC_PAGESIZE));
-  void* const mapped =
-      mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(mapped, MAP_FAILED);
-  auto* const bytes = static_cast<char*>(mapped);
-  ASSERT_EQ(mprotect(bytes + page, page, PROT_NONE), 0);
+  const TGuardedPage guarded;
+  ASSERT_TRUE(guarded.bytes);
+  const size_t page = guarded.page;
+  char* const bytes = guarded.bytes;
   const QByteArray tokens[] = {
       R"("abc")",
       R"("")",
@@ -487,19 +510,16 @@ TEST(JsonParser, KeptStepsEndAtTheirTokensEvenWhereTheTextEndsAPage) {
           << token.constData() << " " << before;
     }
   }
-  munmap(mapped, 2 * page);
 }
 
 // A bounded look for the first of three bytes answers the first one before the bound, else the
 // bound, wherever the text lies about a page's end: bytes past the bound never count, and the
 // page after the text's last byte is never read.
 TEST(JsonParser, TheFirstOfThreeBytesIsFoundOnlyBeforeTheBound) {
-  const auto page = size_t(sysconf(_SC_PAGESIZE));
-  void* const mapped =
-      mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(mapped, MAP_FAILED);
-  auto* const bytes = static_cast<char*>(mapped);
-  ASSERT_EQ(mprotect(bytes + page, page, PROT_NONE), 0);
+  const TGuardedPage guarded;
+  ASSERT_TRUE(guarded.bytes);
+  const size_t page = guarded.page;
+  char* const bytes = guarded.bytes;
   constexpr int kSize = 40;
   // Where the text starts: its last byte on the page's last one, or lying across the middle of
   // the page (then bytes past its end are there to be misread).
@@ -518,7 +538,6 @@ TEST(JsonParser, TheFirstOfThreeBytesIsFoundOnlyBeforeTheBound) {
               << "start " << start << " hit " << hit << " bound " << bound;
         }
   }
-  munmap(mapped, 2 * page);
 }
 
 TEST(JsonParser, DeepNestingEndsLikeMalformedText) {
