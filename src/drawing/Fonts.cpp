@@ -30,16 +30,20 @@ int FontPixelSize(int size, int ppi) {
   return static_cast<int>(std::lround(static_cast<double>(size) * ppi / 72.0));
 }
 
-QFont QFontOf(const TPFont& font, int ppi) {
-  QFont result;
-  result.setFamily(font.Name);
+void SetFontFamily(QFont& font, const QString& name) {
   for (const TFamilyMapping& mapping : kFamilies) {
-    if (font.Name.compare(QString::fromUtf16(mapping.name), Qt::CaseInsensitive) == 0) {
-      result.setFamily(QString::fromUtf16(mapping.family));
-      result.setWeight(mapping.weight);
-      break;
+    if (name.compare(QString::fromUtf16(mapping.name), Qt::CaseInsensitive) == 0) {
+      font.setFamily(QString::fromUtf16(mapping.family));
+      font.setWeight(mapping.weight);
+      return;
     }
   }
+  font.setFamily(name);
+}
+
+QFont QFontOf(const TPFont& font, int ppi) {
+  QFont result;
+  SetFontFamily(result, font.Name);
   result.setPixelSize(std::max(1, FontPixelSize(font.Size, ppi)));
   if (font.Style & fsBold) result.setWeight(QFont::Bold);
   result.setItalic(font.Style & fsItalic);

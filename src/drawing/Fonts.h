@@ -27,5 +27,8 @@ struct TPFont {
 void MapFontFamilies();
 // Pixels of the font's height at the resolution: Size × ppi / 72, rounded (halves away from 0).
 int FontPixelSize(int size, int ppi);
+// Gives the font the family a desktop family name maps on, with the weight its name carries
+// ("Segoe UI Semibold" is a weight of its own, not only a name); other names stand as they are.
+void SetFontFamily(QFont& font, const QString& name);
 // The toolkit font of a font at a resolution: mapped family, pixel size, style, no hinting.
 QFont QFontOf(const TPFont& font, int ppi);

@@ -5,6 +5,7 @@
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/DataValue.h"
+#include "drawing/Fonts.h"
 #include "editing/EditBuffer.h"
 #include "editing/ParserTextVariable.h"
 #include "forms/FormEdit.h"
@@ -151,7 +152,7 @@ QWidget* TNumerationComponent::CreateControl(int kind) {
   FButton->setParent(FPanel);
   FButton->setFocusPolicy(Qt::NoFocus);
   QFont semibold = FButton->font();
-  semibold.setFamily(QStringLiteral("Segoe UI Semibold"));
+  SetFontFamily(semibold, QStringLiteral("Segoe UI Semibold"));
   FButton->setFont(semibold);
   QPalette colours = FButton->palette();
   colours.setColor(QPalette::ButtonText,

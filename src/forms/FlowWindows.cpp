@@ -17,6 +17,7 @@
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/ValueListeners.h"
+#include "drawing/Fonts.h"
 #include "editing/EditBuffer.h"
 #include "forms/ActionButtons.h"
 #include "forms/LayoutEdit.h"
@@ -87,7 +88,8 @@ TPMultiActionButton* FillRangeButtonOn(QWidget* bar, bool enabled) {
   button->setParent(bar);
   button->setText(QStringLiteral("Wypełnij Od-do..."));
   button->setAccessibleName(button->text());
-  QFont font(QStringLiteral("Segoe UI Semibold"));
+  QFont font;
+  SetFontFamily(font, QStringLiteral("Segoe UI Semibold"));
   // A font sized in pixels has no points to add to: the default size stays.
   if (const int points = button->font().pointSize(); points > 0) font.setPointSize(points + 1);
   button->setFont(font);

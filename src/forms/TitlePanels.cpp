@@ -5,6 +5,7 @@
 #include <QtGui/QScreen>
 
 #include "datamodel/TableDst.h"
+#include "drawing/Fonts.h"
 #include "editing/ParserTextVariable.h"
 #include "forms/FormDst.h"
 #include "forms/LayoutForm.h"
@@ -35,7 +36,8 @@ private:
 };
 
 void StyleLabel(TPLabel* label, int points, TColor color) {
-  QFont font(QStringLiteral("Segoe UI Semibold"));
+  QFont font;
+  SetFontFamily(font, QStringLiteral("Segoe UI Semibold"));
   font.setPointSize(points);
   label->setFont(font);
   QPalette palette = label->palette();
@@ -183,7 +185,8 @@ void TInfoPanel::SetUp() {
   }
   FLink = PNew<TPLinkLabel>(nullptr);
   FLink->setParent(this);
-  QFont font(QStringLiteral("Segoe UI Semibold"));
+  QFont font;
+  SetFontFamily(font, QStringLiteral("Segoe UI Semibold"));
   font.setPointSize(11);
   FLink->setFont(font);
   FLink->move(FImage->x() + FImage->width() + 7, 5);

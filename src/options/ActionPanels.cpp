@@ -4,6 +4,7 @@
 #include <QtWidgets/QMenu>
 
 #include "drawing/Colors.h"
+#include "drawing/Fonts.h"
 #include "forms/FormEdit.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
@@ -36,7 +37,8 @@ QList<QString> CategoriesOf(TButtonSection section) {
 }
 
 void SetCaptionFont(TPLabel* label, int pointSize) {
-  QFont font(QStringLiteral("Segoe UI Semibold"));
+  QFont font;
+  SetFontFamily(font, QStringLiteral("Segoe UI Semibold"));
   font.setPointSize(pointSize);
   label->setFont(font);
   QPalette colours = label->palette();
@@ -60,7 +62,7 @@ std::unique_ptr<TButtonComponentDst> MakeCategoryButton(const QString& category,
   control->resize(control->width(), size);
   button->SetSpacing(button->GetSpacing() + (large ? 2 : -2));
   QFont font = control->font();
-  font.setFamily(QStringLiteral("Segoe UI Semibold"));
+  SetFontFamily(font, QStringLiteral("Segoe UI Semibold"));
   if (font.pointSize() > 0)
     font.setPointSize(font.pointSize() + 1);
   else

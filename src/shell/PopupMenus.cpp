@@ -9,6 +9,7 @@
 
 #include "datamodel/GridRow.h"
 #include "datamodel/SysTables.h"
+#include "drawing/Fonts.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
 #include "platformwidgets/PEventLoop.h"
@@ -210,7 +211,8 @@ TMenuButtonComponentDst::TMenuButtonComponentDst(TActionMenuItemDst* item)
   FButton = button;
   FPlaceable.reset(button->GetPlaceable());
   button->setAutoRaise(true);
-  QFont font(QStringLiteral("Segoe UI Semibold"));
+  QFont font;
+  SetFontFamily(font, QStringLiteral("Segoe UI Semibold"));
   button->setFont(font);
   button->Margin = WideMargin;
   button->setIconSize(QSize(16, 16));

@@ -12,6 +12,7 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "drawing/Colors.h"
+#include "drawing/Fonts.h"
 #include "forms/TitlePanels.h"
 #include "foundation/GlobalState.h"
 #include "foundation/Json.h"
@@ -132,7 +133,8 @@ TActionButton::TActionButton(TPComponent* owner) : TCustomButtonAbs(owner) {}
 
 void TActionButton::AfterConstruction() {
   TCustomButtonAbs::AfterConstruction();
-  QFont font(QStringLiteral("Segoe UI Semibold"));
+  QFont font;
+  SetFontFamily(font, QStringLiteral("Segoe UI Semibold"));
   font.setPointSize(12);
   setFont(font);
   SetFontColor(TUIThemeFactory::GetTheme()->GetTileFontColor());
