@@ -20,9 +20,7 @@
 #include "foundation/JsonParser.h"
 #include "foundation/PSet.h"
 #include "platform/PException.h"
-
-// Readable failures.
-static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+#include "support/QtPrinters.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/EditValues.h"
 #include "datamodel/TableRow.h"
-#include "foundation/TestPrinters.h"
+#include "support/QtPrinters.h"
 
 class TTestEditMap : public TDataEditValuesAbs {
 public:

@@ -21,11 +21,9 @@
 #include "foundation/libDate.h"
 #include "platform/PException.h"
 #include "serverlink/LinkServices.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"
-
-// Failures show the texts.
-static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

@@ -16,8 +16,7 @@
 #include "filters/ValueConditions.h"
 #include "foundation/Json.h"
 #include "foundation/libDate.h"
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+#include "support/QtPrinters.h"
 
 namespace {
 

@@ -16,9 +16,8 @@
 #include "filters/FilterResolver.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

@@ -20,9 +20,8 @@
 #include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
 #include "support/LayoutCheck.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

@@ -11,9 +11,8 @@
 #include "filterwindows/DateTimeFilterPanel.h"
 #include "foundation/libDate.h"
 #include "support/LayoutCheck.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

@@ -27,9 +27,8 @@
 #include "platformwidgets/PKeys.h"
 #include "platformwidgets/PStdControls.h"
 #include "support/LayoutCheck.h"
+#include "support/QtPrinters.h"
 #include "ui/IVelmora.h"
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

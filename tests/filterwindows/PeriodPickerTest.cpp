@@ -7,8 +7,7 @@
 
 #include "filterwindows/PeriodPicker.h"
 #include "foundation/libDate.h"
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+#include "support/QtPrinters.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "TestPrinters.h"
 #include "foundation/libDate.h"
 #include "platform/PException.h"
+#include "support/QtPrinters.h"
 
 namespace {
 double Day(int year, int month, int day) { return SafeEncodeDate(year, month, day); }

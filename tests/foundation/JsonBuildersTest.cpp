@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "TestPrinters.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
 #include "platform/PException.h"
+#include "support/QtPrinters.h"
 
 TEST(JsonBuilders, DataBuilderOperations) {
   const double day = SafeEncodeDate(2018, 5, 1);

@@ -6,9 +6,9 @@
 #include <memory>
 #include <typeinfo>
 
-#include "TestPrinters.h"
 #include "foundation/Json.h"
 #include "foundation/libDate.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

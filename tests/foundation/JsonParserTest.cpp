@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "TestPrinters.h"
 #include "foundation/Json.h"
 #include "foundation/JsonKeptChanges.h"
 #include "foundation/JsonKeptSteps.h"
 #include "foundation/JsonParser.h"
 #include "platform/PException.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {

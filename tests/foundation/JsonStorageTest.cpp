@@ -9,9 +9,9 @@
 #include <map>
 #include <memory>
 
-#include "TestPrinters.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

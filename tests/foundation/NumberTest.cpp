@@ -3,9 +3,9 @@
 #include <QtCore/QLocale>
 #include <cstdint>
 
-#include "TestPrinters.h"
 #include "foundation/libNumber.h"
 #include "platform/PException.h"
+#include "support/QtPrinters.h"
 
 // The test program pins the Polish locale: decimal comma, no-break space between thousands.
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "TestPrinters.h"
 #include "foundation/libString.h"
 #include "platform/PException.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 
 TEST(String, Tokens) {

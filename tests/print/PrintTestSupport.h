@@ -16,14 +16,7 @@
 #include "print/PrintManager.h"
 #include "print/PrintObjectClasses.h"
 #include "print/SimpleObjects.h"
-
-// Texts shown as text in failures.
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& texts, std::ostream* out) {
-  *out << '[' << texts.join(QStringLiteral(" | ")).toStdString() << ']';
-}
+#include "support/QtPrinters.h"
 
 // Millimetres as print units.
 constexpr qint64 Mm(double millimetres) { return qint64(millimetres * 10000.0 + 0.5); }

@@ -12,10 +12,10 @@
 
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
-#include "foundation/TestPrinters.h"
 #include "foundation/libString.h"
 #include "serverlink/LoginExchange.h"
 #include "serverlink/RememberedLogins.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

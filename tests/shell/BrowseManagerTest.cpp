@@ -4,9 +4,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
-#include "ShellTestPrinters.h"
 #include "platformwidgets/PKeys.h"
 #include "shell/BrowseManager.h"
+#include "support/QtPrinters.h"
 #include "support/StandIns.h"
 
 namespace {

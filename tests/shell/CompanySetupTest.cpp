@@ -5,12 +5,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include "ShellTestPrinters.h"
 #include "datamodel/DataModelTestSupport.h"
 #include "editing/Commands.h"
 #include "foundation/GlobalState.h"
 #include "serverlink/RememberedLogins.h"
 #include "shell/CompanySetup.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

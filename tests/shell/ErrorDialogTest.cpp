@@ -9,7 +9,6 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextBrowser>
 
-#include "ShellTestPrinters.h"
 #include "foundation/GlobalState.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
@@ -20,6 +19,7 @@
 #include "shell/FormDialogs.h"
 #include "shell/LinkQuestions.h"
 #include "shell/SupportMail.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"
 

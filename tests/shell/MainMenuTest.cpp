@@ -7,13 +7,13 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
-#include "ShellTestPrinters.h"
 #include "datamodel/SysTables.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonParser.h"
 #include "shell/BrowseManager.h"
 #include "shell/MainMenu.h"
 #include "shell/MainWindow.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {

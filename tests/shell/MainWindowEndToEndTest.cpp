@@ -5,7 +5,6 @@
 
 #include <QtCore/QFile>
 
-#include "ShellTestPrinters.h"
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/ScriptCache.h"
@@ -21,6 +20,7 @@
 #include "shell/FormDialogs.h"
 #include "shell/MainMenu.h"
 #include "shell/MainWindow.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
-#include "ShellTestPrinters.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/SysTables.h"
 #include "foundation/JsonParser.h"
 #include "foundation/libGlobalType.h"
 #include "shell/PopupMenus.h"
+#include "support/QtPrinters.h"
 #include "support/StandIns.h"
 
 namespace {

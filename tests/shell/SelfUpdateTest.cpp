@@ -4,8 +4,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include "ShellTestPrinters.h"
 #include "shell/SelfUpdate.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {

@@ -21,11 +21,9 @@
 #include "filters/ConditionFilters.h"
 #include "filters/RowSelection.h"
 #include "platformwidgets/PKeys.h"
+#include "support/QtPrinters.h"
 #include "ui/UiServices.h"
 #include "views/TreeControl.h"
-
-// Readable failures.
-static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 
