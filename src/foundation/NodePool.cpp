@@ -35,11 +35,14 @@ thread_local constinit TCache cache{};
 struct TShared {
   std::mutex lock;
   TFreeItem* heads[kClasses] = {};
-  std::atomic<bool> hasItems{false};
   std::vector<TCache*> caches;
   qint64 retiredInUse = 0;
   std::atomic<qint64> reserved{0};
 };
+
+// Whether ended threads left lists: asked at every allocation that finds its own list empty, so
+// it stands apart from the rest, read without a call.
+constinit std::atomic<bool> sharedHasItems{false};
 
 TShared& Shared() {
   // Never destroyed: threads may end after the static objects of the program.
@@ -60,7 +63,7 @@ struct TRetirer {
       tail->next = shared.heads[k];
       shared.heads[k] = head;
       cache.heads[k] = nullptr;
-      shared.hasItems.store(true, std::memory_order_relaxed);
+      sharedHasItems.store(true, std::memory_order_relaxed);
     }
     shared.caches.erase(std::remove(shared.caches.begin(), shared.caches.end(), &cache),
                         shared.caches.end());
@@ -105,24 +108,24 @@ void NewBlock() {
 
 // The lists of ended threads for one class, taken whole.
 TFreeItem* TakeShared(int k) {
+  if (!sharedHasItems.load(std::memory_order_relaxed)) return nullptr;
   TShared& shared = Shared();
-  if (!shared.hasItems.load(std::memory_order_relaxed)) return nullptr;
   std::lock_guard guard(shared.lock);
   TFreeItem* head = shared.heads[k];
   shared.heads[k] = nullptr;
   bool any = false;
   for (TFreeItem* other : shared.heads) any = any || other;
-  shared.hasItems.store(any, std::memory_order_relaxed);
+  sharedHasItems.store(any, std::memory_order_relaxed);
   return head;
 }
 
-}  // namespace
+// The class of a size of 1 to kLargest bytes (0 counts as 1).
+int ClassOf(std::size_t size) { return size == 0 ? 0 : int((size - 1) / kGrain); }
 
-void* TNodePool::Take(std::size_t size) {
-  if (size == 0) size = 1;
-  if (size > kLargest) return ::operator new(size);
+// Everything but the two common cases: the thread's first object, the lists of ended threads,
+// a new block.
+[[gnu::noinline]] void* TakeSlow(int k) {
   if (!cache.registered) Register();
-  const int k = int((size + kGrain - 1) / kGrain) - 1;
   const std::size_t rounded = std::size_t(k + 1) * kGrain;
   Count(qint64(rounded));
   if (TFreeItem* item = cache.heads[k]) {
@@ -146,15 +149,41 @@ void* TNodePool::Take(std::size_t size) {
   return memory;
 }
 
+// An answer's read takes a handful of objects a row: the thread's own list, else room left in
+// its block, without a call. A thread not registered yet has neither.
+inline void* TakeFast(std::size_t size) {
+  if (size > TNodePool::kLargest) [[unlikely]]
+    return ::operator new(size);
+  const int k = ClassOf(size);
+  const std::size_t rounded = std::size_t(k + 1) * kGrain;
+  if (TFreeItem* item = cache.heads[k]) {
+    cache.heads[k] = item->next;
+    Count(qint64(rounded));
+    return item;
+  }
+  if (!sharedHasItems.load(std::memory_order_relaxed) &&
+      std::size_t(cache.bumpEnd - cache.bump) >= rounded) {
+    void* memory = cache.bump;
+    cache.bump += rounded;
+    Count(qint64(rounded));
+    return memory;
+  }
+  return TakeSlow(k);
+}
+
+}  // namespace
+
+void* TNodePool::Take(std::size_t size) { return TakeFast(size); }
+
 void TNodePool::Give(void* memory, std::size_t size) {
   if (!memory) return;
-  if (size == 0) size = 1;
   if (size > kLargest) {
     ::operator delete(memory);
     return;
   }
-  if (!cache.registered) Register();
-  const int k = int((size + kGrain - 1) / kGrain) - 1;
+  if (!cache.registered) [[unlikely]]
+    Register();
+  const int k = ClassOf(size);
   Count(-qint64(std::size_t(k + 1) * kGrain));
   auto* item = static_cast<TFreeItem*>(memory);
   item->next = cache.heads[k];
@@ -174,7 +203,7 @@ void TNodePool::Give(void* memory, std::size_t size) {
 
 void* TNodePool::Allocate(std::size_t size) {
 #if VIEWER_NODE_POOL
-  return Take(size);
+  return TakeFast(size);
 #else
   return ::operator new(size);
 #endif

@@ -69,6 +69,30 @@ TEST(NodePoolTest, ThreadsShareWhatTheyGiveBack) {
   for (void* room : all) TNodePool::Give(room, 48);
 }
 
+// What an ended thread gave back is taken before new room is cut from a block: otherwise every
+// worker's nodes would stay unused while the heap grows.
+TEST(NodePoolTest, EndedThreadsRoomComesBackFirst) {
+  constexpr std::size_t kSize = 200;
+  std::set<void*> fromWorker;
+  std::thread worker([&] {
+    std::vector<void*> rooms;
+    for (int i = 0; i < 30; ++i) rooms.push_back(TNodePool::Take(kSize));
+    fromWorker.insert(rooms.begin(), rooms.end());
+    for (void* room : rooms) TNodePool::Give(room, kSize);
+  });
+  worker.join();
+  ASSERT_EQ(fromWorker.size(), 30u);
+  // This thread's own list of the class holds at most what earlier tests gave back.
+  std::vector<void*> taken;
+  std::size_t found = 0;
+  for (int i = 0; i < 1000 && found < fromWorker.size(); ++i) {
+    taken.push_back(TNodePool::Take(kSize));
+    found += fromWorker.count(taken.back());
+  }
+  EXPECT_EQ(found, fromWorker.size());
+  for (void* room : taken) TNodePool::Give(room, kSize);
+}
+
 // Nodes of every kind are made and freed through the pool's operators, derived ones with their
 // own size.
 TEST(NodePoolTest, NodesUseTheirOwnSize) {
