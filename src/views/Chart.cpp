@@ -1,6 +1,5 @@
 #include "views/Chart.h"
 
-#include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
@@ -11,6 +10,7 @@
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <QtCore/QDateTime>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <algorithm>
 #include <cmath>
@@ -137,6 +137,36 @@ TChartDst::TChartDst(QWidget* parent) : QChartView(new QChart(), parent) {
   SetAllowZoom(false);
   SetAllowPanning(TPanningMode::pmNone);
   setRenderHint(QPainter::Antialiasing, false);
+  connect(chart(), &QChart::plotAreaChanged, this, [this] { LabelCategories(); });
+}
+
+void TChartDst::SetCategories(QCategoryAxis* axis, const QStringList& labels) {
+  FCategoryAxis = axis;
+  FCategories = labels;
+  FCategoryStep = 0;
+  LabelCategories();
+}
+
+QStringList TChartDst::ShownCategories() const {
+  return FCategoryAxis ? FCategoryAxis->categoriesLabels() : QStringList();
+}
+
+void TChartDst::LabelCategories() {
+  if (!FCategoryAxis || FCategories.isEmpty()) return;
+  // A year of days would otherwise put hundreds of labels on top of each other.
+  constexpr int kLabelGap = 12;
+  const QFontMetrics metrics(FCategoryAxis->labelsFont());
+  int widest = 0;
+  for (const QString& label : FCategories)
+    widest = std::max(widest, metrics.horizontalAdvance(label));
+  const double room = chart()->plotArea().width() / FCategories.size();
+  const int step =
+      room > 0 ? std::max(1, static_cast<int>(std::ceil((widest + kLabelGap) / room))) : 1;
+  if (step == FCategoryStep) return;
+  FCategoryStep = step;
+  for (const QString& label : FCategoryAxis->categoriesLabels()) FCategoryAxis->remove(label);
+  for (qsizetype i = 0; i < FCategories.size(); i += step)
+    FCategoryAxis->append(FCategories.at(i), static_cast<double>(i));
 }
 
 void TChartDst::SetAllowZoom(bool allow) {
@@ -647,8 +677,11 @@ void TOptionChartDst::RebuildAxes() {
     std::sort(xs.begin(), xs.end());
     QStringList categories;
     for (double x : xs) categories << CategoryText(x, xDate);
-    auto* xAxis = new QBarCategoryAxis();
-    xAxis->append(categories);
+    // Bar i stands at i; its label under it.
+    auto* xAxis = new QCategoryAxis();
+    xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    xAxis->setStartValue(-0.5);
+    xAxis->setRange(-0.5, xs.size() - 0.5);
     double low = 0, high = 0;
     for (auto& series : FSeries) {
       if (series->Kind() == TChartSeriesKind::Gantt) continue;
@@ -676,6 +709,7 @@ void TOptionChartDst::RebuildAxes() {
       FYAxis = MakeValueAxis(low, high * 1.1);
       chart->addAxis(FXAxis, Qt::AlignBottom);
       chart->addAxis(FYAxis, Qt::AlignLeft);
+      FChart->SetCategories(xAxis, categories);
     } else {
       delete xAxis;
     }

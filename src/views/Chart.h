@@ -5,8 +5,10 @@
 // a chart with 3D depth draws its plot as the front of a box with a left wall and a floor.
 // Dates are 64-bit milliseconds since 1970 (local time) on the chart.
 
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChartView>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <memory>
 #include <vector>
 
@@ -83,6 +85,10 @@ public:
   const std::vector<TChartSeriesDst*>& SeriesList() const { return FSeriesList; }
   // The plot's rectangle on the widget.
   QRect PlotRect() const;
+  // The bars' categories along the axis, one a step: labelled every so many that no two
+  // labels meet at the plot's width (all of them while the plot has no width yet).
+  void SetCategories(QCategoryAxis* axis, const QStringList& labels);
+  QStringList ShownCategories() const;
 
 protected:
   void drawBackground(QPainter* painter, const QRectF& rect) override;
@@ -90,8 +96,13 @@ protected:
   void wheelEvent(QWheelEvent* event) override;
 
 private:
+  void LabelCategories();
+
   std::unique_ptr<TChartPlaceable> FPlaceable;
   TOptionChartDst* FOwnerChart = nullptr;
+  QPointer<QCategoryAxis> FCategoryAxis;
+  QStringList FCategories;
+  int FCategoryStep = 0;
   std::vector<TChartSeriesDst*> FSeriesList;
   int FChart3DPercent = 0;
   bool FAllowZoom = true;

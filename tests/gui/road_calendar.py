@@ -11,11 +11,13 @@
             menu's "Godzinowy" narrows the columns to 24 px and "Dniowy" widens them back; a
             click on Katarzyna's holiday makes her row current on the left too; the task menu's
             "Pokaż" shows the task, its "Popraw" moves the holiday's end to 23 November and the
-            saved holiday is drawn over its new days at once; "Terminarz > Wykresy" draws the tasks' Gantt bars; "Terminarz > Planowanie
-            zadań" shows the calendar over the tasks: a task's row dragged by the mouse onto
-            Jan's 19 November reaches the server as "drop_on_calendar" and is drawn there from
-            09:00 to 12:00; a finished task dragged onto the next day is refused with the
-            server's reason, Enter closes the message and nothing moves
+            saved holiday is drawn over its new days at once; "Terminarz > Wykresy" draws the
+            tasks' Gantt bars and labels the two years of sales by dates far enough apart to be
+            read; "Terminarz > Planowanie zadań" shows the calendar over the tasks: a task's row
+            dragged by the mouse onto Jan's 19 November reaches the server as
+            "drop_on_calendar" and is drawn there from 09:00 to 12:00; a finished task dragged
+            onto the next day is refused with the server's reason, Enter closes the message and
+            nothing moves
   calendar-today  the same calendar without a pinned today: it opens on the day the road reads
             from the machine's clock, its column the first shown and marked as the current date
 """
@@ -60,6 +62,11 @@ COMPANY = 2000 << 32  # the demo company's part of a row id
 OFFER = "Przygotowanie oferty dla hurtowni"  # Tomasz's task of 20 November, 09:00 to 12:00
 DONE = "Sprawdzenie list płac"  # finished: the server refuses to move it
 REFUSAL = "Operacja na kalendarzu zakończona niepowodzeniem"
+# The sales chart's dates: a strip as high as a line of text, a date ("02.01.2025") some 40 to
+# 120 px wide, the gap between two words of a label narrower than SPAN_GAP.
+DATE_STRIP = 12
+DATE_TEXT = (40, 120)
+SPAN_GAP = 8
 
 
 class CalendarRoad(RowListsRoad):
@@ -362,6 +369,50 @@ class CalendarRoad(RowListsRoad):
             return False
         self.s.wait_for(gantt_bar, OPEN, "a Gantt bar of the tasks in the lower chart")
 
+    def dark_spans(self, x, y, w, h):
+        """The spans of columns of the strip that hold dark (text) pixels, joined over gaps
+        narrower than a blank between two words."""
+        from Xlib import X
+        data = self.s.x.screen().root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+        dark = [False] * w
+        for i in range(0, len(data) - 3, 4):
+            if max(data[i], data[i + 1], data[i + 2]) < 0x80:
+                dark[(i // 4) % w] = True
+        spans, start, last = [], None, None
+        for column, hit in enumerate(dark):
+            if not hit:
+                continue
+            if start is not None and column - last > SPAN_GAP:
+                spans.append(last - start + 1)
+                start = None
+            if start is None:
+                start = column
+            last = column
+        if start is not None:
+            spans.append(last - start + 1)
+        return spans
+
+    def sales_dates_apart(self):
+        """The sales chart's two years of days label their bars far enough apart to be read:
+        under the plot a strip of separate dates, each as wide as a date's text."""
+        def charts():
+            found = [n for n in self.s.walk(self.main) if self.s.role(n) == "filler" and
+                     self.s.extents(n)[2] > 500 and 200 < self.s.extents(n)[3] < 600]
+            return sorted(found, key=lambda n: self.s.extents(n)[1]) or None
+
+        sales = self.s.wait_for(charts, OPEN, "the sales chart above the tasks' chart")[0]
+        x, y, w, h = self.s.extents(sales)
+
+        def dates_apart():
+            for top in range(y + h // 2, y + h - DATE_STRIP, DATE_STRIP // 3):
+                spans = self.dark_spans(x, top, w, DATE_STRIP)
+                if len(spans) >= 3 and all(DATE_TEXT[0] <= s <= DATE_TEXT[1] for s in spans):
+                    return True
+            return False
+
+        self.s.wait_for(dates_apart, OPEN, "the sales chart's dates each readable under the plot, "
+                        "not run together")
+
 
 class PlanningRoad(CalendarRoad):
     """Rows of "Zadania" dragged onto the calendar by the mouse, in "Planowanie zadań"."""
@@ -588,6 +639,8 @@ def calendar(s):
         ("the task menu's Popraw: the holiday's end moved and saved is drawn at once",
          r.task_menu_edits_the_task),
         ("Terminarz > Wykresy draws the tasks as Gantt bars", r.charts_drawn),
+        ("the sales chart's dates stand apart under its bars, each readable",
+         r.sales_dates_apart),
         ("Terminarz > Planowanie zadań shows the calendar over the tasks", r.open_planning),
         ("a click on Dział sprzedaży opens it in both grids", r.band_click_opens_sales),
         ("a task dragged onto Jan's 19 November moves there", r.drag_moves_the_task),

@@ -5,12 +5,14 @@
 
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
@@ -234,6 +236,61 @@ TEST_F(ChartTest, BarsAndALineShareTheCategoriesAndFollowAReload) {
   set = dynamic_cast<QBarSeries*>(chart->Series(0)->GetSeries())->barSets().first();
   ASSERT_EQ(set->count(), 1);
   EXPECT_EQ(set->at(0), 2000);
+}
+
+// Bars of many X values (a company's days) put their labels far enough apart that none meets the
+// next; a few bars label each one.
+TEST_F(ChartTest, BarLabelsStandFarEnoughApartThatNoneMeetsTheNext) {
+  const struct {
+    const char* what;
+    int bars;
+    int width;
+  } cases[] = {
+      {"three bars", 3, 800},
+      {"two years of days", 730, 800},
+      {"two years of days on a narrower plot", 730, 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    chart.reset();
+    models.clear();
+    QString rows;
+    for (int i = 0; i < c.bars; ++i)
+      rows += QStringLiteral(R"(%1"%2":{"id":%2,"miesiac":"%3","brutto":"%4"})")
+                  .arg(i ? "," : "")
+                  .arg(i + 1)
+                  .arg(10000 + i)
+                  .arg(100 + i % 7);
+    Model(QStringLiteral("sprzedaz"), 6100, u'{' + rows + u'}');
+    chart = std::make_unique<TOptionChartDst>();
+    auto series = Parse(QStringLiteral(
+        R"([{"id_sys_const_list-chart_series_type":244,"x_values_field":"miesiac","y_values_field":"brutto","option_component_name":"sprzedaz"}])"));
+    chart->LoadSeries(series.get(), sources);
+    auto* axis = dynamic_cast<QCategoryAxis*>(chart->XAxis());
+    ASSERT_NE(axis, nullptr);
+    QWidget window;
+    window.resize(c.width, 400);
+    TChartDst* control = chart->Chart();
+    control->setParent(&window);
+    control->setGeometry(0, 0, c.width, 400);
+    window.show();
+    QCoreApplication::processEvents();
+    const QStringList shown = control->ShownCategories();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), QStringLiteral("10000")) << "the first bar is labelled";
+    if (c.bars == 3) {
+      EXPECT_EQ(shown.size(), 3) << "room for every label";
+    }
+    const int step = shown.size() > 1 ? shown.at(1).toInt() - shown.at(0).toInt() : c.bars;
+    const double apart = step * control->chart()->plotArea().width() / c.bars;
+    const QFontMetrics metrics(axis->labelsFont());
+    for (int i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown.at(i).toInt(), 10000 + i * step) << "every label a step from the last";
+      EXPECT_GT(apart, metrics.horizontalAdvance(shown.at(i))) << shown.at(i).toStdString();
+    }
+    EXPECT_GE(shown.size() * step, c.bars) << "the labels reach the last bars";
+    control->setParent(nullptr);
+  }
 }
 
 // Rows in another order than their X (invoices by number over their dates): each line is drawn
