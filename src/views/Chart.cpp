@@ -25,6 +25,7 @@
 #include "editing/DomainValues.h"
 #include "foundation/Json.h"
 #include "foundation/libDate.h"
+#include "platformwidgets/PEventLoop.h"
 
 namespace {
 
@@ -137,7 +138,8 @@ TChartDst::TChartDst(QWidget* parent) : QChartView(new QChart(), parent) {
   SetAllowZoom(false);
   SetAllowPanning(TPanningMode::pmNone);
   setRenderHint(QPainter::Antialiasing, false);
-  connect(chart(), &QChart::plotAreaChanged, this, [this] { LabelCategories(); });
+  connect(chart(), &QChart::plotAreaChanged, this,
+          [this] { GuardEventHandler([this] { LabelCategories(); }); });
 }
 
 void TChartDst::SetCategories(QCategoryAxis* axis, const QStringList& labels) {
