@@ -380,7 +380,6 @@ protected:
   std::vector<IGridColumn*> GroupColumnsToBind() override;
 
 public:
-
   // --- columns of a layout ---------------------------------------------------------------------
   // One configured column. Nothing when its "visible" condition fails; otherwise a field the
   // user may see adds its column (which takes the layout row), a name no field has is taken as
