@@ -1610,63 +1610,124 @@ QString PathOwner(const QString& path) {
 
 }  // namespace
 
-void TGridDataAbs::BindRowValues(TTableRowDstAbs* row, IGridRow* gridRow) {
-  if (!row || !gridRow) return;
-  TGridColumnList* columns = GetWorkColumns();
-  IValueParts& parts = Service<IValueParts>();
-  auto put = [&](IGridColumn* column, std::unique_ptr<TDataDstAbs> value) {
+// The work columns that derive a value from the row (the kinds BindColumnValue binds), and the
+// group columns, each with the owner of its path where it binds a row of a nested table.
+struct TGridDataAbs::TResolvedBinding {
+  struct TColumn {
+    IGridColumn* column;
+    QString owner;
+  };
+  std::vector<TColumn> columns;
+  std::vector<IGridColumn*> groups;
+};
+
+namespace {
+
+bool DerivesRowValue(const IGridColumn* column) {
+  switch (column->ColumnType) {
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+    case 8:
+    case 9:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The column's value derived from the row, put into the line; `owner` is PathOwner of its name.
+void BindColumnValue(IGridColumn* column, const QString& owner, TTableRowDstAbs* row,
+                     IGridRow* gridRow, IValueParts& parts) {
+  auto put = [&](std::unique_ptr<TDataDstAbs> value) {
     if (value) gridRow->GetColumnValues()->AddNamed(column->Name, value.release());
   };
+  switch (column->ColumnType) {
+    case 2: {
+      const QList<TDataDstAbs*> values =
+          NestedValues(row->FindValue(column->ParentFieldName), column->FieldName);
+      if (!values.isEmpty()) put(parts.CreateListValue(column->Name, values));
+      break;
+    }
+    case 4:
+      if (TDataDstAbs* table = row->FindValueByPath(column->Name))
+        parts.FillNestedTableValues(column, table, gridRow);
+      break;
+    case 9: {
+      auto* table =
+          dynamic_cast<TTableDstAbs*>(owner.isEmpty() ? nullptr : row->FindValueByPath(owner));
+      const QList<TDataDstAbs*> values = NestedValues(table, column->FieldName);
+      std::unique_ptr<TDataDstAbs> many =
+          values.isEmpty() ? nullptr : parts.CreateManyRowValue(column->Name, values);
+      if (!many) break;
+      gridRow->GrowLineCount(table->GetRowCount());
+      put(std::move(many));
+      break;
+    }
+    case 3: {
+      std::unique_ptr<TDataDstAbs> sum;
+      for (TDataDstAbs* value :
+           NestedValues(row->FindValue(column->ParentFieldName), column->FieldName)) {
+        if (!sum) {
+          // An empty value of the first one's kind, named after the column.
+          sum.reset(value->CloneWithDefinition());
+          if (TDataDefinition* definition = sum->GetDefinition()) definition->Name = column->Name;
+          sum->SetKey(column->Name);
+        }
+        sum->AddValue(value, false, false);
+      }
+      put(std::move(sum));
+      break;
+    }
+    case 7:
+    case 8:
+      if (TDataDstAbs* value = row->FindValueByPath(column->Name))
+        gridRow->AddNamedValue(column->Name, value);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void TGridDataAbs::BindRowValues(TTableRowDstAbs* row, IGridRow* gridRow) {
+  if (!row || !gridRow) return;
+  IValueParts& parts = Service<IValueParts>();
+  if (const TResolvedBinding* resolved = FResolvedBinding.get()) {
+    for (const TResolvedBinding::TColumn& bound : resolved->columns)
+      BindColumnValue(bound.column, bound.owner, row, gridRow, parts);
+    for (IGridColumn* column : resolved->groups) column->FillRowValues(row, gridRow);
+    return;
+  }
+  TGridColumnList* columns = GetWorkColumns();
   for (int i = 0; i < columns->GetCount(); ++i) {
     IGridColumn* column = columns->GetColumn(i);
-    switch (column->ColumnType) {
-      case 2: {
-        const QList<TDataDstAbs*> values =
-            NestedValues(row->FindValue(column->ParentFieldName), column->FieldName);
-        if (!values.isEmpty()) put(column, parts.CreateListValue(column->Name, values));
-        break;
-      }
-      case 4:
-        if (TDataDstAbs* table = row->FindValueByPath(column->Name))
-          parts.FillNestedTableValues(column, table, gridRow);
-        break;
-      case 9: {
-        const QString path = PathOwner(column->Name);
-        auto* table =
-            dynamic_cast<TTableDstAbs*>(path.isEmpty() ? nullptr : row->FindValueByPath(path));
-        const QList<TDataDstAbs*> values = NestedValues(table, column->FieldName);
-        std::unique_ptr<TDataDstAbs> many =
-            values.isEmpty() ? nullptr : parts.CreateManyRowValue(column->Name, values);
-        if (!many) break;
-        gridRow->GrowLineCount(table->GetRowCount());
-        put(column, std::move(many));
-        break;
-      }
-      case 3: {
-        std::unique_ptr<TDataDstAbs> sum;
-        for (TDataDstAbs* value :
-             NestedValues(row->FindValue(column->ParentFieldName), column->FieldName)) {
-          if (!sum) {
-            // An empty value of the first one's kind, named after the column.
-            sum.reset(value->CloneWithDefinition());
-            if (TDataDefinition* definition = sum->GetDefinition()) definition->Name = column->Name;
-            sum->SetKey(column->Name);
-          }
-          sum->AddValue(value, false, false);
-        }
-        put(column, std::move(sum));
-        break;
-      }
-      case 7:
-      case 8:
-        if (TDataDstAbs* value = row->FindValueByPath(column->Name))
-          gridRow->AddNamedValue(column->Name, value);
-        break;
-      default:
-        break;
-    }
+    if (DerivesRowValue(column))
+      BindColumnValue(column, column->ColumnType == 9 ? PathOwner(column->Name) : QString(), row,
+                      gridRow, parts);
   }
   BindGroupValues(row, gridRow);
+}
+
+TGridDataAbs::TRowBindingScope::TRowBindingScope(TGridDataAbs& data) : FData(data) {
+  if (FData.FResolvedBinding) return;
+  auto resolved = std::make_unique<TResolvedBinding>();
+  TGridColumnList* columns = FData.GetWorkColumns();
+  for (int i = 0; i < columns->GetCount(); ++i) {
+    IGridColumn* column = columns->GetColumn(i);
+    if (DerivesRowValue(column))
+      resolved->columns.push_back(
+          {column, column->ColumnType == 9 ? PathOwner(column->Name) : QString()});
+  }
+  resolved->groups = FData.GroupColumnsToBind();
+  FData.FResolvedBinding = std::move(resolved);
+  FResolves = true;
+}
+
+TGridDataAbs::TRowBindingScope::~TRowBindingScope() {
+  if (FResolves) FData.FResolvedBinding.reset();
 }
 
 void TGridDataAbs::RefreshRow(TTableRowDstAbs* row) {
@@ -2026,14 +2087,20 @@ IGridColumn* TGridData::AddColumn(std::unique_ptr<IGridColumn> column) {
 }
 
 void TGridData::BindGroupValues(TTableRowDstAbs* row, IGridRow* gridRow) {
+  for (IGridColumn* column : GroupColumnsToBind()) column->FillRowValues(row, gridRow);
+}
+
+std::vector<IGridColumn*> TGridData::GroupColumnsToBind() {
   // Group columns are shown as their sub-columns: only the defined list holds them. One still
   // shown itself was filled with the other column values already.
+  std::vector<IGridColumn*> groups;
   TGridColumnList* shown = GetWorkColumns();
   for (int i = 0; i < FDefinedColumns.GetCount(); ++i) {
     IGridColumn* column = FDefinedColumns.GetColumn(i);
     if (column->ColumnType == 4 && shown->FindByName(column->Name) != column)
-      column->FillRowValues(row, gridRow);
+      groups.push_back(column);
   }
+  return groups;
 }
 
 std::unique_ptr<TGridData> TGridData::DeriveFrom(TGridData& source, bool derived) {

@@ -225,6 +225,20 @@ public:
   void BindRowValues(TTableRowDstAbs* row, IGridRow* gridRow);
   // The values of the columns only the concrete kind knows (group columns).
   virtual void BindGroupValues(TTableRowDstAbs*, IGridRow*) {}
+  // While it lives, the rows added bind their values through the columns resolved at its start
+  // instead of every column looked over for every row: the columns must not change meanwhile.
+  class TRowBindingScope {
+  public:
+    explicit TRowBindingScope(TGridDataAbs& data);
+    ~TRowBindingScope();
+    TRowBindingScope(const TRowBindingScope&) = delete;
+    TRowBindingScope& operator=(const TRowBindingScope&) = delete;
+
+  private:
+    TGridDataAbs& FData;
+    // False inside another scope over the same data, which resolved the columns already.
+    bool FResolves = false;
+  };
   // Drops the values derived for the row's line.
   void RefreshRow(TTableRowDstAbs* row);
   // Derives the row's values again.
@@ -300,6 +314,9 @@ public:
                                  qint64 totalWidth);
 
 protected:
+  // The group columns whose values BindGroupValues fills, in its order.
+  virtual std::vector<IGridColumn*> GroupColumnsToBind() { return {}; }
+
   // Owns the lines that a derived grid data's list only refers to.
   std::unique_ptr<TGridDataAbs> FSource;
   // The lines; a derived grid data only refers to its source's.
@@ -319,6 +336,9 @@ private:
   void RefitColumns();
   IGridRow* AddBoundLine(std::unique_ptr<IGridRow> gridRow);
 
+  struct TResolvedBinding;
+  // Set while a TRowBindingScope lives.
+  std::unique_ptr<TResolvedBinding> FResolvedBinding;
   TListenerList FListeners;
   std::vector<std::pair<QString, std::unique_ptr<TLineDerivedDataAbs>>> FLineData;
   TTableDst* FTable = nullptr;
@@ -356,6 +376,10 @@ public:
   TGridColumnList* GetDefinedColumns() { return &FDefinedColumns; }
   void BindGroupValues(TTableRowDstAbs* row, IGridRow* gridRow) override;
 
+protected:
+  std::vector<IGridColumn*> GroupColumnsToBind() override;
+
+public:
   // --- columns of a layout ---------------------------------------------------------------------
   // One configured column. Nothing when its "visible" condition fails; otherwise a field the
   // user may see adds its column (which takes the layout row), a name no field has is taken as

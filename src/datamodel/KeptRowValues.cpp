@@ -15,7 +15,10 @@
 
 TKeptRowValues::TKeptRowValues(std::vector<QString> keys) {
   FSlots.resize(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) FSlots[i].key = std::move(keys[i]);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    FSlots[i].key = std::move(keys[i]);
+    FSlots[i].isId = FSlots[i].key == QLatin1String("id");
+  }
 }
 
 TKeptRowValues::~TKeptRowValues() = default;
@@ -137,7 +140,7 @@ int TKeptRowValues::KnownKey(QByteArrayView key) {
 QByteArrayView TKeptRowValues::Token(size_t index) const {
   const TSlot& slot = FSlots[index];
   if (!FRow || !slot.found) return {};
-  if (slot.key == QLatin1String("id") && FRow->GetIdValue()) return {};
+  if (slot.isId && FRow->GetIdValue()) return {};
   return slot.token;
 }
 
@@ -145,7 +148,7 @@ TDataDstAbs* TKeptRowValues::Value(size_t index) {
   TSlot& slot = FSlots[index];
   if (!FRow) return nullptr;
   // The row's id value is listed: its text is the row's id, never what the text says.
-  if (slot.key == QLatin1String("id") && FRow->GetIdValue()) return FRow->GetIdValue();
+  if (slot.isId && FRow->GetIdValue()) return FRow->GetIdValue();
   if (!slot.found) return nullptr;
   if (slot.read) return slot.standIn.get();
   slot.read = true;

@@ -35,6 +35,8 @@ public:
 private:
   struct TSlot {
     QString key;
+    // The key names the row's id, which its id value answers.
+    bool isId = false;
     QByteArrayView token;
     bool found = false;
     bool read = false;

@@ -351,6 +351,7 @@ std::unique_ptr<TGridData> TSystemFilter::MakeGridDataFromTable(TTableDst* table
   // The owner is asked once for the whole table, not row by row.
   IViewColumnsSource* source = Source();
   const bool hidesInactive = source && source->HidesInactiveRows();
+  const TGridDataAbs::TRowBindingScope binding(*gridData);
   for (int r = 0; r < table->GetRowCount(); ++r)
     if (TTableRowDstAbs* row = table->GetRow(r); RowShown(
             row, FEmptyView, [hidesInactive] { return hidesInactive; }, FLinkField, FLinkId))

@@ -236,6 +236,15 @@ struct TText<char16_t> {
       if (s[i] == a || s[i] == b || s[i] == c) return i;
     return to;
   }
+  // The first unit from `from` on that ends a literal or may not stand in one (see the bytes'
+  // LiteralStop); `to` when none comes.
+  static qsizetype LiteralStop(const char16_t* s, qsizetype from, qsizetype to) {
+    for (qsizetype i = from; i < to; ++i)
+      if (s[i] <= u' ' || s[i] == u'"' || s[i] == u',' || s[i] == u'[' || s[i] == u']' ||
+          s[i] == u'{' || s[i] == u'}')
+        return i;
+    return to;
+  }
   static bool IsHigh(char16_t) { return false; }
   // The units of the text into out (room for length); the number written.
   static qsizetype Widen(const char16_t* s, qsizetype length, char16_t* out, bool,
@@ -293,6 +302,34 @@ struct TText<char> {
     for (; i < to; ++i) {
       if (s[i] == a || s[i] == b || s[i] == c) return i;
       high = high || IsHigh(s[i]);
+    }
+    return to;
+  }
+  // The first byte from `from` on that ends a literal or may not stand in one: a quote, comma,
+  // bracket or brace, or a byte up to the space (the blanks among them); `to` when none comes.
+  // Numbers are the literals of most nested values: sixteen bytes are looked at at once.
+  static qsizetype LiteralStop(const char* s, qsizetype from, qsizetype to) {
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // A bracket with bit 5 set is a brace: "[" and "{" alike, "]" and "}" alike.
+    const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(','),
+                  opener = _mm_set1_epi8('{'), closer = _mm_set1_epi8('}'),
+                  fold = _mm_set1_epi8(0x20), space = _mm_set1_epi8(' ');
+    for (; i + 16 <= to; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i folded = _mm_or_si128(v, fold);
+      const __m128i hit = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, comma)),
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(folded, opener), _mm_cmpeq_epi8(folded, closer)),
+                       _mm_cmpeq_epi8(_mm_max_epu8(v, space), space)));
+      const unsigned mask = unsigned(_mm_movemask_epi8(hit));
+      if (mask) return i + std::countr_zero(mask);
+    }
+#endif
+    for (; i < to; ++i) {
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      if (c <= ' ' || c == '"' || c == ',' || c == '[' || c == ']' || c == '{' || c == '}')
+        return i;
     }
     return to;
   }
@@ -734,8 +771,11 @@ private:
         }
       } else {
         const qsizetype start = at;
-        while (at < n && s[at] != ',' && s[at] != ']' && s[at] != '}') {
+        for (;;) {
+          at = TText<Ch>::LiteralStop(s, at, n);
+          if (at >= n || s[at] == ',' || s[at] == ']' || s[at] == '}') break;
           if (s[at] == '"' || s[at] == '{' || s[at] == '[' || BlankAt(at)) return -1;
+          // A control character other than a blank: the parse reads it into the literal.
           ++at;
         }
         if (at == start) return -1;

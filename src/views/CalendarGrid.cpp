@@ -502,8 +502,18 @@ void TSchedulerDst::PlaceInColumn(double date, int& col, float& percent) const {
   percent = 0;
   if (FColumnStarts.empty()) return;
   const qint64 at = ToMs(date);
-  const auto after = std::upper_bound(FColumnStarts.begin(), FColumnStarts.end(), at);
-  const int index = std::max(static_cast<int>(after - FColumnStarts.begin()) - 1, 0);
+  const std::size_t count = FColumnStarts.size();
+  std::size_t hint = FColumnHint;
+  if (hint + 1 < count && FColumnStarts[hint + 1] <= at) ++hint;
+  int index = 0;
+  if (hint < count && FColumnStarts[hint] <= at &&
+      (hint + 1 == count || at < FColumnStarts[hint + 1])) {
+    index = static_cast<int>(hint);
+  } else {
+    const auto after = std::upper_bound(FColumnStarts.begin(), FColumnStarts.end(), at);
+    index = std::max(static_cast<int>(after - FColumnStarts.begin()) - 1, 0);
+  }
+  FColumnHint = static_cast<std::size_t>(index);
   col += index;
   const qint64 start = FColumnStarts[index];
   const qint64 end = index + 1 < static_cast<int>(FColumnStarts.size())

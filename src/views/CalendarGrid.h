@@ -3,6 +3,7 @@
 // resource grid beside it, its fixed rows a time line of one row per grain of the view (months
 // over days, days over hours, ...). Tasks lie over the cells as cell regions (CalendarTask.h).
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -253,6 +254,8 @@ private:
   std::unique_ptr<TCellList> FFixedHeaderCellList;
   // The starts of the time columns, in order.
   std::vector<double> FColumnStarts;
+  // The column PlaceInColumn found last: regions are placed day after day.
+  mutable std::size_t FColumnHint = 0;
   std::unique_ptr<QMenu> FViewMenu;
   std::unique_ptr<QMenu> FTaskMenu;
   QAction* FFlowAction = nullptr;

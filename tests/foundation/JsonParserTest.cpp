@@ -412,6 +412,19 @@ TEST(JsonParser, ARowWithNestedMembersReadsEveryWayAsItWouldHaveAtOnce) {
       {"a string never closed inside", R"({"l":["abc],"x":2})", false},
       {"an array never closed", R"({"l":[1,2)", false},
       {"a trailing comma inside", R"({"l":[1,],"x":2})", false},
+      // Literals longer than the sixteen bytes looked at together, each ended another way.
+      {"long literals ended by a comma, a bracket and a brace",
+       R"({"l":[{"resource":8589936692100042,"d":-1.2345678901234567e300},12345678901234567890123],"x":2})",
+       true},
+      {"a control character inside a long literal",
+       "{\"l\":[12345678901234567\x01"
+       "89],\"x\":2}",
+       true},
+      {"a blank after a long literal", R"({"l":[12345678901234567890 ],"x":2})", false},
+      {"a tab inside a long literal", "{\"l\":[1234567890123456789\t0],\"x\":2}", false},
+      {"a quote after a long literal", R"({"l":[12345678901234567890"a"],"x":2})", false},
+      {"a bracket after a long literal", R"({"l":[12345678901234567890[1]],"x":2})", false},
+      {"a brace after a long literal", R"({"l":[{"a":12345678901234567890{}}],"x":2})", false},
   };
   for (const auto& c : cases) {
     const QByteArray bytes = "{\"r\":" + c.row + ",\"z\":1}";

@@ -2,6 +2,7 @@
 // shown line by line within one cell.
 
 #include <QtGui/QPainter>
+#include <optional>
 
 #include "ViewsTestSupport.h"
 #include "drawing/PCanvas.h"
@@ -134,6 +135,83 @@ TEST_F(SubTableColumnsTest, LinesTheUserMayNotSeeStayOutOfSumsAndShownLines) {
       invoice->GetColumnValues()->GetValueByName(QStringLiteral("pozycje_faktur.wartosc.")));
   ASSERT_NE(amounts, nullptr);
   EXPECT_EQ(amounts->GetString(), QStringLiteral("15"));
+}
+
+// Lines added while the columns are resolved once take what lines added one by one take, kind
+// by kind of column (a group column only the defined list holds among them); once the resolving
+// ends a column added later is bound again.
+TEST_F(SubTableColumnsTest, LinesBoundThroughColumnsResolvedOnceTakeWhatEachLineWouldTake) {
+  const struct {
+    const char* name;
+    const char* parent;
+    const char* field;
+    quint8 kind;
+  } columns[] = {
+      {"towary", "pozycje", "towar", 2},
+      {"suma", "pozycje", "wartosc", 3},
+      {"pozycje.towar", "", "towar", 9},
+      {"numer", "", "", 7},
+  };
+  // The line's value of the column: a made one, or one of the row it points to.
+  const auto valueOf = [](IGridRow* line, const QString& name) -> TDataDstAbs* {
+    if (TDataDstAbs* made = line->FindColumnValue(name)) return made;
+    return line->FindNamedValue(name);
+  };
+  // Every line's line count and its value of each column, defined or shown.
+  const auto bound = [&](TGridData& gridData) {
+    QStringList lines;
+    for (int i = 0; i < gridData.GetRowCount(); ++i) {
+      IGridRow* line = gridData.GetRow(i);
+      QStringList values{QString::number(line->LineCount)};
+      for (TGridColumnList* list : {gridData.GetDefinedColumns(), gridData.GetColumnList()})
+        for (int c = 0; c < list->GetCount(); ++c) {
+          const QString& name = list->GetColumn(c)->Name;
+          TDataDstAbs* value = valueOf(line, name);
+          auto* many = dynamic_cast<TManyRowDataDst*>(value);
+          values << name + u'=' +
+                        (many    ? many->GetCopyText()
+                         : value ? value->GetString()
+                                 : QStringLiteral("-"));
+        }
+      lines << values.join(u' ');
+    }
+    return lines;
+  };
+  QStringList oneByOne;
+  for (const bool resolved : {false, true}) {
+    std::unique_ptr<TGridData> gridData = Spread({1}, {"by rate", "stawka", "", false});
+    for (const auto& c : columns) {
+      auto column = PMake<TGridColumnString>();
+      column->Name = QString::fromUtf8(c.name);
+      column->ParentFieldName = QString::fromUtf8(c.parent);
+      column->FieldName = QString::fromUtf8(c.field);
+      column->ColumnType = c.kind;
+      gridData->AddColumn(std::move(column));
+    }
+    {
+      std::optional<TGridDataAbs::TRowBindingScope> scope;
+      if (resolved) scope.emplace(*gridData);
+      for (qint64 id : {1, 2, 3}) gridData->AddRow(table->FindRowById(id));
+    }
+    if (!resolved) {
+      oneByOne = bound(*gridData);
+      ASSERT_EQ(oneByOne.size(), 4);
+      EXPECT_TRUE(oneByOne[1].startsWith(QStringLiteral("3 "))) << oneByOne[1].toStdString();
+      for (const char* shown : {"pozycje.towar=a;b;c", "suma=22", "numer=FV/1", "wartosc.23=17"})
+        EXPECT_TRUE(oneByOne[1].contains(QString::fromUtf8(shown)))
+            << shown << " in " << oneByOne[1].toStdString();
+    } else {
+      EXPECT_EQ(bound(*gridData), oneByOne);
+    }
+    auto later = PMake<TGridColumnString>();
+    later->Name = QStringLiteral("kwota");
+    later->ColumnType = 7;
+    gridData->AddColumn(std::move(later));
+    IGridRow* line = gridData->AddRow(table->FindRowById(2));
+    const TDataDstAbs* amount = valueOf(line, QStringLiteral("kwota"));
+    ASSERT_NE(amount, nullptr) << resolved;
+    EXPECT_EQ(amount->GetString(), QStringLiteral("250")) << resolved;
+  }
 }
 
 TEST_F(SubTableColumnsTest, GroupCopiesCloneTheirSubColumns) {
