@@ -787,29 +787,31 @@ struct TSignBytes {
   int groupSize = 0;
 };
 
-// The bytes of the signs in force, encoded again only when they differ from the last ones (a
-// column writes every line's amount with the same signs).
-const TSignBytes& CurrentSignBytes() {
-  struct TLast {
-    QChar point;
-    std::array<QChar, 4> group;
-    qsizetype groupChars = -1;
-    TSignBytes bytes;
-  };
-  thread_local TLast last;
+// The signs in force (the point and a group of up to 4 characters, else groupChars -1) and
+// their bytes, encoded again only when they differ from the last ones (a column writes every
+// line's amount with the same signs).
+struct TCurrentSigns {
+  char16_t point = 0;
+  char16_t group[4] = {};
+  qsizetype groupChars = -1;
+  TSignBytes bytes;
+};
+
+const TCurrentSigns& CurrentSigns() {
+  thread_local TCurrentSigns last;
   const TNumberSigns& signs = LocaleNumberSigns();
-  const QChar point = signs.decimalPoint.isEmpty() ? QChar(u',') : signs.decimalPoint.at(0);
+  const char16_t point = signs.decimalPoint.isEmpty() ? u',' : signs.decimalPoint.at(0).unicode();
   const qsizetype groupChars = signs.group.size();
   bool same = point == last.point && groupChars == last.groupChars;
-  for (qsizetype i = 0; same && i < groupChars; ++i) same = signs.group.at(i) == last.group[i];
-  if (same) return last.bytes;
+  for (qsizetype i = 0; same && i < groupChars; ++i)
+    same = signs.group.at(i).unicode() == last.group[i];
+  if (same) return last;
   last.bytes.Encode(signs);
   last.point = point;
   // A longer group is encoded at each call.
-  last.groupChars = groupChars <= qsizetype(last.group.size()) ? groupChars : -1;
-  for (qsizetype i = 0; i < groupChars && i < qsizetype(last.group.size()); ++i)
-    last.group[size_t(i)] = signs.group.at(i);
-  return last.bytes;
+  last.groupChars = groupChars <= qsizetype(std::size(last.group)) ? groupChars : -1;
+  for (qsizetype i = 0; i < last.groupChars; ++i) last.group[i] = signs.group.at(i).unicode();
+  return last;
 }
 
 // A few bytes, copied without a call.
@@ -818,17 +820,24 @@ char* PutBytes(char* out, const char* from, int count) {
   return out;
 }
 
+// The bytes WriteFixedText writes of such a number; -1 where it writes none.
+qsizetype FixedTextSize(bool negative, int count, int decimals, const TSignBytes& signs) {
+  const int groups = (count - 1) / 3;
+  if (signs.pointSize < 0 || (groups > 0 && signs.groupSize < 0)) return -1;
+  const qsizetype total =
+      qsizetype(negative) + count + groups * signs.groupSize + signs.pointSize + decimals;
+  return total <= IDisplayTextBytes::kRoom ? total : -1;
+}
+
 // [-]whole, grouped by threes, the point and the decimals as UTF-8 into `text` (room for
 // IDisplayTextBytes::kRoom); false, with nothing written, where that does not fit or a sign
 // written has no UTF-8 of the basic plane.
 bool WriteFixedText(bool negative, const char* whole, int count, const char* fraction, int decimals,
                     char* text, qsizetype& size) {
-  const TSignBytes& signs = CurrentSignBytes();
+  const TSignBytes& signs = CurrentSigns().bytes;
+  const qsizetype total = FixedTextSize(negative, count, decimals, signs);
+  if (total < 0) return false;
   const int groups = (count - 1) / 3;
-  if (signs.pointSize < 0 || (groups > 0 && signs.groupSize < 0)) return false;
-  const qsizetype total =
-      qsizetype(negative) + count + groups * signs.groupSize + signs.pointSize + decimals;
-  if (total > IDisplayTextBytes::kRoom) return false;
   char* out = text;
   if (negative) *out++ = '-';
   const int first = count - groups * 3;
@@ -895,12 +904,37 @@ bool TCurrencyData::WriteDisplayText(char* text, qsizetype& size) {
   return WriteFixedAmount(FAmount, decimals, text, size);
 }
 
+bool TCurrencyData::ReadsKeptAmounts() const {
+  // A fresh value bound as this one shows one currency and is no correction.
+  return typeid(*this) == typeid(TCurrencyData) && GetAdjustState() == 0 && !IsTwoCurrency() &&
+         !(GetDefinition() && GetDefinition()->Precision != 0);
+}
+
+bool TCurrencyData::ReadKeptNumber(QByteArrayView token, double& amount, TFixedNumberText& text) {
+  if (!ReadsKeptAmounts()) return false;
+  const bool quoted = !token.isEmpty() && token.front() == '"';
+  TPlainAmount plain;
+  if (!plain.Read(quoted ? token.sliced(1, token.size() - 2) : token)) return false;
+  // Only a text ReadKeptAmount writes, with signs the parts hold.
+  const int decimals = std::max(plain.own, 2);
+  const TCurrentSigns& signs = CurrentSigns();
+  if (signs.groupChars < 0 || FixedTextSize(plain.negative, plain.count, decimals, signs.bytes) < 0)
+    return false;
+  static_assert(sizeof(TCurrentSigns::group) == sizeof(TFixedNumberText::group));
+  text.negative = plain.negative;
+  text.whole = QByteArrayView(plain.whole, plain.count);
+  text.fraction = QByteArrayView(plain.fraction, plain.own);
+  text.decimals = decimals;
+  text.groupSize = int(signs.groupChars);
+  std::copy(std::begin(signs.group), std::end(signs.group), text.group);
+  text.point = signs.point;
+  amount = plain.amount;
+  return true;
+}
+
 bool TCurrencyData::ReadKeptAmount(QByteArrayView token, double& amount, char* text,
                                    qsizetype& size) {
-  // A fresh value bound as this one shows one currency and is no correction.
-  if (typeid(*this) != typeid(TCurrencyData) || GetAdjustState() != 0 || IsTwoCurrency() ||
-      (GetDefinition() && GetDefinition()->Precision != 0))
-    return false;
+  if (!ReadsKeptAmounts()) return false;
   const bool quoted = !token.isEmpty() && token.front() == '"';
   QByteArrayView raw = quoted ? token.sliced(1, token.size() - 2) : token;
   // Most amounts are written with their own digits, as they stand.

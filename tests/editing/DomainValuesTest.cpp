@@ -496,10 +496,10 @@ TEST_F(DomainValuesTest, AnAmountShowsTheLocalesSignsInAndOutOfAMeasure) {
 }
 
 // An amount a kept row holds as a token reads, where it is read, to the amount and display text
-// of a value given its text, in every locale's signs (a group of two and three bytes of UTF-8);
-// those amounts added at once end as the values added one by one. Every scale from 0 to 4
-// decimals and beyond, zeros closing the decimals, negatives, many digits, zeros, texts of no
-// canonical form and huge ones.
+// of a value given its text (written, or told by its parts), in every locale's signs (a group of
+// two and three bytes of UTF-8); those amounts added at once end as the values added one by one.
+// Every scale from 0 to 4 decimals and beyond, zeros closing the decimals, negatives, many digits,
+// zeros, texts of no canonical form and huge ones.
 TEST_F(DomainValuesTest, AKeptAmountReadsShowsAndAddsAsAValueGivenItsText) {
   QList<QByteArray> texts = {"1234.56",
                              "0.5",
@@ -579,13 +579,26 @@ TEST_F(DomainValuesTest, AKeptAmountReadsShowsAndAddsAsAValueGivenItsText) {
     std::vector<std::unique_ptr<TCurrencyData>> owned;
     QList<TDataDstAbs*> values;
     std::vector<double> amounts;
+    qsizetype partsTold = 0;
     for (const QByteArray& text : texts) {
       for (const QByteArray& token : {'"' + text + '"', text}) {
         SCOPED_TRACE(token.toStdString());
         char bytes[IDisplayTextBytes::kRoom];
         qsizetype size = -1;
         double amount = 0;
-        if (!standIn->ReadKeptAmount(token, amount, bytes, size)) continue;
+        TFixedNumberText number;
+        double numberAmount = 0;
+        const bool toldByParts = standIn->ReadKeptNumber(token, numberAmount, number);
+        if (!standIn->ReadKeptAmount(token, amount, bytes, size)) {
+          EXPECT_FALSE(toldByParts);
+          continue;
+        }
+        // Most are told by their parts too, the same amount and text.
+        partsTold += toldByParts;
+        if (toldByParts) {
+          EXPECT_EQ(std::bit_cast<quint64>(numberAmount), std::bit_cast<quint64>(amount));
+          EXPECT_EQ(FixedNumberTextOf(number), QString::fromUtf8(bytes, size));
+        }
         auto value = PMake<TCurrencyData>();
         value->SetText(QString::fromLatin1(text));
         EXPECT_EQ(std::bit_cast<quint64>(amount), std::bit_cast<quint64>(value->GetAmount()));
@@ -597,6 +610,7 @@ TEST_F(DomainValuesTest, AKeptAmountReadsShowsAndAddsAsAValueGivenItsText) {
     }
     // Most texts are read so.
     EXPECT_GT(qsizetype(amounts.size()), texts.size());
+    EXPECT_GT(partsTold, qsizetype(amounts.size()) / 2);
     auto oneByOne = PMake<TCurrencyData>();
     for (TDataDstAbs* value : values) oneByOne->AddValue(value, false, false);
     auto atOnce = PMake<TCurrencyData>();
