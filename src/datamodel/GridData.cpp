@@ -195,13 +195,19 @@ public:
       FAmountsOf = standIn;
       FKeptAmounts = dynamic_cast<IKeptAmounts*>(standIn);
     }
-    char bytes[IDisplayTextBytes::kRoom];
-    qsizetype size = 0;
+    if (!FKeptAmounts) return false;
     double amount = 0;
     TWidths widths;
-    if (!FKeptAmounts || !FKeptAmounts->ReadKeptAmount(token, amount, bytes, size) ||
-        !FUtf8Widths->MeasureUtf8(QByteArrayView(bytes, size), widths.word, widths.width))
-      return false;
+    // Most amounts are measured from their digits, without writing their text.
+    TFixedNumberText number;
+    if (!FKeptAmounts->ReadKeptNumber(token, amount, number) ||
+        !FUtf8Widths->MeasureFixedNumber(number, widths.word, widths.width)) {
+      char bytes[IDisplayTextBytes::kRoom];
+      qsizetype size = 0;
+      if (!FKeptAmounts->ReadKeptAmount(token, amount, bytes, size) ||
+          !FUtf8Widths->MeasureUtf8(QByteArrayView(bytes, size), widths.word, widths.width))
+        return false;
+    }
     widths.line = widths.width;
     FAdded.push_back({nullptr, amount});
     Widen(widths);

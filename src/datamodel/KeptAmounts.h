@@ -4,6 +4,8 @@
 
 #include <QtCore/QByteArrayView>
 
+#include "datamodel/Utf8Widths.h"
+
 // A value whose class reads an amount from a kept member's value token.
 class IKeptAmounts {
 public:
@@ -13,6 +15,10 @@ public:
   // IDisplayTextBytes::kRoom); false, with nothing written, where only such a value can tell.
   virtual bool ReadKeptAmount(QByteArrayView token, double& amount, char* text,
                               qsizetype& size) = 0;
+  // The same amount and its display text told by its parts, where they are at hand without
+  // writing the text (they may point into the token and hold the number signs in force); false
+  // where ReadKeptAmount is to tell.
+  virtual bool ReadKeptNumber(QByteArrayView, double&, TFixedNumberText&) { return false; }
   // Whether AddKeptAmounts adds to this value.
   virtual bool AddsKeptAmounts() const = 0;
   // Adds amounts ReadKeptAmount read, as AddValues(values, false, false) adds values holding

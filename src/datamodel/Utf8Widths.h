@@ -4,6 +4,19 @@
 
 #include <QtCore/QByteArrayView>
 
+// A number's text as FormatFixed writes it, told by its parts: "-" where negative, the whole
+// digits grouped by threes with the first groupSize characters of `group`, `point`, the digits
+// of `fraction` and zeros after them up to `decimals`. The digits are ASCII.
+struct TFixedNumberText {
+  bool negative = false;
+  QByteArrayView whole;
+  QByteArrayView fraction;
+  int decimals = 0;
+  char16_t group[4] = {};
+  int groupSize = 0;
+  char16_t point = u',';
+};
+
 // A drawing surface that measures a text from its bytes.
 class IUtf8Widths {
 public:
@@ -11,6 +24,9 @@ public:
   // The widths GetMaxWordWidth and GetTextWidth of the surface give the text these bytes read
   // as; false, with nothing measured, where only the text itself can tell.
   virtual bool MeasureUtf8(QByteArrayView text, int& word, int& width) = 0;
+  // The widths MeasureUtf8 gives that number's text as UTF-8, found from its parts; false,
+  // with nothing measured, where only the text can tell.
+  virtual bool MeasureFixedNumber(const TFixedNumberText&, int&, int&) { return false; }
 };
 
 // A value that writes its display text as bytes.

@@ -210,7 +210,17 @@ private:
     }
     const qint64 units = FUnits + added;
     const qint64 magnitude = units < 0 ? -units : units;
-    if (units == 0 || magnitude >= qint64(1e15) || !(std::fabs(sum) >= 0.0001)) return false;
+    if (units == 0 || magnitude >= qint64(1e15)) return false;
+    // Amounts of one sign cancel nothing: the sum is at least the amount added (0.0001), and
+    // its error stays below half its last digit kept at every precision (10^15 < 2^50), so the
+    // checks below would pass. Most sums add amounts of one sign.
+    if (FUnits == 0 || (FUnits > 0) == (added > 0)) {
+      FUnits = units;
+      FAmount = double(units) / kUnits;
+      FKeyMade = false;
+      return true;
+    }
+    if (!(std::fabs(sum) >= 0.0001)) return false;
     static constexpr double kPowers[] = {1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14,
                                          1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,
                                          1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1};
@@ -720,27 +730,169 @@ bool TCurrencyData::OwnDecimals(int& decimals) const {
 // sign, its whole part's digits and its decimals' digits.
 namespace {
 struct TFixedDigits {
-  TFixedDigits(double amount, int decimals) : decimals(decimals) {
+  TFixedDigits(double amount, int decimals) {
     // Below 9e14 (as every caller checks) the count stays below 2^63.
     const qint64 tenThousandths = RoundToWhole(amount * 10000.0);
     qint64 scale = 1;
     for (int i = decimals; i < 4; ++i) scale *= 10;
-    const qint64 magnitude =
+    qint64 magnitude =
         ((tenThousandths < 0 ? -tenThousandths : tenThousandths) + scale / 2) / scale;
-    qint64 unit = 1;
-    for (int i = 0; i < decimals; ++i) unit *= 10;
     negative = tenThousandths < 0 && magnitude != 0;
-    count = int(std::to_chars(whole, whole + sizeof whole, magnitude / unit).ptr - whole);
-    written =
-        int(std::to_chars(fraction, fraction + sizeof fraction, magnitude % unit).ptr - fraction);
+    for (int i = decimals - 1; i >= 0; --i, magnitude /= 10)
+      fraction[i] = char('0' + magnitude % 10);
+    count = int(std::to_chars(whole, whole + sizeof whole, magnitude).ptr - whole);
   }
-  int decimals;
   bool negative = false;
   char whole[24];
   int count = 0;
-  // The decimals without the zeros before them (decimals - written of them).
-  char fraction[8];
-  int written = 0;
+  // Every decimal, zeros before the others too.
+  char fraction[4];
+};
+
+// The locale's signs as UTF-8 (characters of the basic plane); a size of -1 for a sign that
+// cannot be written so.
+struct TSignBytes {
+  void Encode(const TNumberSigns& signs) {
+    const QChar decimal = signs.decimalPoint.isEmpty() ? QChar(u',') : signs.decimalPoint.at(0);
+    pointSize = Put(decimal.unicode(), point, point + sizeof point);
+    char* out = group;
+    for (const QChar c : signs.group) {
+      const int bytes = Put(c.unicode(), out, group + sizeof group);
+      if (bytes < 0) {
+        groupSize = -1;
+        return;
+      }
+      out += bytes;
+    }
+    groupSize = int(out - group);
+  }
+  static int Put(char16_t u, char* out, const char* end) {
+    const int bytes = u < 0x80 ? 1 : (u < 0x800 ? 2 : 3);
+    if (end - out < bytes || QChar::isSurrogate(u)) return -1;
+    if (bytes == 1) {
+      out[0] = char(u);
+    } else if (bytes == 2) {
+      out[0] = char(0xC0 | (u >> 6));
+      out[1] = char(0x80 | (u & 0x3F));
+    } else {
+      out[0] = char(0xE0 | (u >> 12));
+      out[1] = char(0x80 | ((u >> 6) & 0x3F));
+      out[2] = char(0x80 | (u & 0x3F));
+    }
+    return bytes;
+  }
+  char point[3];
+  int pointSize = 0;
+  char group[IDisplayTextBytes::kRoom];
+  int groupSize = 0;
+};
+
+// The signs in force (the point and a group of up to 4 characters, else groupChars -1) and
+// their bytes, encoded again only when they differ from the last ones (a column writes every
+// line's amount with the same signs).
+struct TCurrentSigns {
+  char16_t point = 0;
+  char16_t group[4] = {};
+  qsizetype groupChars = -1;
+  TSignBytes bytes;
+};
+
+const TCurrentSigns& CurrentSigns() {
+  thread_local TCurrentSigns last;
+  const TNumberSigns& signs = LocaleNumberSigns();
+  const char16_t point = signs.decimalPoint.isEmpty() ? u',' : signs.decimalPoint.at(0).unicode();
+  const qsizetype groupChars = signs.group.size();
+  bool same = point == last.point && groupChars == last.groupChars;
+  for (qsizetype i = 0; same && i < groupChars; ++i)
+    same = signs.group.at(i).unicode() == last.group[i];
+  if (same) return last;
+  last.bytes.Encode(signs);
+  last.point = point;
+  // A longer group is encoded at each call.
+  last.groupChars = groupChars <= qsizetype(std::size(last.group)) ? groupChars : -1;
+  for (qsizetype i = 0; i < last.groupChars; ++i) last.group[i] = signs.group.at(i).unicode();
+  return last;
+}
+
+// A few bytes, copied without a call.
+char* PutBytes(char* out, const char* from, int count) {
+  for (int i = 0; i < count; ++i) *out++ = from[i];
+  return out;
+}
+
+// The bytes WriteFixedText writes of such a number; -1 where it writes none.
+qsizetype FixedTextSize(bool negative, int count, int decimals, const TSignBytes& signs) {
+  const int groups = (count - 1) / 3;
+  if (signs.pointSize < 0 || (groups > 0 && signs.groupSize < 0)) return -1;
+  const qsizetype total =
+      qsizetype(negative) + count + groups * signs.groupSize + signs.pointSize + decimals;
+  return total <= IDisplayTextBytes::kRoom ? total : -1;
+}
+
+// [-]whole, grouped by threes, the point and the decimals as UTF-8 into `text` (room for
+// IDisplayTextBytes::kRoom); false, with nothing written, where that does not fit or a sign
+// written has no UTF-8 of the basic plane.
+bool WriteFixedText(bool negative, const char* whole, int count, const char* fraction, int decimals,
+                    char* text, qsizetype& size) {
+  const TSignBytes& signs = CurrentSigns().bytes;
+  const qsizetype total = FixedTextSize(negative, count, decimals, signs);
+  if (total < 0) return false;
+  const int groups = (count - 1) / 3;
+  char* out = text;
+  if (negative) *out++ = '-';
+  const int first = count - groups * 3;
+  out = PutBytes(out, whole, first);
+  for (int i = first; i < count; i += 3) {
+    out = PutBytes(out, signs.group, signs.groupSize);
+    out = PutBytes(out, whole + i, 3);
+  }
+  out = PutBytes(out, signs.point, signs.pointSize);
+  PutBytes(out, fraction, decimals);
+  size = total;
+  return true;
+}
+
+// A token's text of the plain form: [-]digits[.digits] of at most 11 whole digits and no zero
+// before others, no zero as a whole, at most 4 decimals once the zeros closing them are dropped.
+// Such a text is canonical (or so once those zeros go) and reads to digits over a power of ten
+// exactly as the general reading does; its own digits are those TFixedDigits would write.
+struct TPlainAmount {
+  bool Read(QByteArrayView raw) {
+    const char* c = raw.data();
+    const char* const end = c + raw.size();
+    negative = c != end && *c == '-';
+    if (negative) ++c;
+    whole = c;
+    quint64 digits = 0;
+    for (; c != end && *c >= '0' && *c <= '9'; ++c) digits = digits * 10 + quint64(*c - '0');
+    const qsizetype wholeDigits = c - whole;
+    if (wholeDigits == 0 || wholeDigits > 11 || (wholeDigits > 1 && whole[0] == '0')) return false;
+    count = int(wholeDigits);
+    own = 0;
+    if (c != end) {
+      if (*c++ != '.' || c == end) return false;
+      fraction = c;
+      const char* kept = c;
+      for (; c != end; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        if (*c != '0') kept = c + 1;
+      }
+      if (kept - fraction > 4) return false;
+      own = int(kept - fraction);
+      for (int i = 0; i < own; ++i) digits = digits * 10 + quint64(fraction[i] - '0');
+    }
+    if (digits == 0) return false;
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4};
+    amount = double(digits) / kPowers[own];
+    if (negative) amount = -amount;
+    return true;
+  }
+  bool negative = false;
+  const char* whole = nullptr;
+  int count = 0;
+  const char* fraction = nullptr;
+  int own = 0;
+  double amount = 0;
 };
 }  // namespace
 
@@ -752,14 +904,50 @@ bool TCurrencyData::WriteDisplayText(char* text, qsizetype& size) {
   return WriteFixedAmount(FAmount, decimals, text, size);
 }
 
+bool TCurrencyData::ReadsKeptAmounts() const {
+  // A fresh value bound as this one shows one currency and is no correction.
+  return typeid(*this) == typeid(TCurrencyData) && GetAdjustState() == 0 && !IsTwoCurrency() &&
+         !(GetDefinition() && GetDefinition()->Precision != 0);
+}
+
+bool TCurrencyData::ReadKeptNumber(QByteArrayView token, double& amount, TFixedNumberText& text) {
+  if (!ReadsKeptAmounts()) return false;
+  const bool quoted = !token.isEmpty() && token.front() == '"';
+  TPlainAmount plain;
+  if (!plain.Read(quoted ? token.sliced(1, token.size() - 2) : token)) return false;
+  // Only a text ReadKeptAmount writes, with signs the parts hold.
+  const int decimals = std::max(plain.own, 2);
+  const TCurrentSigns& signs = CurrentSigns();
+  if (signs.groupChars < 0 || FixedTextSize(plain.negative, plain.count, decimals, signs.bytes) < 0)
+    return false;
+  static_assert(sizeof(TCurrentSigns::group) == sizeof(TFixedNumberText::group));
+  text.negative = plain.negative;
+  text.whole = QByteArrayView(plain.whole, plain.count);
+  text.fraction = QByteArrayView(plain.fraction, plain.own);
+  text.decimals = decimals;
+  text.groupSize = int(signs.groupChars);
+  std::copy(std::begin(signs.group), std::end(signs.group), text.group);
+  text.point = signs.point;
+  amount = plain.amount;
+  return true;
+}
+
 bool TCurrencyData::ReadKeptAmount(QByteArrayView token, double& amount, char* text,
                                    qsizetype& size) {
-  // A fresh value bound as this one shows one currency and is no correction.
-  if (typeid(*this) != typeid(TCurrencyData) || GetAdjustState() != 0 || IsTwoCurrency() ||
-      (GetDefinition() && GetDefinition()->Precision != 0))
-    return false;
+  if (!ReadsKeptAmounts()) return false;
   const bool quoted = !token.isEmpty() && token.front() == '"';
   QByteArrayView raw = quoted ? token.sliced(1, token.size() - 2) : token;
+  // Most amounts are written with their own digits, as they stand.
+  TPlainAmount plain;
+  if (plain.Read(raw)) {
+    char fraction[4] = {'0', '0', '0', '0'};
+    PutBytes(fraction, plain.fraction, plain.own);
+    if (!WriteFixedText(plain.negative, plain.whole, plain.count, fraction, std::max(plain.own, 2),
+                        text, size))
+      return false;
+    amount = plain.amount;
+    return true;
+  }
   const auto* digits = reinterpret_cast<const unsigned char*>(raw.data());
   // As Changed reads the text, which it keeps without the zeros closing its decimals; escapes
   // and letters beyond ASCII are no part of either form.
@@ -780,40 +968,9 @@ bool TCurrencyData::ReadKeptAmount(QByteArrayView token, double& amount, char* t
 
 bool TCurrencyData::WriteFixedAmount(double amount, int decimals, char* text, qsizetype& size) {
   if (!(std::fabs(amount) < 9e14)) return false;
-  const TNumberSigns& signs = LocaleNumberSigns();
-  const QChar point = signs.decimalPoint.isEmpty() ? QChar(u',') : signs.decimalPoint.at(0);
-  char* out = text;
-  char* const end = text + kRoom;
-  // Characters of the basic plane as UTF-8; false where one would not fit.
-  const auto put = [&out, end](QChar c) {
-    const char16_t u = c.unicode();
-    const int bytes = u < 0x80 ? 1 : (u < 0x800 ? 2 : 3);
-    if (end - out < bytes || QChar::isSurrogate(u)) return false;
-    if (bytes == 1) {
-      *out++ = char(u);
-    } else if (bytes == 2) {
-      *out++ = char(0xC0 | (u >> 6));
-      *out++ = char(0x80 | (u & 0x3F));
-    } else {
-      *out++ = char(0xE0 | (u >> 12));
-      *out++ = char(0x80 | ((u >> 6) & 0x3F));
-      *out++ = char(0x80 | (u & 0x3F));
-    }
-    return true;
-  };
   const TFixedDigits digits(amount, decimals);
-  bool fits = !digits.negative || put(QLatin1Char('-'));
-  for (int i = 0; fits && i < digits.count; ++i) {
-    if (i > 0 && (digits.count - i) % 3 == 0)
-      for (const QChar c : signs.group) fits = fits && put(c);
-    fits = fits && put(QLatin1Char(digits.whole[i]));
-  }
-  fits = fits && put(point);
-  for (int i = digits.written; fits && i < decimals; ++i) fits = put(QLatin1Char('0'));
-  for (int i = 0; fits && i < digits.written; ++i) fits = put(QLatin1Char(digits.fraction[i]));
-  if (!fits) return false;
-  size = out - text;
-  return true;
+  return WriteFixedText(digits.negative, digits.whole, digits.count, digits.fraction, decimals,
+                        text, size);
 }
 
 QString TCurrencyData::FormatAmountByKind(int kind) const {
@@ -831,8 +988,7 @@ QString TCurrencyData::FormatAmountByKind(int kind) const {
     result += QLatin1Char(digits.whole[i]);
   }
   result += signs.decimalPoint.isEmpty() ? QChar(u',') : signs.decimalPoint.at(0);
-  for (int i = digits.written; i < decimals; ++i) result += QLatin1Char('0');
-  result += QLatin1String(digits.fraction, digits.written);
+  result += QLatin1String(digits.fraction, decimals);
   return result;
 }
 

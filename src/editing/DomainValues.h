@@ -201,6 +201,9 @@ public:
   // A token that Changed reads without the locale (the canonical form, or that form with zeros
   // closing its decimals) read as a fresh value of a kept row reads it.
   bool ReadKeptAmount(QByteArrayView token, double& amount, char* text, qsizetype& size) override;
+  // ReadKeptAmount's amount and text for a token of the plain form: [-]digits[.digits] of at
+  // most 11 whole digits and 4 decimals once the zeros closing them are dropped.
+  bool ReadKeptNumber(QByteArrayView token, double& amount, TFixedNumberText& text) override;
   bool AddsKeptAmounts() const override;
   void AddKeptAmounts(const double* amounts, qsizetype count) override;
   void PaintCell(const QRect& rect, IValueCanvas* canvas) override;
@@ -218,6 +221,8 @@ public:
 
 private:
   bool IsCorrectedQuantity();
+  // Whether a fresh value bound as this one reads kept amounts as ReadKeptAmount tells.
+  bool ReadsKeptAmounts() const;
   // The amount AddValue takes from the other value; false for an empty one.
   static bool AmountToAdd(TDataDstAbs* other, bool plainAmounts, double& amount);
   // AddValues over `count` summands, the amount of each told by amountAt(index, amount) (false

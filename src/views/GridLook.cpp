@@ -214,7 +214,75 @@ public:
     return true;
   }
 
+  // The same for a number's text told by its parts, from the advances of its signs where every
+  // pair of them adds up as shaped (checked once for the signs), after the first texts that
+  // MeasureUtf8 shapes whole. Its widest word is the whole text: no sign is a blank.
+  bool MeasureFixedNumber(const TFixedNumberText& text, int& word, int& width) {
+    if (FOff || FUtf8Off || FUtf8Checked < kChecks || text.whole.isEmpty() ||
+        text.decimals < text.fraction.size() || !NumberSignsAdd(text))
+      return false;
+    qint64 total = text.negative ? FNumberSigns.minus : 0;
+    for (const QByteArrayView digits : {text.whole, text.fraction})
+      for (const char c : digits) {
+        const unsigned digit = unsigned(c - '0');
+        if (digit > 9) return false;
+        total += FNumberSigns.digits[digit];
+      }
+    total += qint64((text.whole.size() - 1) / 3) * FNumberSigns.groupUnits +
+             FNumberSigns.pointUnits +
+             qint64(text.decimals - text.fraction.size()) * FNumberSigns.digits[0];
+    word = static_cast<int>(Pixels(std::max<qint64>(total, 0)));
+    width = static_cast<int>(Pixels(total));
+    return true;
+  }
+
 private:
+  // Whether every pair among the digits, "-", the group's characters and the point adds up as
+  // shaped, for the signs of the number given; the advances noted for the answer.
+  bool NumberSignsAdd(const TFixedNumberText& text) {
+    const TNumberAdvances& known = FNumberSigns;
+    if (known.checked && known.point == text.point && known.groupSize == text.groupSize &&
+        std::equal(text.group, text.group + text.groupSize, known.group))
+      return known.add;
+    return CheckNumberSigns(text);
+  }
+  [[gnu::noinline]] bool CheckNumberSigns(const TFixedNumberText& text) {
+    TNumberAdvances& known = FNumberSigns;
+    if (text.groupSize < 0 || text.groupSize > int(std::size(known.group))) return false;
+    known.checked = true;
+    known.point = text.point;
+    known.groupSize = text.groupSize;
+    std::copy(text.group, text.group + text.groupSize, known.group);
+    known.add = false;
+    std::vector<char16_t> signs = {u'0', u'1', u'2', u'3', u'4', u'5',
+                                   u'6', u'7', u'8', u'9', u'-', text.point};
+    signs.insert(signs.end(), text.group, text.group + text.groupSize);
+    if (FUtf8Pairs.empty()) {
+      FUtf8Pairs.assign(size_t(kTableChars) * kTableChars, kPairUnknown);
+      FUtf8Units.fill(-1);
+    }
+    // Blanks part words; characters beyond the tables are left to the text.
+    std::vector<qint64> units;
+    for (const char16_t c : signs) {
+      qint64 own = 0;
+      if (c <= u' ' || c >= u' ' + kTableChars || !FirstUnits(-1, c, nullptr, own)) return false;
+      units.push_back(own);
+    }
+    for (const char16_t first : signs)
+      for (const char16_t second : signs) {
+        qint16* pair = &FUtf8Pairs[size_t(first - 0x20) * kTableChars + size_t(second - 0x20)];
+        qint64 ignored = 0;
+        if (*pair <= kPairUnknown && !FirstUnits(first - 0x20, second, pair, ignored)) return false;
+      }
+    std::copy(units.begin(), units.begin() + 10, known.digits.begin());
+    known.minus = units[10];
+    known.pointUnits = units[11];
+    known.groupUnits = 0;
+    for (size_t i = 12; i < units.size(); ++i) known.groupUnits += units[i];
+    known.add = true;
+    return true;
+  }
+
   // A character's advance where its pair with the previous one (index `previous`, -1 for
   // none) was not measured yet: the pair is looked at and noted. False where the text is left to
   // the caller.
@@ -327,6 +395,16 @@ private:
   static constexpr qint16 kPairShaped = -1;
   std::array<qint64, kTableChars> FUtf8Units;
   std::vector<qint16> FUtf8Pairs;
+  // The signs of the number measured last and whether all their pairs add up; their advances.
+  struct TNumberAdvances {
+    bool checked = false;
+    bool add = false;
+    char16_t point = 0;
+    char16_t group[4] = {};
+    int groupSize = 0;
+    std::array<qint64, 10> digits{};
+    qint64 minus = 0, pointUnits = 0, groupUnits = 0;
+  } FNumberSigns;
   int FUtf8Checked = 0;
   bool FUtf8Off = false;
 };
@@ -408,6 +486,17 @@ bool TValueCanvas::MeasureUtf8(QByteArrayView text, int& word, int& width) {
     FCharacterWidths[weight] = std::make_unique<TCharacterWidths>(*metrics);
   }
   return FCharacterWidths[weight]->MeasureUtf8(text, word, width);
+}
+
+bool TValueCanvas::MeasureFixedNumber(const TFixedNumberText& text, int& word, int& width) {
+  if (!FCaching) return false;
+  const int weight = IsBold() ? 1 : 0;
+  if (!FCharacterWidths[weight]) {
+    QFontMetricsF* metrics = Metrics(weight);
+    if (!metrics) return false;
+    FCharacterWidths[weight] = std::make_unique<TCharacterWidths>(*metrics);
+  }
+  return FCharacterWidths[weight]->MeasureFixedNumber(text, word, width);
 }
 
 int TValueCanvas::GetMaxLineWidth(const QString& text) {

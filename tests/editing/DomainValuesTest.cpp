@@ -1,5 +1,6 @@
 // The typed value classes: how each reads, stores, writes, shows and compares its text.
 #include <QtCore/QLocale>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -494,6 +495,136 @@ TEST_F(DomainValuesTest, AnAmountShowsTheLocalesSignsInAndOutOfAMeasure) {
   QLocale::setDefault(pinned);
 }
 
+// An amount a kept row holds as a token reads, where it is read, to the amount and display text
+// of a value given its text (written, or told by its parts), in every locale's signs (a group of
+// two and three bytes of UTF-8); those amounts added at once end as the values added one by one.
+// Every scale from 0 to 4 decimals and beyond, zeros closing the decimals, negatives, many digits,
+// zeros, texts of no canonical form and huge ones.
+TEST_F(DomainValuesTest, AKeptAmountReadsShowsAndAddsAsAValueGivenItsText) {
+  QList<QByteArray> texts = {"1234.56",
+                             "0.5",
+                             "-0.5",
+                             "7",
+                             "-7",
+                             "12.5",
+                             "12.50",
+                             "7.00",
+                             "-0.50",
+                             "100.0",
+                             "100",
+                             "1000",
+                             "999.9999",
+                             "-1000.0001",
+                             "0.0001",
+                             "-0.0001",
+                             "0.00010",
+                             "1.23450",
+                             "0.12345",
+                             "0.00005",
+                             "2.00005",
+                             "12345678901",
+                             "-99999999999.9999",
+                             "99999999999.99990",
+                             "123456789012",
+                             "999999999999999",
+                             "899999999999999.9",
+                             "9007199254740993",
+                             "123456789012345678",
+                             "0",
+                             "-0",
+                             "0.00",
+                             "-0.000",
+                             "00.5",
+                             "05",
+                             "-05.5",
+                             "+5",
+                             ".5",
+                             "5.",
+                             "-",
+                             "",
+                             " 5",
+                             "5 ",
+                             "1e5",
+                             "1E-2",
+                             "12,5",
+                             "1 234,50",
+                             "1.2.3",
+                             "--1",
+                             "0x10",
+                             "1234567.12345678",
+                             "12.345678901",
+                             "9999.999999999",
+                             "10000.0000001"};
+  quint64 seed = 4242;
+  for (int i = 0; i < 3000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int digits = 1 + int((seed >> 20) % 17);
+    QByteArray text = QByteArray::number(seed >> 4).left(digits);
+    const int point = int((seed >> 50) % (digits + 1));
+    if (point > 0 && point < digits) text.insert(point, '.');
+    if (seed & 1) text.prepend('-');
+    if (point > 0 && point < digits && (seed & 2))
+      text += QByteArray(int((seed >> 8) % 3) + 1, '0');
+    texts << text;
+  }
+  const QLocale pinned;
+  for (const QLocale& locale :
+       {QLocale(QLocale::Polish, QLocale::Poland), QLocale(QLocale::English, QLocale::UnitedStates),
+        QLocale(QLocale::German, QLocale::Switzerland),
+        QLocale(QLocale::French, QLocale::France)}) {
+    QLocale::setDefault(locale);
+    const TNumberSignsScope measuring;
+    SCOPED_TRACE(locale.name().toStdString());
+    auto standIn = PMake<TCurrencyData>();
+    std::vector<std::unique_ptr<TCurrencyData>> owned;
+    QList<TDataDstAbs*> values;
+    std::vector<double> amounts;
+    qsizetype partsTold = 0;
+    for (const QByteArray& text : texts) {
+      for (const QByteArray& token : {'"' + text + '"', text}) {
+        SCOPED_TRACE(token.toStdString());
+        char bytes[IDisplayTextBytes::kRoom];
+        qsizetype size = -1;
+        double amount = 0;
+        TFixedNumberText number;
+        double numberAmount = 0;
+        const bool toldByParts = standIn->ReadKeptNumber(token, numberAmount, number);
+        if (!standIn->ReadKeptAmount(token, amount, bytes, size)) {
+          EXPECT_FALSE(toldByParts);
+          continue;
+        }
+        // Most are told by their parts too, the same amount and text.
+        partsTold += toldByParts;
+        if (toldByParts) {
+          EXPECT_EQ(std::bit_cast<quint64>(numberAmount), std::bit_cast<quint64>(amount));
+          EXPECT_EQ(FixedNumberTextOf(number), QString::fromUtf8(bytes, size));
+        }
+        auto value = PMake<TCurrencyData>();
+        value->SetText(QString::fromLatin1(text));
+        EXPECT_EQ(std::bit_cast<quint64>(amount), std::bit_cast<quint64>(value->GetAmount()));
+        EXPECT_EQ(QString::fromUtf8(bytes, size), value->GetDisplayTextPlain());
+        amounts.push_back(amount);
+        values.append(value.get());
+        owned.push_back(std::move(value));
+      }
+    }
+    // Most texts are read so.
+    EXPECT_GT(qsizetype(amounts.size()), texts.size());
+    EXPECT_GT(partsTold, qsizetype(amounts.size()) / 2);
+    auto oneByOne = PMake<TCurrencyData>();
+    for (TDataDstAbs* value : values) oneByOne->AddValue(value, false, false);
+    auto atOnce = PMake<TCurrencyData>();
+    for (size_t from = 0; from < amounts.size(); from += 256)
+      atOnce->AddKeptAmounts(amounts.data() + from,
+                             qsizetype(std::min<size_t>(256, amounts.size() - from)));
+    EXPECT_EQ(atOnce->GetText(), oneByOne->GetText());
+    EXPECT_EQ(std::bit_cast<quint64>(atOnce->GetAmount()),
+              std::bit_cast<quint64>(oneByOne->GetAmount()));
+    EXPECT_EQ(atOnce->GetDisplayText(), oneByOne->GetDisplayText());
+  }
+  QLocale::setDefault(pinned);
+}
+
 // A sum over many values at once ends exactly where adding them one by one ends: the same
 // text and the same amount to the last bit, rounded as the text read back at every step
 // (halves at the 10, 12 and 15 digit marks, tiny fixed texts, steps too small to change the
@@ -519,13 +650,17 @@ TEST_F(DomainValuesTest, ASumOfManyAmountsEndsAsAddingThemOneByOne) {
     mixed.push_back(cents * magnitude);
   }
   // Whole cents and ten-thousandths of every size up to 10^10, which sum past 10^11.
-  std::vector<double> cents, tenThousandths;
+  std::vector<double> cents, tenThousandths, oneSign;
   for (int i = 0; i < 20000; ++i) {
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
     qint64 units = qint64((seed >> 20) % 2000000000001ULL) - 1000000000000;
     for (quint64 shift = (seed >> 4) % 11; shift > 0; --shift) units /= 10;
     cents.push_back(double(units) / 100.0);
     tenThousandths.push_back(double(units) / 10000.0);
+    // Ten-thousandths up to 10^11, all of one sign: the sum passes 10^15 of them.
+    quint64 positive = (seed >> 11) % 999999999999999ULL + 1;
+    for (quint64 shift = (seed >> 6) % 15; shift > 0; --shift) positive /= 10;
+    oneSign.push_back(double(positive) / 10000.0);
   }
   const SumCase cases[] = {
       {"cents", "", {0.1, 0.2, 0.3, 1234.56, 0.01, 2.675, 1.005}, false},
@@ -559,6 +694,17 @@ TEST_F(DomainValuesTest, ASumOfManyAmountsEndsAsAddingThemOneByOne) {
        {0.1, 0.2, -0.3, 0.01, -0.01, 10000000000.01, -10000000000, -0.01},
        false},
       {"a fraction of a cent among cents", "0.05", {0.01, 0.00015, 0.02, 1e-7, 0.03}, false},
+      {"one sign of every size", "", oneSign, false},
+      {"one sign taken away", "-0.0001", oneSign, true},
+      {"one sign across the marks",
+       "",
+       {0.0001, 9999.9998, 0.0001, 0.0001, 989999.9999, 0.0001, 99998999999.9999, 0.0001, 0.0001,
+        0.0001, 0.0001},
+       false},
+      {"one sign to the last exact digit",
+       "99999999999.9998",
+       {0.0001, 0.0001, 0.0001, 0.0001},
+       false},
   };
   for (const SumCase& c : cases) {
     std::vector<std::unique_ptr<TDataDstAbs>> owned;

@@ -19,3 +19,17 @@ std::unique_ptr<TTableRowDst> MakeRow(const QString& membersJson) {
   if (!membersJson.isEmpty()) TJsonParser::Parse(membersJson, row.get());
   return row;
 }
+
+QString FixedNumberTextOf(const TFixedNumberText& number) {
+  QString text = number.negative ? QStringLiteral("-") : QString();
+  const qsizetype count = number.whole.size();
+  for (qsizetype i = 0; i < count; ++i) {
+    if (i > 0 && (count - i) % 3 == 0)
+      text += QStringView(number.group, number.groupSize).toString();
+    text += QLatin1Char(number.whole.at(i));
+  }
+  text += QChar(number.point);
+  text += QLatin1String(number.fraction.data(), number.fraction.size());
+  for (qsizetype i = number.fraction.size(); i < number.decimals; ++i) text += QLatin1Char('0');
+  return text;
+}

@@ -8,6 +8,7 @@
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/EditValues.h"
 #include "datamodel/TableRow.h"
+#include "datamodel/Utf8Widths.h"
 #include "support/QtPrinters.h"
 
 class TTestEditMap : public TDataEditValuesAbs {
@@ -26,6 +27,9 @@ public:
 private:
   QList<TDataDstAbs*> FValues;
 };
+
+// The text a number's parts tell.
+QString FixedNumberTextOf(const TFixedNumberText& number);
 
 // A row without a table; the plain members a test gives become its children.
 std::unique_ptr<TTableRowDst> MakeRow(const QString& membersJson = QString());

@@ -62,7 +62,15 @@ public:
     width = GetTextWidth(decoded);
     return true;
   }
+  bool MeasureFixedNumber(const TFixedNumberText& number, int& word, int& width) override {
+    ++MeasuredNumbers;
+    const QString text = FixedNumberTextOf(number);
+    word = GetMaxWordWidth(text);
+    width = GetTextWidth(text);
+    return true;
+  }
   int Measured = 0;
+  int MeasuredNumbers = 0;
 };
 
 class KeptRowsTest : public DataModelTest {
@@ -862,6 +870,8 @@ TEST_F(KeptRowsTest, SummedAmountsOfKeptRowsMeasureAndAddAsRowsReadAtOnce) {
     }
     EXPECT_EQ(KeptRows(mine), mine.GetRowCount());
   }
+  // Amounts of the plain form are measured from their parts.
+  EXPECT_GT(bytesCanvas.MeasuredNumbers, 0);
 }
 
 // After measuring, a kept row's values read, edited and written back are those of the row read

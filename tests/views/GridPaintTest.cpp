@@ -2,7 +2,10 @@
 // entered by hand and rows with a status, the header's height, and the sum rows.
 
 #include <QtWidgets/QScrollBar>
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "ViewsTestSupport.h"
 #include "drawing/PCanvas.h"
@@ -269,6 +272,93 @@ TEST_F(GridLookTest, TextsMeasuredFromTheirBytesMeasureAsTheTextsOrNotAtAll) {
         EXPECT_FALSE(canvas.MeasureUtf8(text, word, width)) << text.toHex().toStdString();
     }
     EXPECT_GT(measured, texts.size());
+  }
+}
+
+// A number's text told by its parts measures as the same text from its bytes, or not at all:
+// before the first texts were shaped whole, for signs of no plain advance (a group beyond the
+// tables, a blank parting words), and for whatever its parts do not tell as digits. Signs of
+// several locales, negatives, many digits, decimals padded with zeros, both weights.
+TEST_F(GridLookTest, ANumberToldByItsPartsMeasuresAsItsText) {
+  struct TNumber {
+    bool negative;
+    const char* whole;
+    const char* fraction;
+    int decimals;
+  };
+  const TNumber numbers[] = {{false, "0", "5", 2},         {true, "0", "01", 2},
+                             {false, "7", "", 2},          {false, "123", "4567", 4},
+                             {true, "1234", "5", 3},       {false, "99999999999", "9999", 4},
+                             {true, "12345678901", "", 2}, {false, "1000", "0001", 4},
+                             {false, "11111", "11", 2},    {true, "888", "8", 2}};
+  struct TSigns {
+    const char* name;
+    std::u16string group;
+    char16_t point;
+    bool mayMeasure;
+  };
+  const TSigns signs[] = {{"Polish", u"\u00a0", u',', true},
+                          {"English", u",", u'.', true},
+                          {"no group", u"", u',', true},
+                          {"two characters", u"'.", u',', true},
+                          {"beyond the tables", u"\u202f", u',', false},
+                          {"a blank", u" ", u',', false},
+                          {"a control", u"\u0001", u',', false}};
+  TPCanvas surface;
+  TValueCanvas canvas(&surface);
+  const auto textOf = [](const TNumber& number, const TSigns& sign) {
+    QString text = number.negative ? QStringLiteral("-") : QString();
+    const QString whole = QString::fromLatin1(number.whole);
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+      if (i > 0 && (whole.size() - i) % 3 == 0) text += QString::fromStdU16String(sign.group);
+      text += whole.at(i);
+    }
+    text += QChar(sign.point) + QString::fromLatin1(number.fraction);
+    return text.leftJustified(text.size() + number.decimals - int(strlen(number.fraction)), u'0');
+  };
+  const auto partsOf = [](const TNumber& number, const TSigns& sign) {
+    TFixedNumberText parts;
+    parts.negative = number.negative;
+    parts.whole = number.whole;
+    parts.fraction = number.fraction;
+    parts.decimals = number.decimals;
+    parts.groupSize = int(sign.group.size());
+    std::copy(sign.group.begin(), sign.group.end(), parts.group);
+    parts.point = sign.point;
+    return parts;
+  };
+  for (bool bold : {false, true}) {
+    SCOPED_TRACE(bold ? "bold" : "plain");
+    canvas.SetBold(bold);
+    int word = 0, width = 0;
+    EXPECT_FALSE(canvas.MeasureFixedNumber(partsOf(numbers[0], signs[0]), word, width));
+    TValueCanvas::TWidthCacheScope scope(canvas);
+    // Until the first texts were shaped whole, the text is to be measured.
+    EXPECT_FALSE(canvas.MeasureFixedNumber(partsOf(numbers[0], signs[0]), word, width));
+    for (int i = 0; i < 100; ++i)
+      canvas.MeasureUtf8(textOf(numbers[i % 10], signs[i % 2]).toUtf8(), word, width);
+    for (const TSigns& sign : signs)
+      for (const TNumber& number : numbers) {
+        const QString text = textOf(number, sign);
+        SCOPED_TRACE(std::string(sign.name) + ' ' + text.toStdString());
+        int fromBytes = 0, widestFromBytes = 0;
+        const bool measuredFromBytes =
+            canvas.MeasureUtf8(text.toUtf8(), widestFromBytes, fromBytes);
+        const bool measured = canvas.MeasureFixedNumber(partsOf(number, sign), word, width);
+        // Pairs of the signs may shape together in another font; ours adds up the Polish ones.
+        EXPECT_TRUE(sign.mayMeasure || !measured);
+        if (sign.name == std::string("Polish")) {
+          EXPECT_TRUE(measured);
+        }
+        if (!measured) continue;
+        ASSERT_TRUE(measuredFromBytes);
+        EXPECT_EQ(width, fromBytes);
+        EXPECT_EQ(word, widestFromBytes);
+        EXPECT_EQ(width, canvas.GetTextWidth(text));
+      }
+    TFixedNumberText letters = partsOf(numbers[3], signs[0]);
+    letters.whole = "12a";
+    EXPECT_FALSE(canvas.MeasureFixedNumber(letters, word, width));
   }
 }
 
