@@ -476,27 +476,26 @@ int TValueCanvas::PartWidth(QStringView part) {
 
 int TValueCanvas::GetTextWidth(const QString& text) { return Width(text); }
 
-bool TValueCanvas::MeasureUtf8(QByteArrayView text, int& word, int& width) {
-  if (!FCaching) return false;
+TValueCanvas::TCharacterWidths* TValueCanvas::CharacterWidths() {
+  if (!FCaching) return nullptr;
   const int weight = IsBold() ? 1 : 0;
   // Made once a weight's metrics are at hand; a column measures every line through here.
   if (!FCharacterWidths[weight]) {
     QFontMetricsF* metrics = Metrics(weight);
-    if (!metrics) return false;
+    if (!metrics) return nullptr;
     FCharacterWidths[weight] = std::make_unique<TCharacterWidths>(*metrics);
   }
-  return FCharacterWidths[weight]->MeasureUtf8(text, word, width);
+  return FCharacterWidths[weight].get();
+}
+
+bool TValueCanvas::MeasureUtf8(QByteArrayView text, int& word, int& width) {
+  TCharacterWidths* widths = CharacterWidths();
+  return widths && widths->MeasureUtf8(text, word, width);
 }
 
 bool TValueCanvas::MeasureFixedNumber(const TFixedNumberText& text, int& word, int& width) {
-  if (!FCaching) return false;
-  const int weight = IsBold() ? 1 : 0;
-  if (!FCharacterWidths[weight]) {
-    QFontMetricsF* metrics = Metrics(weight);
-    if (!metrics) return false;
-    FCharacterWidths[weight] = std::make_unique<TCharacterWidths>(*metrics);
-  }
-  return FCharacterWidths[weight]->MeasureFixedNumber(text, word, width);
+  TCharacterWidths* widths = CharacterWidths();
+  return widths && widths->MeasureFixedNumber(text, word, width);
 }
 
 int TValueCanvas::GetMaxLineWidth(const QString& text) {

@@ -86,6 +86,9 @@ private:
   // whole text, when given, is the key the part would be copied into.
   int CachedWidth(QStringView text, const QString* whole);
   QFontMetricsF* Metrics(int weight);
+  // The character widths of the surface's font in its weight, made once while caching; none
+  // where not caching.
+  TCharacterWidths* CharacterWidths();
 
   TPCanvasAbstract* FCanvas;
   bool FCaching = false;

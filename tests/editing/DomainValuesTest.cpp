@@ -20,6 +20,24 @@ namespace {
 
 using TMaker = std::function<TDataDstAbs*()>;
 
+// Amounts of 1 to 17 digits, a point anywhere or none, half of them negative, drawn from the
+// seed; some again with zeros closing their decimals.
+QList<QByteArray> GeneratedAmountTexts(quint64 seed, int count) {
+  QList<QByteArray> texts;
+  for (int i = 0; i < count; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int digits = 1 + int((seed >> 20) % 17);
+    QByteArray text = QByteArray::number(seed >> 4).left(digits);
+    const int point = int((seed >> 50) % (digits + 1));
+    if (point > 0 && point < digits) text.insert(point, '.');
+    if (seed & 1) text.prepend('-');
+    texts << text;
+    if (point > 0 && point < digits && (seed & 2))
+      texts << text + QByteArray(int((seed >> 8) % 3) + 1, '0');
+  }
+  return texts;
+}
+
 template <class T>
 TMaker Make(std::function<void(T*)> setUp = nullptr) {
   return [setUp]() -> TDataDstAbs* {
@@ -414,19 +432,7 @@ TEST_F(DomainValuesTest, AnAmountReadsAndShowsItsTextAsTheNumberRoutinesDo) {
                        "0.005",
                        "-0.005",
                        "99999999999.99995"};
-  quint64 seed = 99;
-  for (int i = 0; i < 2000; ++i) {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    const int digits = 1 + int((seed >> 20) % 17);
-    QString text = QString::number(seed >> 4).left(digits);
-    const int point = int((seed >> 50) % (digits + 1));
-    if (point > 0 && point < digits) text.insert(point, QLatin1Char('.'));
-    if (seed & 1) text.prepend(QLatin1Char('-'));
-    texts << text;
-    // And some again with zeros closing their decimals.
-    if (point > 0 && point < digits && (seed & 2))
-      texts << text + QString(int((seed >> 8) % 3) + 1, u'0');
-  }
+  for (const QByteArray& text : GeneratedAmountTexts(99, 2000)) texts << QString::fromLatin1(text);
   qsizetype written = 0;
   for (const QString& text : texts) {
     auto amount = PMake<TCurrencyData>();
@@ -555,18 +561,7 @@ TEST_F(DomainValuesTest, AKeptAmountReadsShowsAndAddsAsAValueGivenItsText) {
                              "12.345678901",
                              "9999.999999999",
                              "10000.0000001"};
-  quint64 seed = 4242;
-  for (int i = 0; i < 3000; ++i) {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    const int digits = 1 + int((seed >> 20) % 17);
-    QByteArray text = QByteArray::number(seed >> 4).left(digits);
-    const int point = int((seed >> 50) % (digits + 1));
-    if (point > 0 && point < digits) text.insert(point, '.');
-    if (seed & 1) text.prepend('-');
-    if (point > 0 && point < digits && (seed & 2))
-      text += QByteArray(int((seed >> 8) % 3) + 1, '0');
-    texts << text;
-  }
+  texts << GeneratedAmountTexts(4242, 3000);
   const QLocale pinned;
   for (const QLocale& locale :
        {QLocale(QLocale::Polish, QLocale::Poland), QLocale(QLocale::English, QLocale::UnitedStates),
