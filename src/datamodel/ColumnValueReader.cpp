@@ -394,9 +394,7 @@ bool TKeptRowSearch::MemberMatches(TSlot& slot, const QString& text, bool cheapO
         if (!RowMayHoldSearch() &&
             (!HasOddBytes(slot.token) || (FSearchBreakFree && !HasCodeEscape(slot.token))))
           return false;
-        const bool quoted = !slot.token.isEmpty() && slot.token.front() == '"';
-        const QByteArrayView raw =
-            quoted ? slot.token.sliced(1, slot.token.size() - 2) : slot.token;
+        const QByteArrayView raw = TJsonParser::KeptTokenBytes(slot.token);
         bool plain = true;
         for (const char c : raw) plain &= (c != '\\') & (c != '\r');
         const int found = plain ? FFolded.FindInUtf8(raw) : -1;

@@ -1063,8 +1063,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
         before->textSize == token.size() && before->textHash == hash) {
       entry = *before;
     } else {
-      const bool quoted = !token.isEmpty() && token.front() == '"';
-      const QByteArrayView raw = quoted ? token.sliced(1, token.size() - 2) : token;
+      const QByteArrayView raw = TJsonParser::KeptTokenBytes(token);
       entry.keyAt = memo.keys.size();
       if (!raw.isEmpty() && !raw.contains('\\'))
         entry.keyLength = quint32(textKeys.AppendUtf8(raw, memo.keys));

@@ -912,9 +912,8 @@ bool TCurrencyData::ReadsKeptAmounts() const {
 
 bool TCurrencyData::ReadKeptNumber(QByteArrayView token, double& amount, TFixedNumberText& text) {
   if (!ReadsKeptAmounts()) return false;
-  const bool quoted = !token.isEmpty() && token.front() == '"';
   TPlainAmount plain;
-  if (!plain.Read(quoted ? token.sliced(1, token.size() - 2) : token)) return false;
+  if (!plain.Read(TJsonParser::KeptTokenBytes(token))) return false;
   // Only a text ReadKeptAmount writes, with signs the parts hold.
   const int decimals = std::max(plain.own, 2);
   const TCurrentSigns& signs = CurrentSigns();
@@ -935,8 +934,7 @@ bool TCurrencyData::ReadKeptNumber(QByteArrayView token, double& amount, TFixedN
 bool TCurrencyData::ReadKeptAmount(QByteArrayView token, double& amount, char* text,
                                    qsizetype& size) {
   if (!ReadsKeptAmounts()) return false;
-  const bool quoted = !token.isEmpty() && token.front() == '"';
-  QByteArrayView raw = quoted ? token.sliced(1, token.size() - 2) : token;
+  QByteArrayView raw = TJsonParser::KeptTokenBytes(token);
   // Most amounts are written with their own digits, as they stand.
   TPlainAmount plain;
   if (plain.Read(raw)) {
@@ -1071,8 +1069,7 @@ bool TCurrencyData::GetSortNumber(double& number) {
 bool TCurrencyData::GetKeptSortNumber(QByteArrayView token, double& number) {
   // A class of its own may read its text otherwise.
   if (typeid(*this) != typeid(TCurrencyData)) return false;
-  const bool quoted = !token.isEmpty() && token.front() == '"';
-  const QByteArrayView raw = quoted ? token.sliced(1, token.size() - 2) : token;
+  const QByteArrayView raw = TJsonParser::KeptTokenBytes(token);
   const auto* text = reinterpret_cast<const unsigned char*>(raw.data());
   // As Changed reads the text (canonical, or canonical once the zeros closing its decimals are
   // dropped); GetSortNumber then reads the same digits to the same number.

@@ -70,6 +70,10 @@ public:
   // The text a kept member's value token reads as (escapes decoded), written into `text`, whose
   // room serves again from one call to the next.
   static void ReadKeptText(QByteArrayView value, QString& text);
+  // A kept value token's bytes inside its quotes; a token of no quotes as it stands.
+  static QByteArrayView KeptTokenBytes(QByteArrayView token) {
+    return !token.isEmpty() && token.front() == '"' ? token.sliced(1, token.size() - 2) : token;
+  }
   // A kept member's value token read into a node as the parse reads it.
   static void ReadKeptValue(QByteArrayView value, TJsonValue* target);
   // Whether the node keeps members as text and no key is among them twice, lower-cased as the
