@@ -1697,37 +1697,34 @@ void BindColumnValue(IGridColumn* column, const QString& owner, TTableRowDstAbs*
 
 }  // namespace
 
-void TGridDataAbs::BindRowValues(TTableRowDstAbs* row, IGridRow* gridRow) {
-  if (!row || !gridRow) return;
-  IValueParts& parts = Service<IValueParts>();
-  if (const TResolvedBinding* resolved = FResolvedBinding.get()) {
-    for (const TResolvedBinding::TColumn& bound : resolved->columns)
-      BindColumnValue(bound.column, bound.owner, row, gridRow, parts);
-    for (IGridColumn* column : resolved->groups) column->FillRowValues(row, gridRow);
-    return;
-  }
+TGridDataAbs::TResolvedBinding TGridDataAbs::ResolveBinding() {
+  TResolvedBinding resolved;
   TGridColumnList* columns = GetWorkColumns();
   for (int i = 0; i < columns->GetCount(); ++i) {
     IGridColumn* column = columns->GetColumn(i);
     if (DerivesRowValue(column))
-      BindColumnValue(column, column->ColumnType == 9 ? PathOwner(column->Name) : QString(), row,
-                      gridRow, parts);
+      resolved.columns.push_back(
+          {column, column->ColumnType == 9 ? PathOwner(column->Name) : QString()});
   }
-  BindGroupValues(row, gridRow);
+  resolved.groups = GroupColumnsToBind();
+  return resolved;
+}
+
+void TGridDataAbs::BindRowValues(TTableRowDstAbs* row, IGridRow* gridRow) {
+  if (!row || !gridRow) return;
+  // A line bound alone resolves the columns for itself.
+  std::optional<TResolvedBinding> own;
+  const TResolvedBinding* resolved = FResolvedBinding.get();
+  if (!resolved) resolved = &own.emplace(ResolveBinding());
+  IValueParts& parts = Service<IValueParts>();
+  for (const TResolvedBinding::TColumn& bound : resolved->columns)
+    BindColumnValue(bound.column, bound.owner, row, gridRow, parts);
+  for (IGridColumn* column : resolved->groups) column->FillRowValues(row, gridRow);
 }
 
 TGridDataAbs::TRowBindingScope::TRowBindingScope(TGridDataAbs& data) : FData(data) {
   if (FData.FResolvedBinding) return;
-  auto resolved = std::make_unique<TResolvedBinding>();
-  TGridColumnList* columns = FData.GetWorkColumns();
-  for (int i = 0; i < columns->GetCount(); ++i) {
-    IGridColumn* column = columns->GetColumn(i);
-    if (DerivesRowValue(column))
-      resolved->columns.push_back(
-          {column, column->ColumnType == 9 ? PathOwner(column->Name) : QString()});
-  }
-  resolved->groups = FData.GroupColumnsToBind();
-  FData.FResolvedBinding = std::move(resolved);
+  FData.FResolvedBinding = std::make_unique<TResolvedBinding>(FData.ResolveBinding());
   FResolves = true;
 }
 
@@ -2089,10 +2086,6 @@ IGridColumn* TGridData::AddColumn(std::unique_ptr<IGridColumn> column) {
   FAllColumns.AddBorrowed(added);
   FVisibleColumns.AddBorrowed(added);
   return added;
-}
-
-void TGridData::BindGroupValues(TTableRowDstAbs* row, IGridRow* gridRow) {
-  for (IGridColumn* column : GroupColumnsToBind()) column->FillRowValues(row, gridRow);
 }
 
 std::vector<IGridColumn*> TGridData::GroupColumnsToBind() {

@@ -223,8 +223,6 @@ public:
   // The values the columns derive from the row: lists and sums over table-typed fields and
   // values reached by paths, put into the line under the column's name.
   void BindRowValues(TTableRowDstAbs* row, IGridRow* gridRow);
-  // The values of the columns only the concrete kind knows (group columns).
-  virtual void BindGroupValues(TTableRowDstAbs*, IGridRow*) {}
   // While it lives, the rows added bind their values through the columns resolved at its start
   // instead of every column looked over for every row: the columns must not change meanwhile.
   class TRowBindingScope {
@@ -314,7 +312,8 @@ public:
                                  qint64 totalWidth);
 
 protected:
-  // The group columns whose values BindGroupValues fills, in its order.
+  // The columns only the concrete kind knows (group columns) that fill a line's values from its
+  // row, in their order.
   virtual std::vector<IGridColumn*> GroupColumnsToBind() { return {}; }
 
   // Owns the lines that a derived grid data's list only refers to.
@@ -337,6 +336,7 @@ private:
   IGridRow* AddBoundLine(std::unique_ptr<IGridRow> gridRow);
 
   struct TResolvedBinding;
+  TResolvedBinding ResolveBinding();
   // Set while a TRowBindingScope lives.
   std::unique_ptr<TResolvedBinding> FResolvedBinding;
   TListenerList FListeners;
@@ -374,7 +374,6 @@ public:
   // nullptr for a duplicate name, which is freed.
   IGridColumn* AddColumn(std::unique_ptr<IGridColumn> column);
   TGridColumnList* GetDefinedColumns() { return &FDefinedColumns; }
-  void BindGroupValues(TTableRowDstAbs* row, IGridRow* gridRow) override;
 
 protected:
   std::vector<IGridColumn*> GroupColumnsToBind() override;
