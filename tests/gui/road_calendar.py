@@ -79,12 +79,6 @@ class CalendarRoad(RowListsRoad):
 
     # -- reading the screen ----------------------------------------------------------------
 
-    def pixel(self, x, y):
-        from Xlib import X
-        image = self.s.x.screen().root.get_image(int(x), int(y), 1, 1, X.ZPixmap, 0xFFFFFFFF)
-        blue, green, red = image.data[0], image.data[1], image.data[2]
-        return red, green, blue
-
     def resources(self):
         return self.tables[0]
 
