@@ -13,7 +13,10 @@ printed PDF.
           by a word of its name and by its tax number typed without dashes, Escape shows every
           row again; the filter row's "NIP" box narrows the grid to it; Enter opens it, a
           phone number typed and Alt+Z write it, and "Pokaż > Odśwież" of the row menu shows
-          it as the database keeps it; "Kartoteki > Towary": the goods of a group opened in the
+          it as the database keeps it; opened again, Ctrl+Tab shows "2. Osoby kontaktowe",
+          where Insert opens a contact person refused by "Błąd" without a name and with a
+          mistyped e-mail, then written once corrected and listed, and "Zapisz" closes the
+          contractor; "Kartoteki > Towary": the goods of a group opened in the
           groups' tree, a good opened by Enter, letters typed over its "Cena netto" are
           refused, "-5" and ",75" typed over the selected price replace it, and a price typed
           with its decimal comma is written and kept by the database; the contractors sorted
@@ -48,6 +51,11 @@ CONTRACTOR_UPDATE = '"action":"update","data":{"name":"contractor"'
 GOODS_UPDATE = '"action":"update","data":{"name":"goods"'
 PRICE = "Cena netto"
 NEW_PRICE = ("13,90", 13.9)
+CONTACTS_TAB = "2. Osoby kontaktowe"
+CONTACT_NAME = "Imię i nazwisko"
+CONTACT = ("Anna Nowak", "Główna księgowa", "anna.nowak@lipiec.com.pl")
+CONTACT_INSERT = '"action":"insert","data":{"name":"contact_person"}'
+CONTACT_ADDED = "Osoba kontaktowa została dodana."
 LIST_PRINT = "Wydruk listy"
 PDF_SAVED = "Zapisano plik"
 
@@ -214,6 +222,59 @@ class KeeperRoad(ActionsRoad):
 
         self.s.wait_for(shown, OPEN, f"the refreshed grid to show {NAME!r} with {PHONE!r}")
 
+    def contact_added(self):
+        self.s.click_node(self.first_data_cell(self.tab_grid))
+        self.s.key("Return")
+        self.editor = self.s.wait_for(self.contractor_window, OPEN,
+                                      "the contractor's window after Enter")
+        self.active(self.editor, "the contractor's window")
+        self.s.key("ctrl+Tab")
+        tab = self.s.wait_for(lambda: self.s.find(self.editor, name=CONTACTS_TAB,
+                                                  role="page tab"), OPEN, f'"{CONTACTS_TAB}"')
+        self.s.wait_for(lambda: self.s.has_state(tab, "SELECTED"), OPEN,
+                        f'"{CONTACTS_TAB}" shown by Ctrl+Tab')
+        self.s.key("Insert")
+        contact = self.s.wait_for(lambda: self.window_with_field(CONTACT_NAME), OPEN,
+                                  "a new contact person's window after Insert")
+        self.active(contact, "the contact person's window")
+        self.typed("Stanowisko", CONTACT[1], contact)
+        self.typed("E-mail", WRONG_EMAIL, contact)
+        before = len(self.s.server_log_lines(CONTACT_INSERT))
+        self.press(contact, "Zapisz", "z")
+        error = self.s.wait_for(lambda: self.s.find_window(title=ERROR_TITLE), OPEN,
+                                f'"{ERROR_TITLE}" over the contact without a name')
+        text = self.message_text(error)
+        if CONTACT_NAME not in text or "E-mail" not in text:
+            raise StepFailure(f'"{ERROR_TITLE}" should name "{CONTACT_NAME}" and the e-mail: '
+                              f"{text!r}")
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.find_window(title=ERROR_TITLE) is None, OPEN,
+                        f'"{ERROR_TITLE}" to close on Enter')
+        self.typed(CONTACT_NAME, CONTACT[0], contact)
+        self.typed("E-mail", CONTACT[2], contact)
+        self.press(contact, "Zapisz", "z")
+        self.s.wait_for_log(CONTACT_INSERT, SAVE, "the contact person's insert at the demo server",
+                            after=before)
+        told = self.s.wait_for(lambda: self.window_with(CONTACT_ADDED), SAVE,
+                               f'the message "{CONTACT_ADDED}"')
+        self.click(self.button(told, "Ok"), 'the message\'s "Ok"')
+        held = self.company("SELECT p.name, p.position, p.email FROM contact_person p JOIN "
+                            "contractor c ON c.id = p.id_contractor WHERE c.code = ?", CODE)
+        if held != [CONTACT]:
+            raise StepFailure(f"the database holds the contacts {held} for {CODE}")
+
+        def listed():
+            grid = next((g for g in self.grids(self.editor)
+                         if self.s.find(g, name=CONTACT_NAME, role="table column header")), None)
+            return grid is not None and \
+                [r.get(CONTACT_NAME) for r in self.rows(grid, (CONTACT_NAME,))[0]] == [CONTACT[0]]
+
+        self.s.wait_for(listed, OPEN, f"the contractor's contacts to list {CONTACT[0]!r}")
+        # The contact is written already: "Anuluj" has nothing left to take back.
+        self.press(self.editor, "Zapisz", "z")
+        self.s.wait_for(lambda: self.edit_window() is None, SAVE,
+                        'the contractor\'s window to close on "Zapisz"')
+
     # -- the goods ---------------------------------------------------------------------------
 
     def good_opened(self):
@@ -328,6 +389,7 @@ def keeper(s):
         ("the search box finds it by name and by NIP without dashes", r.found_by_search),
         ("the filter row's NIP narrows the grid to it", r.found_by_filter_row),
         ("Enter edits it, Alt+Z writes, Odswiez shows it", r.edited_and_refreshed),
+        ("a contact person added on its tab after a refusal", r.contact_added),
         ("a good of a group in the tree opened by Enter", r.good_opened),
         ("the price refuses letters, and what is typed over it replaces it",
          r.price_wrong_input, lambda: None),
