@@ -16,13 +16,14 @@ printed PDF.
           it as the database keeps it; opened again, Ctrl+Tab shows "2. Osoby kontaktowe",
           where Insert opens a contact person refused by "Błąd" without a name and with a
           mistyped e-mail, then written once corrected and listed, and "Zapisz" closes the
-          contractor; "Kartoteki > Towary": the goods of a group opened in the
-          groups' tree, a good opened by Enter, letters typed over its "Cena netto" are
-          refused, "-5" and ",75" typed over the selected price replace it, and a price typed
-          with its decimal comma is written and kept by the database; the contractors sorted
-          by "Miejscowość", the program closed (LOGOUT) and signed into again shows them
-          sorted so; F6 opens "Wydruk listy" of the contractors searched for, whose "Zapisz PDF"
-          holds the new contractor's line; the main window closes and the server hears LOGOUT
+          contractor; "Kartoteki > Towary": the goods of a group opened in the groups' tree,
+          a good opened by Enter, letters typed over its "Cena netto" are refused, "-5" and
+          ",75" typed over the selected price replace it, and a price typed with its decimal
+          comma is written and kept by the database; the filter's cross shows every
+          contractor again, sorted by "Miejscowość", and the program closed (LOGOUT) and
+          signed into again shows them sorted so; F6 opens "Wydruk listy" of the contractors
+          searched for, whose "Zapisz PDF" holds the new contractor's line; the main window
+          closes and the server hears LOGOUT
 """
 
 import os
