@@ -25,7 +25,9 @@ bool TFormatSettings::ReadNumber(const QString& text, double& value) const {
     if (c.isSpace() || ThousandSeparator.contains(c)) continue;
     plain += c == DecimalSeparator ? QChar(u'.') : c;
   }
-  if (plain.isEmpty() || plain == QStringLiteral("-")) {
+  // A number being typed may stand as a sign or a separator alone.
+  if (plain.isEmpty() || plain == QStringLiteral("-") || plain == QStringLiteral(".") ||
+      plain == QStringLiteral("-.")) {
     value = 0;
     return true;
   }
@@ -152,8 +154,15 @@ void TPNumberEdit::FilterKeyPress(QChar& character) {
   const char16_t code = character.unicode();
   if (code < 32 || (code >= u'0' && code <= u'9')) return;
   const TFormatSettings settings = TFormatSettings::Current();
+  // A typed character replaces the selection, so what the selection holds does not count.
+  QString kept = text();
+  int caret = cursorPosition();
+  if (hasSelectedText()) {
+    caret = selectionStart();
+    kept.remove(caret, selectionLength());
+  }
   if (code == u',' || code == u'.') {
-    const bool twice = text().contains(settings.DecimalSeparator);
+    const bool twice = kept.contains(settings.DecimalSeparator);
     if (twice)
       TellRefusal(this, QStringLiteral("Liczba ma już znak „%1”.").arg(settings.DecimalSeparator));
     character = twice ? QChar() : settings.DecimalSeparator;
@@ -161,14 +170,9 @@ void TPNumberEdit::FilterKeyPress(QChar& character) {
   }
   if (code == u'-') {
     // The minus never goes in where the caret is: it turns the sign.
-    const int cursor = cursorPosition();
-    if (text().startsWith(u'-')) {
-      setText(text().mid(1));
-      setCursorPosition(qMax(0, cursor - 1));
-    } else {
-      setText(u'-' + text());
-      setCursorPosition(cursor + 1);
-    }
+    TurnSign(kept, caret);
+    setText(kept);
+    setCursorPosition(caret);
     ReadText();
   } else {
     TellRefusal(this, DecimalRefusal(character));
@@ -256,7 +260,16 @@ void TPIntNumberEdit::FilterKeyPress(QChar& character) {
   if (character.isNull() || isReadOnly()) return;
   const char16_t code = character.unicode();
   if (code == 8 || (code >= u'0' && code <= u'9')) return;
-  if (code == u'-' && AllowNegative)
+  if (code == u'-' && AllowNegative && hasSelectedText()) {
+    // Over a selection the minus replaces it, as a digit would, and signs what is left.
+    QString kept = text();
+    int caret = selectionStart();
+    kept.remove(caret, selectionLength());
+    TurnSign(kept, caret);
+    setText(kept);
+    setCursorPosition(caret);
+    ReadText();
+  } else if (code == u'-' && AllowNegative)
     SetValue(-FValue);
   else if (code >= 32)
     TellRefusal(this, IntegerRefusal(character, AllowNegative));
@@ -269,7 +282,7 @@ void TPIntNumberEdit::AfterKeyDown(Word, TShiftState) {
 }
 
 bool TPIntNumberEdit::ReadText() {
-  if (text().isEmpty()) {
+  if (text().isEmpty() || text() == QStringLiteral("-")) {
     FValue = 0;
     return true;
   }
@@ -316,7 +329,7 @@ void TPIntNumberEdit::AfterUserEdit() {
 }
 
 void TPIntNumberEdit::focusOutEvent(QFocusEvent* event) {
-  if (!ReadText()) SetValue(FValue);
+  if (!ReadText() || text() == QStringLiteral("-")) SetValue(FValue);
   TSimpleEditDst::focusOutEvent(event);
   // Out of range: the value from before the last key comes back, not the limit.
   if ((HasMinimum && FValue < Minimum) || (HasMaximum && FValue > Maximum))

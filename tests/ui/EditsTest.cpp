@@ -165,6 +165,9 @@ TEST(Edits, TheFormatSettingsAreTheLocales) {
   } cases[] = {{"1\u00A0234,5", true, 1234.5},
                {"", true, 0},
                {"-", true, 0},
+               {",", true, 0},
+               {"-,", true, 0},
+               {",5", true, 0.5},
                {"-0,25", true, -0.25},
                {"12 3", true, 123},
                {"1,2,3", false, 0},
@@ -193,6 +196,8 @@ TEST(Edits, ADecimalEditFiltersTypingAndPastingAndFormatsOnExit) {
       {"a second separator is dropped", "1,2.3", "", "1,23", 1.23, "1,23"},
       {"minus turns the sign", "12,5-", "", "-12,5", -12.5, "-12,50"},
       {"minus twice turns it back", "12,5--", "", "12,5", 12.5, "12,50"},
+      {"a fraction without its whole part", ",75", "", ",75", 0.75, "0,75"},
+      {"a negative fraction", "-,5", "", "-,5", -0.5, "-0,50"},
       {"letters are dropped", "1a2", "", "12", 12, "12,00"},
       {"a paste's letters are dropped", "12", "abc", "12", 12, "12,00"},
       {"a paste goes through the typing filter", "123", "4x5", "12345", 12345,
@@ -215,6 +220,69 @@ TEST(Edits, ADecimalEditFiltersTypingAndPastingAndFormatsOnExit) {
     focus.Leave();
     EXPECT_EQ(edit->text(), c.afterExit);
     EXPECT_TRUE(edit->alignment() & Qt::AlignRight);
+  }
+}
+
+TEST(Edits, WhatIsTypedOverASelectedNumberReplacesIt) {
+  const QString nbsp(QChar(0xA0));
+  const struct {
+    const char* name;
+    int from, length;  // the selection in "32,50"
+    QString typed;
+    QString whileFocused;
+    double value;
+  } cases[] = {
+      {"a negative amount over all of it", 0, 5, "-5", "-5", -5},
+      {"a fraction over all of it", 0, 5, ",75", ",75", 0.75},
+      {"a point over the separator", 2, 3, ".2", "32,2", 32.2},
+      {"a minus over the whole part", 0, 2, "-7", "-7,50", -7.5},
+      {"digits over all of it", 0, 5, "18", "18", 18},
+      {"without a selection a minus still turns the sign", 5, 0, "-", "-32,50", -32.5},
+      {"without a selection a second separator is refused", 5, 0, ",1", "32,501", 32.501},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PNew<TPNumberEdit>(nullptr);
+    edit->PrecisionKind = 3;
+    Focused focus(edit);
+    ASSERT_TRUE(edit->hasFocus());
+    edit->SetValue(32.5);
+    ASSERT_EQ(edit->text(), QStringLiteral("32,50"));
+    if (c.length > 0)
+      edit->setSelection(c.from, c.length);
+    else
+      edit->setCursorPosition(c.from);
+    TypeText(edit, c.typed);
+    EXPECT_EQ(edit->text(), c.whileFocused);
+    EXPECT_DOUBLE_EQ(edit->Value(), c.value);
+  }
+  const struct {
+    const char* name;
+    int from, length;  // the selection in "42"
+    QString typed;
+    qint64 value;
+    QString afterExit;
+  } wholes[] = {
+      {"a negative number over all of it", 0, 2, "-7", -7, "-7"},
+      {"a minus alone over all of it is zero", 0, 2, "-", 0, ""},
+      {"a minus over a digit", 1, 1, "-", -4, "-4"},
+      {"without a selection a minus negates the value", 2, 0, "-", -42, "-42"},
+  };
+  for (const auto& c : wholes) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PNew<TPIntNumberEdit>(nullptr);
+    Focused focus(edit);
+    ASSERT_TRUE(edit->hasFocus());
+    edit->SetValue(42);
+    if (c.length > 0)
+      edit->setSelection(c.from, c.length);
+    else
+      edit->setCursorPosition(c.from);
+    TypeText(edit, c.typed);
+    EXPECT_EQ(edit->Value(), c.value);
+    focus.Leave();
+    EXPECT_EQ(edit->Value(), c.value);
+    EXPECT_EQ(edit->text(), c.afterExit);
   }
 }
 
