@@ -194,8 +194,10 @@ bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
     // An array or an object is made only as the row makes its members, but into a fresh
     // stand-in, as the row's own value would take it.
     const TSlot& shown = FSlots[size_t(found)];
-    if (!shown.standsIn || (TJsonParser::IsNestedValue(member.value) && !shown.readsFresh))
-      return false;
+    // The first byte tells a nested value (TJsonParser::IsNestedValue), looked at without a call
+    // for every member of every row.
+    const char first = member.value.isEmpty() ? '\0' : member.value.front();
+    if (!shown.standsIn || ((first == '[' || first == '{') && !shown.readsFresh)) return false;
     FFound.push_back({found, member.value});
   }
   for (const auto& [found, value] : FFound) {

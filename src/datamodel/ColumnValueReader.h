@@ -38,7 +38,10 @@ public:
     if (FFirst.key.data()) {
       member = FFirst;
       FFirst = {};
-      if (same) *same = !known.isEmpty() && member.key == known;
+      // Compared without a call, as the members after it are.
+      if (same)
+        *same = !known.isEmpty() && member.key.size() == known.size() &&
+                std::memcmp(member.key.data(), known.data(), size_t(known.size())) == 0;
       return true;
     }
     const char* s = FAt;

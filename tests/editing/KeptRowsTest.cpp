@@ -709,6 +709,13 @@ TEST_F(KeptRowsTest, MeasuredSumsServeTheSummaryLineOnlyWhileNoLineChanged) {
        [](TGridData& grid) { grid.GetRow(5)->GetRow()->FindValue(QStringLiteral("netto")); }},
       {"a line marked a summary line",
        [](TGridData& grid) { grid.GetRow(7)->GetRow()->GetRowInfo()->SetSummary(true); }},
+      // The lines at either end of the walk.
+      {"the first line marked a summary line",
+       [](TGridData& grid) { grid.GetRow(0)->GetRow()->GetRowInfo()->SetSummary(true); }},
+      {"the last line's values made",
+       [](TGridData& grid) {
+         grid.GetRow(grid.GetRowCount() - 1)->GetRow()->FindValue(QStringLiteral("netto"));
+       }},
       {"the lines sorted", [&netto](TGridData& grid) { grid.SortByColumn(netto); }},
   };
   for (const auto& [what, change] : changes) {
