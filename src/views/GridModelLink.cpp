@@ -251,7 +251,8 @@ bool TGridModelLink::HasSelection() const {
 
 QList<IGridRow*> TGridModelLink::SelectedRows() const {
   QList<IGridRow*> rows;
-  if (FGridData)
+  // No line marked anywhere: nothing to scan (asked at every open of a list of any size).
+  if (FGridData && IGridRow::MarkedLineCount() > 0)
     for (IGridRow* gridRow : FGridData->GetRows())
       if (gridRow->IsSelected()) rows.append(gridRow);
   return rows;
