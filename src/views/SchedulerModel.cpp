@@ -101,6 +101,8 @@ void TScheduleTaskData::KeepRead(double from, double to, TKeptRowValues* reader)
   FReader = reader;
 }
 
+int TScheduleTaskData::GetRowIndex() const { return FList ? FList->GetRowIndex() : FRowIndex; }
+
 bool TScheduleTaskData::UsesRead() const { return FRead && FRow && FRow->HasDeferredMembers(); }
 
 double TScheduleTaskData::GetDateFrom() const {
@@ -147,6 +149,7 @@ std::unique_ptr<TScheduleTaskGroup> TScheduleTaskGroup::CreateChained(
 }
 
 void TScheduleTaskGroup::Add(std::unique_ptr<TScheduleTaskData> task) {
+  if (FList) task->SetList(FList);
   FTasks.push_back(std::move(task));
 }
 
@@ -212,15 +215,16 @@ int TScheduleTaskGroup::GetRowIndex() const {
   return task ? task->GetRowIndex() : -1;
 }
 
-void TScheduleTaskGroup::SetRowIndex(int index) {
-  if (FChainedTask) FChainedTask->SetRowIndex(index);
-  for (const auto& task : FTasks) task->SetRowIndex(index);
+void TScheduleTaskGroup::SetList(const TScheduleTaskList* list) {
+  FList = list;
+  if (FChainedTask) FChainedTask->SetList(list);
+  for (const auto& task : FTasks) task->SetList(list);
 }
 
 // --- lists ---------------------------------------------------------------------------------------
 
 TScheduleTaskGroup* TScheduleTaskList::Add(std::unique_ptr<TScheduleTaskGroup> group) {
-  group->SetRowIndex(FRowIndex);
+  group->SetList(this);
   FGroups.push_back(std::move(group));
   return FGroups.back().get();
 }
@@ -229,12 +233,6 @@ TScheduleTaskGroup* TScheduleTaskList::FindGroup(double date, qint64 groupId) co
   for (const auto& group : FGroups)
     if (group->GetGroupId() == groupId && SameDay(group->GetDateFrom(), date)) return group.get();
   return nullptr;
-}
-
-void TScheduleTaskList::SetRowIndex(int index) {
-  if (index == FRowIndex) return;
-  FRowIndex = index;
-  for (const auto& group : FGroups) group->SetRowIndex(index);
 }
 
 // --- commands ------------------------------------------------------------------------------------
@@ -506,7 +504,6 @@ void TSchedulerModel::AddTask(const TTaskRead& read) {
       FGroupsOfDays.emplace(std::make_tuple(list.get(), group->GetGroupId(), std::get<2>(key)),
                             group);
     }
-    task->SetRowIndex(list->GetRowIndex());
     group->Add(std::move(task));
     return;
   }
@@ -518,8 +515,8 @@ void TSchedulerModel::AddTask(const TTaskRead& read) {
 
 void TSchedulerModel::AssignRows() {
   ++FRowsAssigned;
-  // Each list's row is found first (the last row of its resource), then set: a list that stays
-  // on its row leaves its tasks as they are.
+  // Each list's row is found first (the last row of its resource), then set: its tasks read it
+  // from their list.
   QHash<TScheduleTaskList*, int> rows;
   if (FHierarchicalModel) {
     std::unique_ptr<TEnumeratorOf<TRowData>> walk = FHierarchicalModel->GetEnumerator();
