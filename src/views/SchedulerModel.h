@@ -12,6 +12,7 @@
 #include "editing/Commands.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/NodePool.h"
+#include "foundation/SmallList.h"
 #include "platform/PObject.h"
 
 class TAnswer;
@@ -126,7 +127,8 @@ private:
   const TScheduleTaskList* FList = nullptr;
   std::unique_ptr<TScheduleTaskData> FChainedTask;
   TDataPairList FPieces;
-  std::vector<std::unique_ptr<TScheduleTaskData>> FTasks;
+  // Most groups hold one task.
+  TSmallList<std::unique_ptr<TScheduleTaskData>> FTasks;
 };
 
 // The groups of one resource.
