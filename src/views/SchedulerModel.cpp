@@ -455,13 +455,23 @@ void TSchedulerModel::BuildTaskLists() {
     TCacheLayoutTable::ReadReferencesInPasses(ReferenceCacheOf(FTaskModel),
                                               FTaskGridData->GetRowCount(), 2, visit);
     std::vector<int> prototypeKinds(prototypeRows.size(), -1);
+    TScheduleTaskList* list = nullptr;
+    qint64 listResource = 0;
     for (TTaskRead& read : reads) {
       if (read.Kind < 0 && read.Prototype >= 0) {
         int& kind = prototypeKinds[size_t(read.Prototype)];
         if (kind < 0) kind = KindOf(ReadAgain(prototypeRows[size_t(read.Prototype)], tmPrototype));
         read.Kind = kind;
       }
-      AddTask(read);
+      // The tasks of a resource mostly come together: its list is looked up as the resource
+      // changes.
+      if (!list || read.ResourceId != listResource) {
+        std::unique_ptr<TScheduleTaskList>& made = FTaskLists[read.ResourceId];
+        if (!made) made = std::make_unique<TScheduleTaskList>();
+        list = made.get();
+        listResource = read.ResourceId;
+      }
+      AddTask(read, list);
     }
   }
   FGroupsOfDays.clear();
@@ -474,17 +484,14 @@ TDataDstAbs* TSchedulerModel::ReadAgain(TTableRowDstAbs* row, int member) {
   return ValueOf(row, keys[size_t(member)]);
 }
 
-void TSchedulerModel::AddTask(const TTaskRead& read) {
-  std::unique_ptr<TScheduleTaskList>& list = FTaskLists[read.ResourceId];
-  if (!list) list = std::make_unique<TScheduleTaskList>();
+void TSchedulerModel::AddTask(const TTaskRead& read, TScheduleTaskList* list) {
   const quint8 kind = read.Kind >= 0 ? quint8(read.Kind) : KindOf(ReadAgain(read.Row, tmPrototype));
   auto task = std::make_unique<TScheduleTaskData>(read.Row, read.ResourceId, kind);
   if (read.Kept) task->KeepRead(read.From, read.To, FKeptTasks.get());
   if (read.GroupId != 0) {
     // The list's group of that id on the task's day (its tasks all start on the day of the
     // first): the one made for it before in this build.
-    const auto key =
-        std::make_tuple(list.get(), read.GroupId, qint64(std::floor(task->GetDateFrom())));
+    const auto key = std::make_tuple(list, read.GroupId, qint64(std::floor(task->GetDateFrom())));
     auto made = FGroupsOfDays.find(key);
     TScheduleTaskGroup* group = made != FGroupsOfDays.end() ? made->second : nullptr;
     if (!group) {
@@ -501,8 +508,7 @@ void TSchedulerModel::AddTask(const TTaskRead& read) {
         return;
       }
       group = list->Add(TScheduleTaskGroup::CreateForGroupRow(groupRow));
-      FGroupsOfDays.emplace(std::make_tuple(list.get(), group->GetGroupId(), std::get<2>(key)),
-                            group);
+      FGroupsOfDays.emplace(std::make_tuple(list, group->GetGroupId(), std::get<2>(key)), group);
     }
     group->Add(std::move(task));
     return;

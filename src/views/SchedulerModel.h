@@ -220,7 +220,8 @@ private:
   // What one read of a task row's text found, for the tasks made after the rows it refers to
   // were fetched.
   struct TTaskRead;
-  void AddTask(const TTaskRead& read);
+  // Into the resource's list.
+  void AddTask(const TTaskRead& read, TScheduleTaskList* list);
   // A member of the task row read again from its kept text (or its own values): the reader's
   // values are the last row's taken.
   TDataDstAbs* ReadAgain(TTableRowDstAbs* row, int member);

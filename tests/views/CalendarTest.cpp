@@ -778,11 +778,12 @@ TEST_F(CalendarTest, TasksFollowTheirResourcesRowsAsBandsOpenAndClose) {
   details = PMake<TDataBaseModelDst>(&detailOwner);
   details->SetTable(employees, false, false);
   details->SetGroupingField(employees->FindField(QStringLiteral("dzial")));
-  // Two tasks of each employee on two days, and one of a resource no band holds.
+  // Two tasks of each employee on two days, and one of a resource no band holds; the rows of
+  // one resource do not come together.
   QStringList rows;
   int id = 0;
-  for (int resource : {1, 2, 3, 9})
-    for (int day : {3, 4}) {
+  for (int day : {3, 4})
+    for (int resource : {1, 2, 3, 9}) {
       ++id;
       rows << QStringLiteral(R"("%1":{"id":%1,"name":"Z%1","date_from":"2011-11-0%2 09:00:00",)"
                              R"("date_to":"2011-11-0%2 10:00:00","resources":[{"resource":%3,)"
@@ -820,6 +821,7 @@ TEST_F(CalendarTest, TasksFollowTheirResourcesRowsAsBandsOpenAndClose) {
         for (int t = 0; t < list->Group(g)->Count(); ++t) {
           ++seen;
           const auto row = rowOf.find(resource);
+          EXPECT_EQ(list->Group(g)->Task(t)->GetResourceId(), resource);
           EXPECT_EQ(list->Group(g)->Task(t)->GetRowIndex(), row == rowOf.end() ? -1 : row->second)
               << resource;
           placed += row != rowOf.end();
