@@ -88,10 +88,35 @@ bool Contains(const TRect& r, int x, int y) {
 
 // ---- regions ----
 
+TCellRegionDecorator* TRegionChildren::Items(int aIndex) const {
+  if (aIndex < 0 || aIndex >= Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(aIndex));
+  return FItems[static_cast<size_t>(aIndex)];
+}
+
+int TRegionChildren::Remove(TCellRegionDecorator* aChild) {
+  const auto at = std::find(FItems.begin(), FItems.end(), aChild);
+  if (at == FItems.end()) return -1;
+  const int index = static_cast<int>(at - FItems.begin());
+  // The child leaves the list before it is freed, as a list's item does.
+  FItems.erase(at);
+  delete aChild;
+  return index;
+}
+
+void TRegionChildren::Clear() {
+  while (!FItems.empty()) {
+    TCellRegionDecorator* last = *(FItems.end() - 1);
+    FItems.erase(FItems.end() - 1);
+    delete last;
+  }
+}
+
 TCellRegionDecorator::TCellRegionDecorator(std::unique_ptr<TCellRegionAbs> aRegion)
     : Region(std::move(aRegion)) {
   // The children's decorators take the child regions over; the region never frees them itself.
   const int count = Region->GetChildCount();
+  Children.Reserve(count);
   for (int i = 0; i < count; ++i) {
     auto* child = PNew<TCellRegionDecorator>(std::unique_ptr<TCellRegionAbs>(Region->GetChild(i)));
     child->Parent = this;

@@ -11,12 +11,14 @@
 #include <QtCore/QPoint>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QLineEdit>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "drawing/CanvasAbstract.h"
 #include "foundation/NodePool.h"
+#include "foundation/SmallList.h"
 #include "platform/PException.h"
 #include "platform/PLists.h"
 #include "platformwidgets/PControls.h"
@@ -194,6 +196,32 @@ public:
   virtual bool IsChained() = 0;
 };
 
+class TCellRegionDecorator;
+
+// The child decorators of a region, owned; most regions have one, held in place.
+class TRegionChildren {
+public:
+  TRegionChildren() = default;
+  ~TRegionChildren() { Clear(); }
+  TRegionChildren(const TRegionChildren&) = delete;
+  TRegionChildren& operator=(const TRegionChildren&) = delete;
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // EListError outside 0..Count-1.
+  TCellRegionDecorator* Items(int aIndex) const;
+  void Add(TCellRegionDecorator* aChild) { FItems.push_back(aChild); }
+  void Reserve(int aCount) { FItems.reserve(static_cast<size_t>(std::max(aCount, 0))); }
+  // Frees the child; its index, or -1 when it is not one of them.
+  int Remove(TCellRegionDecorator* aChild);
+  // Frees them, the last first.
+  void Clear();
+  TCellRegionDecorator* const* begin() const { return FItems.begin(); }
+  TCellRegionDecorator* const* end() const { return FItems.end(); }
+
+private:
+  TSmallList<TCellRegionDecorator*> FItems;
+};
+
 // A region placed in the grid; owns the region and one child decorator per child region
 // (which own the child regions: an implementation never frees its own children).
 class TCellRegionDecorator : public TPObject {
@@ -204,7 +232,7 @@ public:
   // node pool, not a search of the heap each.
   static void* operator new(std::size_t aSize) { return TNodePool::Allocate(aSize); }
   static void operator delete(void* aMemory, std::size_t aSize) { TNodePool::Free(aMemory, aSize); }
-  TPObjectListOf<TCellRegionDecorator> Children{true};
+  TRegionChildren Children;
   std::unique_ptr<TCellRegionAbs> Region;
   TRect Rect;
   bool Visible = false;

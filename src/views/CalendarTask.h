@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/NodePool.h"
+#include "foundation/SmallList.h"
 #include "ui/Grids.h"
 
 class TScheduleTaskData;
@@ -73,13 +74,13 @@ public:
 
 private:
   // A child, held as well while it is still the region's own (not yet handed over): one list,
-  // as a period makes tens of thousands of regions and each list is a block of the heap.
+  // as a period makes tens of thousands of regions, most of them of one child.
   struct TChildSlot {
-    TChildCellRegion* Region;
+    TChildCellRegion* Region = nullptr;
     std::unique_ptr<TChildCellRegion> Owned;
   };
 
-  std::vector<TChildSlot> FChildren;
+  TSmallList<TChildSlot> FChildren;
   TScheduleTaskGroup* FGroup;
 };
 

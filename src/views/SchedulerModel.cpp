@@ -101,6 +101,8 @@ void TScheduleTaskData::KeepRead(double from, double to, TKeptRowValues* reader)
   FReader = reader;
 }
 
+int TScheduleTaskData::GetRowIndex() const { return FList ? FList->GetRowIndex() : FRowIndex; }
+
 bool TScheduleTaskData::UsesRead() const { return FRead && FRow && FRow->HasDeferredMembers(); }
 
 double TScheduleTaskData::GetDateFrom() const {
@@ -147,6 +149,7 @@ std::unique_ptr<TScheduleTaskGroup> TScheduleTaskGroup::CreateChained(
 }
 
 void TScheduleTaskGroup::Add(std::unique_ptr<TScheduleTaskData> task) {
+  if (FList) task->SetList(FList);
   FTasks.push_back(std::move(task));
 }
 
@@ -212,15 +215,16 @@ int TScheduleTaskGroup::GetRowIndex() const {
   return task ? task->GetRowIndex() : -1;
 }
 
-void TScheduleTaskGroup::SetRowIndex(int index) {
-  if (FChainedTask) FChainedTask->SetRowIndex(index);
-  for (const auto& task : FTasks) task->SetRowIndex(index);
+void TScheduleTaskGroup::SetList(const TScheduleTaskList* list) {
+  FList = list;
+  if (FChainedTask) FChainedTask->SetList(list);
+  for (const auto& task : FTasks) task->SetList(list);
 }
 
 // --- lists ---------------------------------------------------------------------------------------
 
 TScheduleTaskGroup* TScheduleTaskList::Add(std::unique_ptr<TScheduleTaskGroup> group) {
-  group->SetRowIndex(FRowIndex);
+  group->SetList(this);
   FGroups.push_back(std::move(group));
   return FGroups.back().get();
 }
@@ -229,12 +233,6 @@ TScheduleTaskGroup* TScheduleTaskList::FindGroup(double date, qint64 groupId) co
   for (const auto& group : FGroups)
     if (group->GetGroupId() == groupId && SameDay(group->GetDateFrom(), date)) return group.get();
   return nullptr;
-}
-
-void TScheduleTaskList::SetRowIndex(int index) {
-  if (index == FRowIndex) return;
-  FRowIndex = index;
-  for (const auto& group : FGroups) group->SetRowIndex(index);
 }
 
 // --- commands ------------------------------------------------------------------------------------
@@ -457,13 +455,23 @@ void TSchedulerModel::BuildTaskLists() {
     TCacheLayoutTable::ReadReferencesInPasses(ReferenceCacheOf(FTaskModel),
                                               FTaskGridData->GetRowCount(), 2, visit);
     std::vector<int> prototypeKinds(prototypeRows.size(), -1);
+    TScheduleTaskList* list = nullptr;
+    qint64 listResource = 0;
     for (TTaskRead& read : reads) {
       if (read.Kind < 0 && read.Prototype >= 0) {
         int& kind = prototypeKinds[size_t(read.Prototype)];
         if (kind < 0) kind = KindOf(ReadAgain(prototypeRows[size_t(read.Prototype)], tmPrototype));
         read.Kind = kind;
       }
-      AddTask(read);
+      // The tasks of a resource mostly come together: its list is looked up as the resource
+      // changes.
+      if (!list || read.ResourceId != listResource) {
+        std::unique_ptr<TScheduleTaskList>& made = FTaskLists[read.ResourceId];
+        if (!made) made = std::make_unique<TScheduleTaskList>();
+        list = made.get();
+        listResource = read.ResourceId;
+      }
+      AddTask(read, list);
     }
   }
   FGroupsOfDays.clear();
@@ -476,17 +484,14 @@ TDataDstAbs* TSchedulerModel::ReadAgain(TTableRowDstAbs* row, int member) {
   return ValueOf(row, keys[size_t(member)]);
 }
 
-void TSchedulerModel::AddTask(const TTaskRead& read) {
-  std::unique_ptr<TScheduleTaskList>& list = FTaskLists[read.ResourceId];
-  if (!list) list = std::make_unique<TScheduleTaskList>();
+void TSchedulerModel::AddTask(const TTaskRead& read, TScheduleTaskList* list) {
   const quint8 kind = read.Kind >= 0 ? quint8(read.Kind) : KindOf(ReadAgain(read.Row, tmPrototype));
   auto task = std::make_unique<TScheduleTaskData>(read.Row, read.ResourceId, kind);
   if (read.Kept) task->KeepRead(read.From, read.To, FKeptTasks.get());
   if (read.GroupId != 0) {
     // The list's group of that id on the task's day (its tasks all start on the day of the
     // first): the one made for it before in this build.
-    const auto key =
-        std::make_tuple(list.get(), read.GroupId, qint64(std::floor(task->GetDateFrom())));
+    const auto key = std::make_tuple(list, read.GroupId, qint64(std::floor(task->GetDateFrom())));
     auto made = FGroupsOfDays.find(key);
     TScheduleTaskGroup* group = made != FGroupsOfDays.end() ? made->second : nullptr;
     if (!group) {
@@ -503,10 +508,8 @@ void TSchedulerModel::AddTask(const TTaskRead& read) {
         return;
       }
       group = list->Add(TScheduleTaskGroup::CreateForGroupRow(groupRow));
-      FGroupsOfDays.emplace(std::make_tuple(list.get(), group->GetGroupId(), std::get<2>(key)),
-                            group);
+      FGroupsOfDays.emplace(std::make_tuple(list, group->GetGroupId(), std::get<2>(key)), group);
     }
-    task->SetRowIndex(list->GetRowIndex());
     group->Add(std::move(task));
     return;
   }
@@ -518,8 +521,8 @@ void TSchedulerModel::AddTask(const TTaskRead& read) {
 
 void TSchedulerModel::AssignRows() {
   ++FRowsAssigned;
-  // Each list's row is found first (the last row of its resource), then set: a list that stays
-  // on its row leaves its tasks as they are.
+  // Each list's row is found first (the last row of its resource), then set: its tasks read it
+  // from their list.
   QHash<TScheduleTaskList*, int> rows;
   if (FHierarchicalModel) {
     std::unique_ptr<TEnumeratorOf<TRowData>> walk = FHierarchicalModel->GetEnumerator();

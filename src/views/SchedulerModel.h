@@ -12,6 +12,7 @@
 #include "editing/Commands.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/NodePool.h"
+#include "foundation/SmallList.h"
 #include "platform/PObject.h"
 
 class TAnswer;
@@ -20,6 +21,7 @@ class TDataDstAbs;
 class TGridDataAbs;
 class THierarchicalModel;
 class TKeptRowValues;
+class TScheduleTaskList;
 class TTableRowDstAbs;
 
 // The largest and the smallest date-time a group's span starts from.
@@ -51,12 +53,16 @@ public:
   // members there (which outlives the task): the task answers from the text while its row keeps
   // its members so (nothing changes them then), and from the row's own values after.
   void KeepRead(double from, double to, TKeptRowValues* reader);
-  bool HasRow() const { return FRowIndex != -1; }
+  bool HasRow() const { return GetRowIndex() != -1; }
   quint8 GetTaskKind() const { return FKind; }
   qint64 GetResourceId() const { return FResourceId; }
   TTableRowDstAbs* GetRow() const { return FRow; }
-  int GetRowIndex() const { return FRowIndex; }
+  // The row of the list the task belongs to, else its own.
+  int GetRowIndex() const;
   void SetRowIndex(int index) { FRowIndex = index; }
+  // The list whose row the task lies on from now on: a list moved to another row moves its
+  // tasks without visiting them.
+  void SetList(const TScheduleTaskList* list) { FList = list; }
 
 private:
   // Whether the values read from the kept text still answer.
@@ -64,9 +70,10 @@ private:
 
   quint8 FKind;
   bool FRead = false;
+  int FRowIndex = -1;
   qint64 FResourceId;
   TTableRowDstAbs* FRow;
-  int FRowIndex = -1;
+  const TScheduleTaskList* FList = nullptr;
   double FFrom = 0;
   double FTo = 0;
   TKeptRowValues* FReader = nullptr;
@@ -104,7 +111,8 @@ public:
   QString GetName() const;
   qint64 GetGroupId() const;
   int GetRowIndex() const;
-  void SetRowIndex(int index);
+  // Its tasks, and those added later, lie on the list's row.
+  void SetList(const TScheduleTaskList* list);
   bool HasRow() const { return GetRowIndex() != -1; }
   bool IsChained() const { return FChained; }
   bool HasGroupRow() const { return FGroupRow != nullptr; }
@@ -116,9 +124,11 @@ private:
 
   bool FChained = false;
   TTableRowDstAbs* FGroupRow = nullptr;
+  const TScheduleTaskList* FList = nullptr;
   std::unique_ptr<TScheduleTaskData> FChainedTask;
   TDataPairList FPieces;
-  std::vector<std::unique_ptr<TScheduleTaskData>> FTasks;
+  // Most groups hold one task.
+  TSmallList<std::unique_ptr<TScheduleTaskData>> FTasks;
 };
 
 // The groups of one resource.
@@ -131,7 +141,7 @@ public:
   // The group of that group id starting on the date's day; nil when none.
   TScheduleTaskGroup* FindGroup(double date, qint64 groupId) const;
   int GetRowIndex() const { return FRowIndex; }
-  void SetRowIndex(int index);
+  void SetRowIndex(int index) { FRowIndex = index; }
 
 private:
   std::vector<std::unique_ptr<TScheduleTaskGroup>> FGroups;
@@ -210,7 +220,8 @@ private:
   // What one read of a task row's text found, for the tasks made after the rows it refers to
   // were fetched.
   struct TTaskRead;
-  void AddTask(const TTaskRead& read);
+  // Into the resource's list.
+  void AddTask(const TTaskRead& read, TScheduleTaskList* list);
   // A member of the task row read again from its kept text (or its own values): the reader's
   // values are the last row's taken.
   TDataDstAbs* ReadAgain(TTableRowDstAbs* row, int member);

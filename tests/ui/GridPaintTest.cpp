@@ -178,6 +178,52 @@ TEST(GridRegions, RectanglesFollowCellsAndPercentsAndChildrenSitInTheLowerHalf) 
   EXPECT_FALSE(grid.GetRegionDecorator(0)->Visible);
 }
 
+// Children removed one by one, in any order, leave the others in their order, each child's
+// region with it; the region goes with its last child.
+TEST(GridRegions, ChildrenRemovedInAnyOrderLeaveTheOthersInOrder) {
+  struct TCase {
+    const char* name;
+    int children;
+    std::vector<int> removed;
+  } const cases[] = {
+      {"the only child", 1, {0}},
+      {"first to last", 3, {0, 1, 2}},
+      {"last to first", 3, {2, 1, 0}},
+      {"the middle first", 3, {1, 0, 2}},
+      {"two of two, the second first", 2, {1, 0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGridHost host;
+    TRecordingGrid& grid = *host.grid;
+    grid.SetColCount(8);
+    grid.SetRowCount(8);
+    auto region = PMake<TTestRegion>(TCellRange{1, 1, 1 + c.children, 1}, 0, 100);
+    // The children by their index when added; those left, in order.
+    std::vector<TCellRegionAbs*> added;
+    for (int i = 0; i < c.children; ++i)
+      added.push_back(region->AddChild({1 + i, 1, 1 + i, 1}, 0, 100));
+    std::vector<TCellRegionAbs*> left = added;
+    grid.AddRegion(std::move(region));
+    for (int index : c.removed) {
+      ASSERT_EQ(grid.GetRegionCount(), 1);
+      TCellRegionDecorator* parent = grid.GetRegionDecorator(0);
+      TCellRegionDecorator* gone = nullptr;
+      for (TCellRegionDecorator* child : parent->Children)
+        if (child->Region.get() == added[size_t(index)]) gone = child;
+      ASSERT_NE(gone, nullptr) << index;
+      std::erase(left, added[size_t(index)]);
+      grid.RemoveRegion(gone);
+      if (left.empty()) break;
+      ASSERT_EQ(parent->Children.Count(), int(left.size()));
+      for (int i = 0; i < parent->Children.Count(); ++i)
+        EXPECT_EQ(parent->Children.Items(i)->Region.get(), left[size_t(i)]) << i;
+      EXPECT_THROW(parent->Children.Items(parent->Children.Count()), EListError);
+    }
+    EXPECT_EQ(grid.GetRegionCount(), 0);
+  }
+}
+
 // A grid that tells when its regions move lays out only those on the cells in view, found by
 // an index of their cells: wherever it is scrolled, the same regions are shown, placed and
 // painted in the same order as when every region is looked at; a region moved is found at its

@@ -778,11 +778,12 @@ TEST_F(CalendarTest, TasksFollowTheirResourcesRowsAsBandsOpenAndClose) {
   details = PMake<TDataBaseModelDst>(&detailOwner);
   details->SetTable(employees, false, false);
   details->SetGroupingField(employees->FindField(QStringLiteral("dzial")));
-  // Two tasks of each employee on two days, and one of a resource no band holds.
+  // Two tasks of each employee on two days, and one of a resource no band holds; the rows of
+  // one resource do not come together.
   QStringList rows;
   int id = 0;
-  for (int resource : {1, 2, 3, 9})
-    for (int day : {3, 4}) {
+  for (int day : {3, 4})
+    for (int resource : {1, 2, 3, 9}) {
       ++id;
       rows << QStringLiteral(R"("%1":{"id":%1,"name":"Z%1","date_from":"2011-11-0%2 09:00:00",)"
                              R"("date_to":"2011-11-0%2 10:00:00","resources":[{"resource":%3,)"
@@ -820,6 +821,7 @@ TEST_F(CalendarTest, TasksFollowTheirResourcesRowsAsBandsOpenAndClose) {
         for (int t = 0; t < list->Group(g)->Count(); ++t) {
           ++seen;
           const auto row = rowOf.find(resource);
+          EXPECT_EQ(list->Group(g)->Task(t)->GetResourceId(), resource);
           EXPECT_EQ(list->Group(g)->Task(t)->GetRowIndex(), row == rowOf.end() ? -1 : row->second)
               << resource;
           placed += row != rowOf.end();
@@ -1233,4 +1235,97 @@ TEST_F(CalendarTest, RegionFreesOnlyTheChildrenItStillHolds) {
     for (size_t i = 0; i < taken.size(); ++i)
       EXPECT_EQ(static_cast<TChildCellRegion*>(taken[i].get())->Task(), takenTasks[i]);
   }
+}
+
+// A task lies on the row of its resource's list however it joined it (in its group before the
+// group joined the list, or after), follows the list's row as it moves, and a region over its
+// group reads that row; a task of no list keeps its own.
+TEST_F(CalendarTest, TasksLieOnTheirListsRowWhereverTheyJoinedIt) {
+  TTestDataBase* db = MakeTasksAndGroups();
+  TTableDst* groupRows = db->AddTable(6100, QStringLiteral(R"({"1":{"id":1,"name":"Narada"}})"));
+  TTableDst* tasks = db->AddTable(
+      6000, QStringLiteral(R"({"1":{"id":1,"name":"A","date_from":"2011-11-14 09:00:00",)"
+                           R"("date_to":"2011-11-14 10:00:00"},)"
+                           R"("2":{"id":2,"name":"B","date_from":"2011-11-14 11:00:00",)"
+                           R"("date_to":"2011-11-14 12:00:00"},)"
+                           R"("3":{"id":3,"name":"C","date_from":"2011-11-14 13:00:00",)"
+                           R"("date_to":"2011-11-14 14:00:00"}})"));
+  const auto task = [&](qint64 id, quint8 kind = 0) {
+    auto made = std::make_unique<TScheduleTaskData>(tasks->FindRowById(id), 1, kind);
+    // A row of its own, which the list's overrides once it joins one.
+    made->SetRowIndex(40);
+    return made;
+  };
+  enum TKind { kSingle, kChained, kGroupRow };
+  struct TCase {
+    const char* name;
+    TKind kind;
+    // Of the group of the group row: tasks added before it joins the list, the rest after.
+    int before;
+    // A task removed from the group of the group row after the list's first move (0: none).
+    qint64 removed;
+  } const cases[] = {
+      {"a single task", kSingle, 1, 0},
+      {"a chained task", kChained, 1, 0},
+      {"a group row's tasks, all added after the group joined", kGroupRow, 0, 0},
+      {"a group row's tasks, one before and two after", kGroupRow, 1, 0},
+      {"a group row's tasks, all before, the first removed", kGroupRow, 3, 1},
+      {"a group row's tasks, one before, the second removed", kGroupRow, 1, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScheduleTaskList list;
+    std::unique_ptr<TScheduleTaskGroup> made;
+    if (c.kind == kSingle) made = TScheduleTaskGroup::CreateSingle(task(1));
+    if (c.kind == kChained) made = TScheduleTaskGroup::CreateChained(task(1, ChainedTaskKind));
+    if (c.kind == kGroupRow) {
+      made = TScheduleTaskGroup::CreateForGroupRow(groupRows->FindRowById(1));
+      for (qint64 id = 1; id <= c.before; ++id) made->Add(task(id));
+    }
+    TScheduleTaskGroup* group = list.Add(std::move(made));
+    if (c.kind == kGroupRow)
+      for (qint64 id = c.before + 1; id <= 3; ++id) group->Add(task(id));
+    std::vector<TScheduleTaskData*> all;
+    if (group->ChainedTask()) all.push_back(group->ChainedTask());
+    for (int i = 0; i < group->Count(); ++i) all.push_back(group->Task(i));
+    ASSERT_EQ(all.size(), c.kind == kGroupRow ? 3u : 1u);
+    const auto expectRow = [&](int row, const char* step) {
+      SCOPED_TRACE(step);
+      EXPECT_EQ(group->GetRowIndex(), row);
+      EXPECT_EQ(group->HasRow(), row != -1);
+      for (TScheduleTaskData* each : all) {
+        EXPECT_EQ(each->GetRowIndex(), row) << each->GetRow()->GetRowId();
+        EXPECT_EQ(each->HasRow(), row != -1);
+      }
+      TCellRegion region(group);
+      TCellRange cells;
+      region.GetCells(cells);
+      EXPECT_EQ(cells.Top, row);
+      for (int i = 0; i < region.GetChildCount(); ++i) {
+        region.Child(i)->GetCells(cells);
+        EXPECT_EQ(cells.Top, row) << i;
+      }
+    };
+    expectRow(-1, "no row yet");
+    list.SetRowIndex(3);
+    expectRow(3, "moved to 3");
+    if (c.removed != 0) {
+      TTableRowDstAbs* row = tasks->FindRowById(c.removed);
+      const auto gone =
+          std::find_if(all.begin(), all.end(), [row](auto* each) { return each->GetRow() == row; });
+      ASSERT_NE(gone, all.end());
+      all.erase(gone);
+      ASSERT_TRUE(group->RemoveTaskOfRow(row));
+      EXPECT_FALSE(group->HoldsRow(row));
+      ASSERT_EQ(group->Count(), 2);
+      for (int i = 0; i < group->Count(); ++i) EXPECT_EQ(group->Task(i), all[size_t(i)]);
+    }
+    list.SetRowIndex(7);
+    expectRow(7, "moved to 7");
+    list.SetRowIndex(-1);
+    expectRow(-1, "out of view");
+  }
+  const std::unique_ptr<TScheduleTaskData> alone = task(3);
+  EXPECT_EQ(alone->GetRowIndex(), 40);
+  EXPECT_TRUE(alone->HasRow());
 }
