@@ -189,13 +189,18 @@ public:
     if (!table) return false;
     // A member listed before the rest was kept (other than the row's id value) would take a
     // kept member's text itself.
-    TDataDstAbs* idValue = aRow->GetIdValue();
+    TDataDstAbs* idValue = aRow->FindIdValue();
     const TJsonObject* listed = TJsonParser::ListedMembers(aRow);
     const int listedCount = listed ? listed->Count() : 0;
     const bool idListed = idValue && listedCount == 1 && listed->GetItem(0) == idValue;
     if (listedCount > 1 || (listedCount == 1 && !idListed)) return false;
-    if (FKeyIsId && idValue) {
-      // The row reads its id member into its id value, which holds the row id already.
+    if (FKeyIsId && aRow->HasIdValue()) {
+      // The row reads its id member into its id value, which holds the row id already: one
+      // still due will be made from that id.
+      if (!idValue) {
+        aValue = aRow->GetRowId();
+        return true;
+      }
       if (!idListed) return false;
       aValue = IntegerOf(idValue);
       return true;
@@ -329,19 +334,6 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
     if (next) __builtin_prefetch(next);
     if (e + 2 * kAhead < count) TJsonParser::PrefetchKept(rows[size_t(e + 2 * kAhead)], 1);
     if (e + kAhead < count) TJsonParser::PrefetchKept(rows[size_t(e + kAhead)], 2);
-    // A row kept as text lists its id value alone, whose text gives the id: the value, then
-    // its text, asked for as the members listed came in.
-    const auto listedAhead = [&rows](int a) -> const TJsonObject* {
-      const TTableRowDstAbs* row = rows[size_t(a)];
-      return row->HasDeferredMembers() ? TJsonParser::ListedMembers(row) : nullptr;
-    };
-    if (e + kAhead / 2 < count)
-      if (const TJsonObject* listed = listedAhead(e + kAhead / 2))
-        __builtin_prefetch(listed->GetItem(0));
-    if (e + kAhead / 4 < count)
-      if (const TJsonObject* listed = listedAhead(e + kAhead / 4))
-        if (const TJsonValue* first = listed->GetItem(0))
-          __builtin_prefetch(first->GetText().constData());
     TTableRowDstAbs* row = rows[size_t(e)];
     TRead& at = read[size_t(e)];
     at.rowId = row->GetRowId();
