@@ -154,7 +154,10 @@ void TTableRowDstAbs::MakeDueMembers() {
   if (!(FIdSlot & kIdDue)) return;
   auto* idField = reinterpret_cast<TFieldDstAbs*>(FIdSlot & ~kIdDue);
   FIdSlot = 0;
+  // The kind the row's text gave it since stays, as it would over a value made at binding.
+  const TJsonKind kind = FKind;
   BindIdValue(idField);
+  FKind = kind;
 }
 
 bool TTableRowDstAbs::HasAccess() { return GetRowAccess(this, nullptr); }
