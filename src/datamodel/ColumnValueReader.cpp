@@ -50,7 +50,8 @@ bool TColumnValueReader::CanReadKept(TTableRowDstAbs* row) {
   // member's text itself.
   const TJsonObject* listed = TJsonParser::ListedMembers(row);
   const int count = listed ? listed->Count() : 0;
-  return count == 0 || (count == 1 && row->GetIdValue() && listed->GetItem(0) == row->GetIdValue());
+  return count == 0 ||
+         (count == 1 && row->FindIdValue() && listed->GetItem(0) == row->FindIdValue());
 }
 
 bool TColumnValueReader::Bind(TTableDstAbs* table, TTableRowDstAbs* row) {
@@ -184,12 +185,12 @@ bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
     if (same)
       found = FPlaces.KnownSlotAt(position);
     else if (!KnownElsewhere(FPlaces, position, member.key, found))
-      found = FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
-                             [this](const QString& lower) {
-                               for (size_t i = 0; i < FSlots.size(); ++i)
-                                 if (FSlots[i].sameAs < 0 && FSlots[i].key == lower) return int(i);
-                               return -1;
-                             });
+      found =
+          FPlaces.SlotAt(position, member.key, FRow->HasIdValue(), [this](const QString& lower) {
+            for (size_t i = 0; i < FSlots.size(); ++i)
+              if (FSlots[i].sameAs < 0 && FSlots[i].key == lower) return int(i);
+            return -1;
+          });
     if (found < 0) continue;
     // An array or an object is made only as the row makes its members, but into a fresh
     // stand-in, as the row's own value would take it.
@@ -252,7 +253,11 @@ void TColumnValueReader::Take(IGridRow* line) {
     } else {
       // Not in the kept text: a member listed before it, the row's id value, or none.
       const TJsonObject* listed = TJsonParser::ListedMembers(row);
-      slot.value = listed ? dynamic_cast<TDataDstAbs*>(listed->FindExact(slot.key)) : nullptr;
+      TJsonValue* member = listed ? listed->FindExact(slot.key) : nullptr;
+      // An id value due is made now, beside the kept text.
+      if (!member && slot.key == QLatin1String("id") && row->HasIdValue())
+        member = row->GetIdValue();
+      slot.value = dynamic_cast<TDataDstAbs*>(member);
     }
   }
   // Columns of other kinds read the row as it is (which may read its kept members).
@@ -461,8 +466,10 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
   // member's text itself.
   const TJsonObject* listed = TJsonParser::ListedMembers(row);
   const int count = listed ? listed->Count() : 0;
-  TDataDstAbs* id = row->GetIdValue();
+  TDataDstAbs* id = row->FindIdValue();
   if (count > 1 || (count == 1 && (!id || listed->GetItem(0) != id || HoldsRows(id)))) return false;
+  // An id value still due is searched as a listed one, made only where it is searched.
+  const bool idDue = count == 0 && row->HasIdValue();
   if (table != FTable) Bind(table, row);
   TakeSearch(text);
   ++FSerial;
@@ -478,10 +485,10 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
     if (!members.Next(member, FPlaces.KnownAt(position), &same)) break;
     if (!FRowBytes.data()) FRowBytes = member.key;
     rowEnd = member.value.data() + member.value.size();
-    const int found =
-        same ? FPlaces.KnownSlotAt(position)
-             : SlotOfMovedKey(FPlaces, position, member.key, FRow->GetIdValue() != nullptr,
-                              [this](const QString& lower) { return SlotFor(lower); });
+    const int found = same
+                          ? FPlaces.KnownSlotAt(position)
+                          : SlotOfMovedKey(FPlaces, position, member.key, FRow->HasIdValue(),
+                                           [this](const QString& lower) { return SlotFor(lower); });
     if (found < 0) continue;
     TSlot& slot = FSlots[size_t(found)];
     if (!slot.searchKey && !slot.shown) continue;
@@ -499,11 +506,15 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
   if (rowEnd) FRowBytes = QByteArrayView(FRowBytes.data(), rowEnd - FRowBytes.data());
   matched = true;
   // The listed id value, searched where a search key or a column's member.
-  if (count == 1 && id->IsFieldValue()) {
+  if ((count == 1 && id->IsFieldValue()) || idDue) {
+    static const QString kIdKey = QStringLiteral("id");
+    const QString& idKey = id ? id->GetKey() : kIdKey;
+    TFieldDstAbs* idField = id ? nullptr : row->GetIdField();
+    TDataDefinition* idDefinition = id ? id->GetDefinition() : idField->GetFieldDefinition();
     // Whether it is a search key follows from its key and definition, as for made rows.
     TMadeMember& known = FKeptId;
-    if (known.definition != id->GetDefinition() || known.table != table ||
-        !SameKey(known.key, id->GetKey())) {
+    if (known.definition != idDefinition || known.table != table || !SameKey(known.key, idKey)) {
+      if (!id) id = row->GetIdValue();
       known.definition = id->GetDefinition();
       known.table = table;
       known.key = id->GetKey();
@@ -515,7 +526,8 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
     bool searched = known.searchKey;
     for (size_t c = 0; !searched && c < FColumnSlots.size(); ++c)
       searched = FSlots[size_t(FColumnSlots[c])].readAt != FSerial &&
-                 listed->GetItem(0)->GetKey() == FSlots[size_t(FColumnSlots[c])].key;
+                 idKey == FSlots[size_t(FColumnSlots[c])].key;
+    if (searched && !id) id = row->GetIdValue();
     // The id was read from its member as a stand-in would be: its text decides as a member's.
     if (searched && K(known.kept) == K::ktLettersFromText && FSearchHasLetter &&
         !TextMayHoldLetter(id->GetText()))

@@ -574,9 +574,8 @@ struct TIdColumnMemo {
 TDataDstAbs* KeptIdValue(IGridRow* line, TIdColumnMemo& memo) {
   TTableRowDstAbs* row = line->GetRow();
   if (!row || !row->HasDeferredMembers() || typeid(*line) != typeid(TGridRow)) return nullptr;
-  TDataDstAbs* id = row->GetIdValue();
   static const QString kId = QStringLiteral("id");
-  if (!id || line->FindColumnValue(kId)) return nullptr;
+  if (!row->HasIdValue() || line->FindColumnValue(kId)) return nullptr;
   // A column of that name that is not a member by name looks elsewhere.
   TGridColumnList* columns = line->GetColumns();
   if (!memo.known || memo.columns != columns) {
@@ -586,7 +585,8 @@ TDataDstAbs* KeptIdValue(IGridRow* line, TIdColumnMemo& memo) {
   }
   IGridColumn* column = memo.column;
   if (column && column->ColumnType != 0 && column->ColumnType != 1) return nullptr;
-  return id;
+  // Made now when due, beside the kept text.
+  return row->GetIdValue();
 }
 
 // Text keys compare byte by byte, the shorter first when one begins the other; an empty text's
@@ -1125,7 +1125,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     const TJsonObject* listed = TJsonParser::ListedMembers(row);
     const int listedCount = listed ? listed->Count() : 0;
     if (listedCount > 1 ||
-        (listedCount == 1 && (!row->GetIdValue() || listed->GetItem(0) != row->GetIdValue())))
+        (listedCount == 1 && (!row->FindIdValue() || listed->GetItem(0) != row->FindIdValue())))
       return false;
     TJsonParser::TKeptMembers members(row);
     TJsonParser::TKeptMember member;
@@ -1206,12 +1206,12 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     }
     if (const TTableRowDstAbs* row = rowAhead(visit + kAhead)) {
       TJsonParser::PrefetchKept(row, 1);
-      if (tiesHold && row->GetIdValue()) __builtin_prefetch(row->GetIdValue());
+      if (tiesHold && row->FindIdValue()) __builtin_prefetch(row->FindIdValue());
     }
     if (const TTableRowDstAbs* row = rowAhead(visit + kAhead / 2)) {
       TJsonParser::PrefetchKept(row, 2);
-      if (tiesHold && row->GetIdValue())
-        __builtin_prefetch(row->GetIdValue()->GetText().constData());
+      if (tiesHold && row->FindIdValue())
+        __builtin_prefetch(row->FindIdValue()->GetText().constData());
     }
     const size_t i = visits[visit];
     TKeyed& keyed = rows[i];
@@ -2478,7 +2478,7 @@ std::vector<TDataDstAbs*> TGridData::MeasuredSumsOf(const std::vector<IGridColum
     if (!measured.texts[size_t(r)]) continue;
     const TJsonObject* listed = TJsonParser::ListedMembers(row);
     const int count = listed ? listed->Count() : 0;
-    if (count > 1 || (count == 1 && listed->GetItem(0) != row->GetIdValue())) return {};
+    if (count > 1 || (count == 1 && listed->GetItem(0) != row->FindIdValue())) return {};
   }
   // A made line's values are the ones added, each still adding the same.
   TDataDstAbs::TSummandState state;

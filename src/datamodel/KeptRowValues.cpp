@@ -30,7 +30,8 @@ bool TKeptRowValues::Take(TTableRowDstAbs* row) {
   // member's text itself.
   const TJsonObject* listed = TJsonParser::ListedMembers(row);
   const int count = listed ? listed->Count() : 0;
-  if (count > 1 || (count == 1 && (!row->GetIdValue() || listed->GetItem(0) != row->GetIdValue())))
+  if (count > 1 ||
+      (count == 1 && (!row->FindIdValue() || listed->GetItem(0) != row->FindIdValue())))
     return false;
   if (row->GetTable() != FTable) {
     // Stand-ins take the fields of the row's table.
@@ -42,7 +43,7 @@ bool TKeptRowValues::Take(TTableRowDstAbs* row) {
     slot.found = false;
     slot.read = false;
   }
-  const bool hasId = row->GetIdValue() != nullptr;
+  const bool hasId = row->HasIdValue();
   // Rows of a layout met before, each key there once, hold the same keys at the same places.
   const quint64 layout = TJsonParser::KeptLayout(row);
   const bool planned = layout != 0 && TJsonParser::KeptKeysOnce(row);
@@ -140,15 +141,16 @@ int TKeptRowValues::KnownKey(QByteArrayView key) {
 QByteArrayView TKeptRowValues::Token(size_t index) const {
   const TSlot& slot = FSlots[index];
   if (!FRow || !slot.found) return {};
-  if (slot.isId && FRow->GetIdValue()) return {};
+  if (slot.isId && FRow->HasIdValue()) return {};
   return slot.token;
 }
 
 TDataDstAbs* TKeptRowValues::Value(size_t index) {
   TSlot& slot = FSlots[index];
   if (!FRow) return nullptr;
-  // The row's id value is listed: its text is the row's id, never what the text says.
-  if (slot.isId && FRow->GetIdValue()) return FRow->GetIdValue();
+  // The row's id value (made now when due, beside the kept text): its text is the row's id,
+  // never what the text says.
+  if (slot.isId && FRow->HasIdValue()) return FRow->GetIdValue();
   if (!slot.found) return nullptr;
   if (slot.read) return slot.standIn.get();
   slot.read = true;

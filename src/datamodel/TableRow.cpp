@@ -136,7 +136,28 @@ bool TTableRowDstAbs::CanDeferMembers() const {
 
 void TTableRowDstAbs::SetRowId(qint64 id) {
   FRowId = id;
-  if (FIdValue) FIdValue->SetInt64(id);
+  // A value due is made from the id it then has.
+  if (TDataDstAbs* made = FindIdValue()) made->SetInt64(id);
+}
+
+TFieldDstAbs* TTableRowDstAbs::GetIdField() const {
+  if (FIdSlot & kIdDue) return reinterpret_cast<TFieldDstAbs*>(FIdSlot & ~kIdDue);
+  return FIdSlot ? reinterpret_cast<TDataDstAbs*>(FIdSlot)->GetField() : nullptr;
+}
+
+TDataDstAbs* TTableRowDstAbs::MakeIdValue() const {
+  const_cast<TTableRowDstAbs*>(this)->MakeDueMembersNow();
+  return FindIdValue();
+}
+
+void TTableRowDstAbs::MakeDueMembers() {
+  if (!(FIdSlot & kIdDue)) return;
+  auto* idField = reinterpret_cast<TFieldDstAbs*>(FIdSlot & ~kIdDue);
+  FIdSlot = 0;
+  // The kind the row's text gave it since stays, as it would over a value made at binding.
+  const TJsonKind kind = FKind;
+  BindIdValue(idField);
+  FKind = kind;
 }
 
 bool TTableRowDstAbs::HasAccess() { return GetRowAccess(this, nullptr); }
@@ -158,7 +179,7 @@ TDataDstAbs* TTableRowDstAbs::GetValueForKey(const QString& key, bool pending) {
     // Already a member: the parser leaves a member it finds under its key where it is. The id
     // value is the row's own: its text is the row id, never what an answer says.
     auto* existing = dynamic_cast<TDataDstAbs*>(members->FindExact(key));
-    if (existing && existing != FIdValue) return existing;
+    if (existing && existing != FindIdValue()) return existing;
   }
   // Made earlier for "_before" or "_f_" members; the caller adds it now.
   if (TDataDstAbs* waiting = FindPending(key)) return waiting;
@@ -324,7 +345,7 @@ bool IsIdName(const QString& name) {
 
 void TTableRowDst::SetTable(TTableDstAbs* table) {
   TTableRowDstAbs::SetTable(table);
-  if (FIdValue || !table) return;
+  if (HasIdValue() || !table) return;
   TRelatedRowList* fields = table->GetFields();
   if (!fields) return;
   // Every row of an answer looks its id field up in the same list: found once per version of
@@ -341,6 +362,21 @@ void TTableRowDst::SetTable(TTableDstAbs* table) {
     if (!idField) known.list = nullptr;
   }
   if (!idField) return;
+  // A row bound before it holds anything (a row of an answer) makes its id value on first
+  // need: most rows of a large answer are never asked for it. It stands first, as made now.
+  const TJsonObject* members = HasDeferredMembers() ? nullptr : FindObject();
+  if (typeid(*this) == typeid(TTableRowDst) && !HasDeferredMembers() && !FindArray() &&
+      (!members || members->Count() == 0)) {
+    FIdSlot = quintptr(idField) | kIdDue;
+    // As the member would make it.
+    FKind = TJsonKind::jkObject;
+    SetMembersDue();
+    return;
+  }
+  BindIdValue(idField);
+}
+
+void TTableRowDstAbs::BindIdValue(TFieldDstAbs* idField) {
   // Made by the domain and keyed once, as the member it becomes (CreateValue would key it by the
   // field's name first).
   TDataDefinition* definition = idField->GetFieldDefinition();
@@ -374,7 +410,7 @@ void TTableRowDst::SetTable(TTableDstAbs* table) {
   } else {
     value->SetInt64(FRowId);
   }
-  FIdValue = value;
+  FIdSlot = quintptr(value);
 }
 
 QString TTableRowDst::GetJsonWithBefore(bool withId, bool skipCalculated) {
@@ -385,13 +421,15 @@ QString TTableRowDst::GetJsonWithBefore(bool withId, bool skipCalculated) {
   }
   CompletePendingValues();
   if (withId) result = GetIdPair();
-  TFieldDstAbs* idField = FIdValue ? FIdValue->GetField() : nullptr;
+  // The walk makes a value due, where it stands among the members.
   const int count = Count();
+  TDataDstAbs* const idValue = FindIdValue();
+  TFieldDstAbs* idField = idValue ? idValue->GetField() : nullptr;
   for (int i = 0; i < count; ++i) {
     auto* value = dynamic_cast<TDataDstAbs*>(GetItem(i));
     if (!value) continue;
     if (skipCalculated && value->GetDefinition() && value->GetDefinition()->Calculated) continue;
-    if (FIdValue && value->GetField() == idField) continue;
+    if (idValue && value->GetField() == idField) continue;
     if (value->IsEmpty()) continue;
     AppendCommaItem(result, value->GetPairJson());
   }
@@ -400,7 +438,7 @@ QString TTableRowDst::GetJsonWithBefore(bool withId, bool skipCalculated) {
       QString before;
       for (int i = 0; i < count; ++i) {
         auto* value = dynamic_cast<TDataDstAbs*>(GetItem(i));
-        if (!value || !value->HasBeforeValue() || (FIdValue && value->GetField() == idField))
+        if (!value || !value->HasBeforeValue() || (idValue && value->GetField() == idField))
           continue;
         TDataDstAbs* copy = value->GetBeforeValue();
         if (!copy->IsEmpty()) AppendCommaItem(before, copy->GetPairJson());
@@ -432,9 +470,10 @@ QString TTableRowDst::GetUpdateJson() {
 QString TTableRowDst::GetKeyJson() { return QLatin1Char('{') + GetIdPair() + QLatin1Char('}'); }
 
 QString TTableRowDst::GetIdPair() {
-  if (!FIdValue || !FIdValue->GetField()) return QString();
-  return QLatin1Char('"') + FIdValue->GetField()->GetName() + QStringLiteral("\":") +
-         QString::number(FRowId);
+  // Told by the field alone: a value due stays due.
+  TFieldDstAbs* idField = GetIdField();
+  if (!idField) return QString();
+  return QLatin1Char('"') + idField->GetName() + QStringLiteral("\":") + QString::number(FRowId);
 }
 
 void TTableRowDst::RefreshReferences() {
@@ -480,7 +519,7 @@ TJsonValue* TTableRowDst::GetSpecialValue(const QString& key) {
 
 TJsonValue* TTableRowDst::CreateChild(const QString& key) {
   if (TJsonValue* special = GetSpecialValue(key)) return special;
-  if (FIdValue && key == QLatin1String("id")) return DroppedIdMember();
+  if (HasIdValue() && key == QLatin1String("id")) return DroppedIdMember();
   TDataDstAbs* value = GetValueForKey(key, false);
   TRowInfo* info = FindRowInfo();
   if (value && info && info->GetAdjust() != 0) value->SetAdjustMode(info->GetAdjust());

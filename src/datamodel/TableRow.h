@@ -76,7 +76,18 @@ public:
   // --- ids ------------------------------------------------------------------------------------
   qint64 GetRowId() const { return FRowId; }
   TTableDstAbs* GetTable() const { return FTable; }
-  TDataDstAbs* GetIdValue() const { return FIdValue; }
+  // Whether the row has an id value, made or due.
+  bool HasIdValue() const { return FIdSlot != 0; }
+  // A value due is made now, listed beside the members kept as text (which stay kept).
+  TDataDstAbs* GetIdValue() const {
+    return FIdSlot & kIdDue ? MakeIdValue() : reinterpret_cast<TDataDstAbs*>(FIdSlot);
+  }
+  // The id value once made; nullptr while it is due.
+  TDataDstAbs* FindIdValue() const {
+    return FIdSlot & kIdDue ? nullptr : reinterpret_cast<TDataDstAbs*>(FIdSlot);
+  }
+  // The field of the id value, made or due.
+  TFieldDstAbs* GetIdField() const;
   // 0 < id < 2^32.
   bool HasShortId() const;
   // The id's package word is exactly 2.
@@ -134,12 +145,20 @@ protected:
 
   TTableDstAbs* FTable = nullptr;
   qint64 FRowId = 0;
-  TDataDstAbs* FIdValue = nullptr;
+  // The id value; while it is due (a row of an answer makes it on first need), its field with
+  // kIdDue set.
+  quintptr FIdSlot = 0;
+  static constexpr quintptr kIdDue = 1;
+  // Makes the id value of that field as the row's first member, or in place of an "id" member
+  // the row holds (whose id a row without one takes).
+  void BindIdValue(TFieldDstAbs* idField);
+  void MakeDueMembers() override;
   // The row information when there is one.
   TRowInfo* FindRowInfo() const;
   // FRowPackageState: 0 not yet known, 1 no package claims the row, 2 a package claims it.
 
 private:
+  TDataDstAbs* MakeIdValue() const;
   // Links that few rows ever have, made on first need.
   struct TRowRareState;
   TRowRareState* RowRare();
@@ -153,8 +172,9 @@ private:
 
 class TTableRowDst : public TTableRowDstAbs {
 public:
-  // Binds the row and, when the table has an "id" field, makes the row's id value (in place of
-  // an "id" member read before, whose id a row without one takes).
+  // Binds the row and, when the table has an "id" field, gives the row its id value (in place of
+  // an "id" member read before, whose id a row without one takes); a row bound before it holds
+  // any member makes it on first need.
   void SetTable(TTableDstAbs* table) override;
   QString GetJsonWithBefore(bool withId, bool skipCalculated) override;
   QString GetUniversalJson() override;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "datamodel/ColumnValueReader.h"
@@ -189,13 +190,18 @@ public:
     if (!table) return false;
     // A member listed before the rest was kept (other than the row's id value) would take a
     // kept member's text itself.
-    TDataDstAbs* idValue = aRow->GetIdValue();
+    TDataDstAbs* idValue = aRow->FindIdValue();
     const TJsonObject* listed = TJsonParser::ListedMembers(aRow);
     const int listedCount = listed ? listed->Count() : 0;
     const bool idListed = idValue && listedCount == 1 && listed->GetItem(0) == idValue;
     if (listedCount > 1 || (listedCount == 1 && !idListed)) return false;
-    if (FKeyIsId && idValue) {
-      // The row reads its id member into its id value, which holds the row id already.
+    if (FKeyIsId && aRow->HasIdValue()) {
+      // The row reads its id member into its id value, which holds the row id already: one
+      // still due will be made from that id.
+      if (!idValue) {
+        aValue = aRow->GetRowId();
+        return true;
+      }
       if (!idListed) return false;
       aValue = IntegerOf(idValue);
       return true;
@@ -329,19 +335,6 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
     if (next) __builtin_prefetch(next);
     if (e + 2 * kAhead < count) TJsonParser::PrefetchKept(rows[size_t(e + 2 * kAhead)], 1);
     if (e + kAhead < count) TJsonParser::PrefetchKept(rows[size_t(e + kAhead)], 2);
-    // A row kept as text lists its id value alone, whose text gives the id: the value, then
-    // its text, asked for as the members listed came in.
-    const auto listedAhead = [&rows](int a) -> const TJsonObject* {
-      const TTableRowDstAbs* row = rows[size_t(a)];
-      return row->HasDeferredMembers() ? TJsonParser::ListedMembers(row) : nullptr;
-    };
-    if (e + kAhead / 2 < count)
-      if (const TJsonObject* listed = listedAhead(e + kAhead / 2))
-        __builtin_prefetch(listed->GetItem(0));
-    if (e + kAhead / 4 < count)
-      if (const TJsonObject* listed = listedAhead(e + kAhead / 4))
-        if (const TJsonValue* first = listed->GetItem(0))
-          __builtin_prefetch(first->GetText().constData());
     TTableRowDstAbs* row = rows[size_t(e)];
     TRead& at = read[size_t(e)];
     at.rowId = row->GetRowId();
@@ -426,39 +419,50 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
     for (int walked : walk) reach[size_t(walked)] = found;
     walk.clear();
   }
-  // A node for every row that reaches the root, then linked in row order: a parent may come
-  // after its children. Nodes not linked yet are freed if linking fails. Each node's place is
-  // its row's among the rows shown, after the root's.
-  std::vector<std::unique_ptr<TRowNode>> nodes(static_cast<size_t>(count));
+  // Each node's place is its row's among the rows shown, after the root's; each parent's
+  // children are counted first, so that its list is made once at its size.
   std::vector<int> placeOf(static_cast<size_t>(count), -1);
-  std::vector<TRowNode*> placeNodes;
-  placeNodes.reserve(size_t(count) + 1);
-  placeNodes.push_back(root.get());
-  root->SetPlace(0);
+  int places = 1;
   for (int e = 0; e < count; ++e)
-    if (reach[size_t(e)] == kReaches) {
-      std::unique_ptr<TRowNode>& node = nodes[size_t(e)];
-      node = PMake<TRowNode>(rows[size_t(e)], read[size_t(e)].rowId);
-      placeOf[size_t(e)] = int(placeNodes.size());
-      node->SetPlace(placeOf[size_t(e)]);
-      placeNodes.push_back(node.get());
-    }
-  // Each parent's children are counted first, so that its list is made once at its size.
-  std::vector<int> parentPlaces(placeNodes.size(), -1);
-  std::vector<int> childCounts(placeNodes.size(), 0);
+    if (reach[size_t(e)] == kReaches) placeOf[size_t(e)] = places++;
+  std::vector<int> parentPlaces(size_t(places), -1);
+  std::vector<int> childCounts(size_t(places), 0);
   for (int e = 0; e < count; ++e) {
-    if (!nodes[size_t(e)]) continue;
+    if (placeOf[size_t(e)] < 0) continue;
     const int parent = parents[size_t(e)];
     const int parentPlace = parent == kRoot ? 0 : placeOf[size_t(parent)];
     parentPlaces[size_t(placeOf[size_t(e)])] = parentPlace;
     ++childCounts[size_t(parentPlace)];
   }
-  for (size_t place = 0; place < placeNodes.size(); ++place)
-    placeNodes[place]->ReserveChildren(childCounts[place]);
-  for (int e = 0; e < count; ++e)
-    if (nodes[size_t(e)])
-      placeNodes[size_t(parentPlaces[size_t(placeOf[size_t(e)])])]->AddChild(
-          nodes[size_t(e)].release());
+  // A node is linked as it is made, while at hand, when its parent is made already (the usual
+  // order); one made before its parent waits for it. Either way a parent's children come in
+  // row order. Nodes not linked yet are freed if linking fails.
+  std::vector<std::unique_ptr<TRowNode>> nodes(static_cast<size_t>(count));
+  std::vector<TRowNode*> placeNodes;
+  placeNodes.reserve(size_t(places));
+  placeNodes.push_back(root.get());
+  root->SetPlace(0);
+  root->ReserveChildren(childCounts[0]);
+  std::unordered_map<int, std::vector<int>> waiting;
+  for (int e = 0; e < count; ++e) {
+    if (placeOf[size_t(e)] < 0) continue;
+    std::unique_ptr<TRowNode>& node = nodes[size_t(e)];
+    node = PMake<TRowNode>(rows[size_t(e)], read[size_t(e)].rowId);
+    const int place = placeOf[size_t(e)];
+    node->SetPlace(place);
+    node->ReserveChildren(childCounts[size_t(place)]);
+    placeNodes.push_back(node.get());
+    if (!waiting.empty())
+      if (const auto children = waiting.find(e); children != waiting.end()) {
+        for (const int child : children->second) node->AddChild(nodes[size_t(child)].release());
+        waiting.erase(children);
+      }
+    const int parentPlace = parentPlaces[size_t(place)];
+    if (parentPlace < int(placeNodes.size()))
+      placeNodes[size_t(parentPlace)]->AddChild(node.release());
+    else
+      waiting[parents[size_t(e)]].push_back(e);
+  }
   FPlaceNodes = std::move(placeNodes);
   FParentPlaces = std::move(parentPlaces);
   return root;

@@ -235,7 +235,7 @@ TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
     FKeyIsId = FKey.Key() == QLatin1String("id");
   }
   // The row reads its id member into its id value.
-  if (FKey.Key().isEmpty() || (FKeyIsId && row->GetIdValue())) return nullptr;
+  if (FKey.Key().isEmpty() || (FKeyIsId && row->HasIdValue())) return nullptr;
   TTableDstAbs* table = row->GetTable();
   if (!table) return nullptr;
   if (table != FTable) {
@@ -249,7 +249,7 @@ TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
   // kept member's text itself.
   if (const TJsonObject* listed = TJsonParser::ListedMembers(row))
     if (listed->Count() > 1 ||
-        (listed->Count() == 1 && (!row->GetIdValue() || listed->GetItem(0) != row->GetIdValue())))
+        (listed->Count() == 1 && (!row->FindIdValue() || listed->GetItem(0) != row->FindIdValue())))
       return nullptr;
   bool found = false, nested = false;
   FKey.Find(row, token, found, nested);

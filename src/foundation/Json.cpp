@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QHashFunctions>
+#include <QtCore/QScopeGuard>
 #include <atomic>
 #include <bit>
 #include <cstdlib>
@@ -717,9 +718,11 @@ bool TJsonValue::CanDeferMembers() const { return false; }
 void TJsonValue::DeferMembers(QByteArray text, int count, bool keysOnce, quint64 layout) {
   // A kept row costs the pool's class of 48 bytes, the layout included.
   static_assert(sizeof(void*) != 8 || sizeof(TDeferred) <= 48);
-  ReadDeferredMembers();
+  // Members due stay due: they are made before the kept ones are read.
+  if (FContainers & kDeferred) ReadDeferred();
   // Made members are no longer what the node's look-ups find.
-  if (const TJsonObject* members = FindObject(); members && members->Count() > 0)
+  if (const TJsonObject* members = TJsonParser::ListedMembers(this, false);
+      members && members->Count() > 0)
     NoteMadeValuesChange();
   FContainers =
       quintptr(new TDeferred{FContainers, std::move(text), count, keysOnce, layout}) | kDeferred;
@@ -740,8 +743,10 @@ quint64 MadeValuesChanges() { return MadeChanges.load(std::memory_order_relaxed)
 void NoteMadeValuesChange() { MadeChanges.fetch_add(1, std::memory_order_relaxed); }
 
 void TJsonValue::ReadDeferred() const {
-  KeptChanges.fetch_add(1, std::memory_order_relaxed);
   auto* self = const_cast<TJsonValue*>(this);
+  if (FMembersDue) self->MakeDueMembersNow();
+  if (!(FContainers & kDeferred)) return;
+  KeptChanges.fetch_add(1, std::memory_order_relaxed);
   // The containers come back first: the reading asks for them again.
   std::unique_ptr<TDeferred> deferred(reinterpret_cast<TDeferred*>(FContainers & ~kDeferred));
   self->FContainers = deferred->containers;
@@ -790,8 +795,31 @@ quint64 TJsonParser::KeptLayout(const TJsonValue* node) {
       ->layout;
 }
 
+void TJsonValue::MakeDueMembersNow() {
+  if (!FMembersDue) return;
+  FMembersDue = false;
+  if (!(FContainers & kDeferred)) return MakeDueMembers();
+  // The kept text is set aside meanwhile: the members made are listed beside it.
+  auto* kept = reinterpret_cast<TDeferred*>(FContainers & ~kDeferred);
+  FContainers = kept->containers;
+  const auto keep = qScopeGuard([this, kept] {
+    kept->containers = FContainers;
+    FContainers = quintptr(kept) | kDeferred;
+  });
+  MakeDueMembers();
+}
+
+void TJsonValue::MakeDueMembers() {}
+
 const TJsonObject* TJsonParser::ListedMembers(const TJsonValue* node) {
+  return ListedMembers(node, true);
+}
+
+const TJsonObject* TJsonParser::ListedMembers(const TJsonValue* node, bool makeDue) {
   if (!node) return nullptr;
+  // Members due beside no kept text are what a look at the members makes first.
+  if (makeDue && node->FMembersDue && !(node->FContainers & TJsonValue::kDeferred))
+    const_cast<TJsonValue*>(node)->MakeDueMembersNow();
   quintptr containers = node->FContainers;
   if (containers & TJsonValue::kDeferred)
     containers = reinterpret_cast<const TJsonValue::TDeferred*>(containers & ~TJsonValue::kDeferred)
@@ -809,6 +837,7 @@ const TJsonObject* TJsonParser::ListedMembers(const TJsonValue* node) {
 }
 
 void TJsonValue::DropDeferred() {
+  FMembersDue = false;
   if (!(FContainers & kDeferred)) return;
   KeptChanges.fetch_add(1, std::memory_order_relaxed);
   std::unique_ptr<TDeferred> deferred(reinterpret_cast<TDeferred*>(FContainers & ~kDeferred));

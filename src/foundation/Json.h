@@ -281,7 +281,7 @@ public:
   // Members kept as text by the parser are read now, as the parser would have read them; every
   // look at the containers does this first. A failure ends the read and keeps what was read.
   void ReadDeferredMembers() const {
-    if (FContainers & kDeferred) [[unlikely]]
+    if ((FContainers & kDeferred) || FMembersDue) [[unlikely]]
       ReadDeferred();
   }
   bool HasDeferredMembers() const { return (FContainers & kDeferred) != 0; }
@@ -357,8 +357,16 @@ private:
   void ReadDeferred() const;
 
 protected:
-  // Forgets members kept as text without reading them (a node being freed).
+  // Forgets members kept as text and members due without reading or making them (a node being
+  // freed).
   void DropDeferred();
+  // Members made on demand: MakeDueMembers runs once, before the members are first looked at
+  // (and before those kept as text are read), so that they stand first.
+  void SetMembersDue() { FMembersDue = true; }
+  bool MembersDue() const { return FMembersDue; }
+  // Makes the members due now; those kept as text stay kept, and what views them stays valid.
+  void MakeDueMembersNow();
+  virtual void MakeDueMembers();
 
   // Fields are ordered for size: a plain node is 64 bytes.
   TJsonKey FKey;
@@ -372,8 +380,12 @@ private:
 
 protected:
   TJsonKind FKind = TJsonKind::jkNone;
-  bool FDontAddToParent = false;
-  bool FNotOwner = false;
+  // Bits, so that the flags share one byte of the node's tail, which derived values fill.
+  bool FDontAddToParent : 1 = false;
+  bool FNotOwner : 1 = false;
+
+private:
+  bool FMembersDue : 1 = false;
 };
 
 inline TJsonObject* TJsonValue::FindObject() const {

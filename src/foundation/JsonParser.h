@@ -45,7 +45,7 @@ public:
   // they stay kept in the node. False when it keeps none.
   static bool ReadKeptMembersInto(const TJsonValue* node, TJsonValue* target);
   // The members the node lists (nullptr when not an object), without reading those it keeps as
-  // text.
+  // text; members due beside no kept text are made first.
   static const TJsonObject* ListedMembers(const TJsonValue* node);
 
   // A member of a node's kept text as its bytes: the key as written (the parse lower-cases it)
@@ -99,6 +99,7 @@ public:
 
 private:
   friend class TJsonValue;
+  static const TJsonObject* ListedMembers(const TJsonValue* node, bool makeDue);
   // The members a node keeps as text (empty when it keeps none).
   static QByteArrayView KeptText(const TJsonValue* node);
   // The members a node kept as text (TJsonValue::ReadDeferredMembers), read into it. Never

@@ -5,6 +5,7 @@
 
 #include "DataModelTestSupport.h"
 #include "datamodel/FieldDst.h"
+#include "datamodel/KeptRowValues.h"
 #include "datamodel/SharedValues.h"
 #include "datamodel/ValueListeners.h"
 #include "foundation/GlobalState.h"
@@ -452,6 +453,123 @@ TEST_F(RowJsonTest, TheIdValueIsListedFirstWhereverTheAnswerPutsTheIdMember) {
       EXPECT_EQ(row->GetUpdateJson(), QStringLiteral(R"({"id":7,"row":%1})").arg(members));
       EXPECT_EQ(row->GetKeyJson(), R"({"id":7})");
     }
+}
+
+// A row of an answer makes its id value on first need. Whatever looks at it first, it answers
+// as a row whose id value was made as it was read; the id written alone makes nothing.
+TEST_F(RowJsonTest, AnIdValueMadeOnFirstNeedAnswersAsOneMadeAtOnce) {
+  const char* const rows[] = {
+      R"("7":{"id":7,"nazwa":"a","kwota":"5"})",
+      R"("7":{"nazwa":"a","kwota":"5","id":7})",
+      R"("7":{"nazwa":"a","id":99,"opis":"b"})",
+      R"("007":{"nazwa":"a"})",
+      R"("7":{})",
+  };
+  struct TLook {
+    const char* name;
+    // Whether the look needs the id value itself.
+    bool makes;
+    std::function<QString(TTableDst&, TTableRowDstAbs*)> look;
+  };
+  const auto keys = [](TJsonValue* node) {
+    QStringList keys;
+    for (int i = 0; i < node->Count(); ++i) keys << node->GetItem(i)->GetKey();
+    return keys.join(u',');
+  };
+  const TLook looks[] = {
+      {"the key form", false, [](TTableDst&, TTableRowDstAbs* row) { return row->GetKeyJson(); }},
+      {"the id set anew", false,
+       [](TTableDst&, TTableRowDstAbs* row) {
+         row->SetRowId(8);
+         return row->GetKeyJson();
+       }},
+      {"the id set anew, then its value", true,
+       [](TTableDst&, TTableRowDstAbs* row) {
+         row->SetRowId(8);
+         return row->GetIdValue()->GetText() + row->GetUpdateJson();
+       }},
+      {"the update form", true,
+       [](TTableDst&, TTableRowDstAbs* row) { return row->GetUpdateJson(); }},
+      {"the insert form", true,
+       [](TTableDst&, TTableRowDstAbs* row) { return row->GetInsertJson(); }},
+      {"the form with the id", true,
+       [](TTableDst&, TTableRowDstAbs* row) { return row->GetJsonWithBefore(true, false); }},
+      {"the members in order", true,
+       [&](TTableDst&, TTableRowDstAbs* row) {
+         return keys(row) + QString::number(row->GetValueCount());
+       }},
+      {"the id value", true,
+       [](TTableDst&, TTableRowDstAbs* row) {
+         TDataDstAbs* id = row->GetIdValue();
+         return id->GetText() + id->GetField()->GetName() + QString::number(row->IndexOf(id)) +
+                QString::number(row->FindValue(QStringLiteral("id")) == id);
+       }},
+      {"a value by name", true,
+       [](TTableDst&, TTableRowDstAbs* row) {
+         return row->GetValueByName(QStringLiteral("nazwa"))->GetText() +
+                QString::number(row->IndexOf(row->GetIdValue()));
+       }},
+      {"a copy", true, [](TTableDst&, TTableRowDstAbs* row) { return row->Clone()->GetJson(); }},
+      {"the table copied", true,
+       [&](TTableDst& table, TTableRowDstAbs*) {
+         TTableDst copy;
+         copy.SetSysOption(table.GetSysOption());
+         table.CopyTo(&copy);
+         TTableRowDstAbs* copied = copy.GetRow(0);
+         return keys(copied) + copied->GetUpdateJson() + copied->GetIdValue()->GetText();
+       }},
+      {"the id read by its member's name", true,
+       [](TTableDst&, TTableRowDstAbs* row) {
+         TKeptRowValues values({QStringLiteral("id")});
+         if (!values.Take(row)) return row->FindValue(QStringLiteral("id"))->GetText();
+         return values.Value(0)->GetText() + QString::fromUtf8(values.Token(0));
+       }},
+  };
+  for (const char* text : rows) {
+    const QByteArray answer = QByteArray("{") + text + '}';
+    for (const TLook& look : looks) {
+      SCOPED_TRACE(std::string(text) + ": " + look.name);
+      TTableDst kept, atOnce;
+      kept.SetSysOption(FDataBase->GetSysOption(5000));
+      atOnce.SetSysOption(FDataBase->GetSysOption(5000));
+      ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &kept));
+      ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), &atOnce));
+      TTableRowDstAbs* row = kept.GetRow(0);
+      ASSERT_TRUE(row && atOnce.GetRow(0));
+      ASSERT_TRUE(row->HasIdValue());
+      const bool wasKept = row->HasDeferredMembers();
+      EXPECT_EQ(look.look(kept, row), look.look(atOnce, atOnce.GetRow(0)));
+      if (wasKept && !look.makes) {
+        EXPECT_EQ(row->FindIdValue(), nullptr);
+      }
+      EXPECT_EQ(kept.GetJson(), atOnce.GetJson());
+      EXPECT_EQ(row->GetUpdateJson(), atOnce.GetRow(0)->GetUpdateJson());
+    }
+  }
+}
+
+// An id value made while a reader views the row's kept text joins the row beside that text,
+// which stays kept and where it was.
+TEST_F(RowJsonTest, AnIdValueMadeLaterLeavesTheKeptTextWhereItIs) {
+  const QByteArray answer = R"({"7":{"nazwa":"Zażółć","id":7,"opis":"b"}})";
+  TTableDst table;
+  table.SetSysOption(FDataBase->GetSysOption(5000));
+  ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &table));
+  TTableRowDstAbs* row = table.GetRow(0);
+  ASSERT_TRUE(row->HasDeferredMembers());
+  TKeptRowValues values({QStringLiteral("nazwa"), QStringLiteral("opis")});
+  ASSERT_TRUE(values.Take(row));
+  const QByteArrayView name = values.Token(0);
+  TDataDstAbs* id = row->GetIdValue();
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(id->GetText(), "7");
+  EXPECT_TRUE(row->HasDeferredMembers());
+  EXPECT_EQ(values.Token(0).data(), name.data());
+  EXPECT_EQ(QString::fromUtf8(name), QStringLiteral("\"Zażółć\""));
+  EXPECT_EQ(values.Value(1)->GetText(), "b");
+  // Read now, the members follow the id value as they would have followed it made at once.
+  EXPECT_EQ(row->GetItem(0), id);
+  EXPECT_EQ(row->GetJsonWithBefore(true, false), R"({"id":7,"nazwa":"Zażółć","opis":"b"})");
 }
 
 TEST_F(RowJsonTest, RowsWriteTheirInsertUpdateAndKeyForms) {

@@ -151,6 +151,26 @@ public:
   TJsonValue* CreateChild(const QString&) override { return PNew<TDeferringNode>(); }
 };
 
+// A member made on demand, "first", due from the node's making.
+class TDueNode : public TDeferringNode {
+public:
+  TDueNode() { SetMembersDue(); }
+  void MakeDueMembers() override {
+    ++DueMade;
+    TJsonValue* first = PNew<TJsonValue>();
+    first->SetKey(QStringLiteral("first"));
+    first->SetKind(TJsonKind::jkLiteral);
+    AddChild(first);
+    first->SetText(QStringLiteral("1"));
+  }
+  static inline int DueMade = 0;
+};
+
+class TDueHolder : public TJsonValue {
+public:
+  TJsonValue* CreateChild(const QString&) override { return PNew<TDueNode>(); }
+};
+
 }  // namespace
 
 TEST(JsonParser, TokenRulesOnTextAndOnUtf8Bytes) {
@@ -910,4 +930,72 @@ TEST(JsonParser, LineBreaksSurviveAWriteAndARead) {
     EXPECT_EQ(read.GetChildString("m"), c.read) << c.json.toStdString();
     EXPECT_EQ(read.GetJson(), c.json);
   }
+}
+
+// Members due are made once, by whatever looks at the node's members first, and stand before
+// every member read, kept as text or not. A node freed meanwhile makes none.
+TEST(JsonParser, MembersDueStandFirstWhateverLooksAtThemFirst) {
+  struct TLook {
+    const char* name;
+    std::function<QString(TJsonValue*)> look;
+  };
+  const TLook looks[] = {
+      {"the count", [](TJsonValue* row) { return QString::number(row->Count()); }},
+      {"a member by key", [](TJsonValue* row) { return row->FindChild("first")->GetText(); }},
+      {"the text", [](TJsonValue* row) { return row->GetJson(); }},
+      {"a copy", [](TJsonValue* row) { return row->Clone()->GetJson(); }},
+      {"emptiness", [](TJsonValue* row) { return QString::number(row->IsEmpty()); }},
+      {"a member added",
+       [](TJsonValue* row) {
+         row->SetChildString("z", "9");
+         return Shape(row);
+       }},
+      {"the members listed beside the text",
+       [](TJsonValue* row) {
+         const bool kept = row->HasDeferredMembers();
+         const TJsonObject* listed = TJsonParser::ListedMembers(row);
+         return kept ? QString::number(row->HasDeferredMembers())
+                     : QString::number(listed->Count());
+       }},
+  };
+  const struct {
+    const char* text;
+    // The row as read with its members due made first.
+    const char* read;
+    bool kept;
+  } rows[] = {
+      {R"({"r":{"a":"x","b":2}})", R"({"r":{"first":1,"a":"x","b":2}})", true},
+      {R"({"r":{"b":2,"first":3}})", R"({"r":{"first":1,"b":2}})", true},
+      {R"({"r":{"_a":1}})", R"({"r":{"first":1,"_a":1}})", false},
+      {R"({"r":{}})", R"({"r":{"first":1}})", false},
+  };
+  for (const auto& row : rows)
+    for (const TLook& look : looks) {
+      SCOPED_TRACE(std::string(row.text) + ": " + look.name);
+      TDueHolder due;
+      TDueNode::DueMade = 0;
+      ASSERT_TRUE(TJsonParser::ParseUtf8(row.text, &due));
+      TJsonValue* node = due.GetItem(0);
+      ASSERT_NE(node, nullptr);
+      ASSERT_EQ(node->HasDeferredMembers(), row.kept);
+      EXPECT_EQ(TDueNode::DueMade, row.kept ? 0 : 1);
+      TJsonValue plain;
+      ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(row.read), &plain));
+      TJsonValue* expected = plain.GetItem(0);
+      if (row.kept && QByteArrayView(look.name) == "the members listed beside the text") {
+        // Kept text is not read for them, nor are the members due made.
+        EXPECT_EQ(look.look(node), "1");
+      } else {
+        EXPECT_EQ(look.look(node), look.look(expected));
+      }
+      EXPECT_EQ(Shape(node), Shape(expected));
+      EXPECT_EQ(TDueNode::DueMade, 1);
+    }
+  TDueNode::DueMade = 0;
+  {
+    TDueHolder due;
+    ASSERT_TRUE(TJsonParser::ParseUtf8(R"({"r":{"a":"x"}})", &due));
+    ASSERT_TRUE(due.GetItem(0)->HasDeferredMembers());
+  }
+  EXPECT_EQ(TDueNode::DueMade, 0);
 }
