@@ -58,6 +58,8 @@ LINE_INSERT = '"action":"insert","data":{"name":"invoice_pos"}'
 # The print options window of "Drukuj fakturę" and the preview its "Podgląd" shows.
 PRINT_OPTIONS = "Faktura VAT"
 PRINT_PREVIEW = "Podgląd wydruku"
+LIST_PRINT = "Wydruk listy"
+PDF_SAVED = "Zapisano plik"
 
 
 def logged_json(line, mark):
@@ -558,6 +560,22 @@ class Road:
                           for n in self.s.find_all(w, name=entry, role="menu item")), None),
             OPEN, f'the entry "{entry}" of the menu "{menu}"')
         self.s.click_menu_item(item, "the menu's entry")
+
+    def list_printed_to_pdf(self, target):
+        """F6 opens "Wydruk listy", whose "Zapisz PDF" saves the list as target, told saved;
+        Escape closes it. The PDF's words."""
+        self.s.key("F6")
+        options = self.s.wait_for(lambda: self.s.find_window(title=LIST_PRINT), OPEN,
+                                  f'the print options "{LIST_PRINT}" after F6')
+        self.save_pdf(options, target)
+        self.s.wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, SAVE,
+                        "the PDF in the road's folder")
+        self.pdf_saving_told(PDF_SAVED, [target])
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.s.find_window(title=LIST_PRINT) is None, OPEN,
+                        f'"{LIST_PRINT}" closed by Escape')
+        return words(subprocess.run(["pdftotext", "-layout", target, "-"],
+                                    capture_output=True, text=True, check=False).stdout)
 
     def save_pdf(self, options, target):
         """"Zapisz PDF" of a print options window, and the PDF saved as target through the

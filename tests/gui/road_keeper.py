@@ -27,13 +27,12 @@ printed PDF.
 """
 
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import OPEN, SAVE, logged_json, words  # noqa: E402
+from road import OPEN, SAVE, logged_json  # noqa: E402
 from road_actions import TEA, ActionsRoad  # noqa: E402
 
 CODE = "LIPIEC"
@@ -57,8 +56,6 @@ CONTACT_NAME = "Imię i nazwisko"
 CONTACT = ("Anna Nowak", "Główna księgowa", "anna.nowak@lipiec.com.pl")
 CONTACT_INSERT = '"action":"insert","data":{"name":"contact_person"}'
 CONTACT_ADDED = "Osoba kontaktowa została dodana."
-LIST_PRINT = "Wydruk listy"
-PDF_SAVED = "Zapisano plik"
 
 
 class KeeperRoad(ActionsRoad):
@@ -357,19 +354,7 @@ class KeeperRoad(ActionsRoad):
         self.s.type_text("lipiec")
         self.narrowed_to("'lipiec' typed into the search box")
         self.s.click_node(self.first_data_cell(self.tab_grid))
-        self.s.key("F6")
-        options = self.s.wait_for(lambda: self.s.find_window(title=LIST_PRINT), OPEN,
-                                  f'the print options "{LIST_PRINT}" after F6')
-        target = os.path.join(self.folder, "kontrahenci.pdf")
-        self.save_pdf(options, target)
-        self.s.wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, SAVE,
-                        "the PDF in the road's folder")
-        self.pdf_saving_told(PDF_SAVED, [target])
-        self.s.key("Escape")
-        self.s.wait_for(lambda: self.s.find_window(title=LIST_PRINT) is None, OPEN,
-                        f'"{LIST_PRINT}" closed by Escape')
-        text = words(subprocess.run(["pdftotext", "-layout", target, "-"],
-                                    capture_output=True, text=True, check=False).stdout)
+        text = self.list_printed_to_pdf(os.path.join(self.folder, "kontrahenci.pdf"))
         # A name wider than its column wraps in its cell: its words are there.
         for wanted in (CODE, NIP, CITY, PHONE.split()[0], *NAME.split()):
             if wanted not in text:

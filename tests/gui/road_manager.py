@@ -16,17 +16,14 @@ the demo server's database and the text of the printed PDF.
 """
 
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import FULL_COMPANY, MENU_ROLES, OPEN, SAVE, Road, polish_amount, words  # noqa: E402
+from road import FULL_COMPANY, MENU_ROLES, OPEN, Road, polish_amount, words  # noqa: E402
 
 TAB = "Faktury sprzedaży"
-LIST_PRINT = "Wydruk listy"
-PDF_SAVED = "Zapisano plik"
 COLUMNS = ("Kontrahent", "Ilość pozycji", "Wartość netto", "Wartość brutto")
 
 
@@ -145,19 +142,7 @@ class ManagerRoad(Road):
 
     def printed_to_pdf(self):
         """F6 opens "Wydruk listy"; "Zapisz PDF" saves it where the road says."""
-        self.s.key("F6")
-        options = self.s.wait_for(lambda: self.s.find_window(title=LIST_PRINT), OPEN,
-                                  f'the print options "{LIST_PRINT}" after F6')
-        target = os.path.join(self.folder, "kontrahenci.pdf")
-        self.save_pdf(options, target)
-        self.s.wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, SAVE,
-                        "the PDF in the road's folder")
-        self.pdf_saving_told(PDF_SAVED, [target])
-        self.s.key("Escape")
-        self.s.wait_for(lambda: self.s.find_window(title=LIST_PRINT) is None, OPEN,
-                        f'"{LIST_PRINT}" closed by Escape')
-        self.pdf_text = words(subprocess.run(["pdftotext", "-layout", target, "-"],
-                                             capture_output=True, text=True, check=False).stdout)
+        self.pdf_text = self.list_printed_to_pdf(os.path.join(self.folder, "kontrahenci.pdf"))
 
     def pdf_holds_the_groups(self):
         text = self.pdf_text

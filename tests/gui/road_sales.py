@@ -32,7 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
 from road import (  # noqa: E402
-    INVOICE_COMMITTED, INVOICE_INSERT, ISSUE_DATE, LINES_TAB, OPEN, SAVE, Road,
+    INVOICE_COMMITTED, INVOICE_INSERT, ISSUE_DATE, LINES_TAB, OPEN, PDF_SAVED, SAVE, Road,
     logged_json)
 
 # The new customer: the keyboard has no Polish letters, so its name has none.
@@ -51,7 +51,6 @@ REFUSED = "Wybór tego elementu nie jest możliwy"
 CORRECTED_QUANTITY = "3,5"
 PDF_NAME = "faktura-mocca.pdf"
 # "Zapisano plik PDF:" or, for an original and its copy, "Zapisano pliki PDF:".
-PDF_SAVED = "Zapisano plik"
 SUMMARY_MENU = ("Sprzedaż", "Zestawienie faktur")
 SUMMARY_FORM = "Ustawienia raportu"
 # The summary's range ends on the new invoice's issue date.

@@ -121,6 +121,17 @@ public:
     return db;
   }
 
+  // Tasks 1-3, "A" to "C", an hour each on 14.11.2011 with an hour between them.
+  static TTableDst* AddThreeTasks(TTestDataBase* db) {
+    return db->AddTable(
+        6000, QStringLiteral(R"({"1":{"id":1,"name":"A","date_from":"2011-11-14 09:00:00",)"
+                             R"("date_to":"2011-11-14 10:00:00"},)"
+                             R"("2":{"id":2,"name":"B","date_from":"2011-11-14 11:00:00",)"
+                             R"("date_to":"2011-11-14 12:00:00"},)"
+                             R"("3":{"id":3,"name":"C","date_from":"2011-11-14 13:00:00",)"
+                             R"("date_to":"2011-11-14 14:00:00"}})"));
+  }
+
   TFilterModelFilters filters;
   std::unique_ptr<QWidget> window;
   std::unique_ptr<TSchedulerDst> calendar;
@@ -1187,13 +1198,7 @@ TEST_F(CalendarTest, RegionsLieOverTheirColumnsAndTheirShareOfTheFirstAndLastInE
 TEST_F(CalendarTest, RegionFreesOnlyTheChildrenItStillHolds) {
   TTestDataBase* db = MakeTasksAndGroups();
   TTableDst* groupRows = db->AddTable(6100, QStringLiteral(R"({"1":{"id":1,"name":"Narada"}})"));
-  TTableDst* tasks = db->AddTable(
-      6000, QStringLiteral(R"({"1":{"id":1,"name":"A","date_from":"2011-11-14 09:00:00",)"
-                           R"("date_to":"2011-11-14 10:00:00"},)"
-                           R"("2":{"id":2,"name":"B","date_from":"2011-11-14 11:00:00",)"
-                           R"("date_to":"2011-11-14 12:00:00"},)"
-                           R"("3":{"id":3,"name":"C","date_from":"2011-11-14 13:00:00",)"
-                           R"("date_to":"2011-11-14 14:00:00"}})"));
+  TTableDst* tasks = AddThreeTasks(db);
   std::unique_ptr<TScheduleTaskGroup> group =
       TScheduleTaskGroup::CreateForGroupRow(groupRows->FindRowById(1));
   for (qint64 id = 1; id <= 3; ++id)
@@ -1243,13 +1248,7 @@ TEST_F(CalendarTest, RegionFreesOnlyTheChildrenItStillHolds) {
 TEST_F(CalendarTest, TasksLieOnTheirListsRowWhereverTheyJoinedIt) {
   TTestDataBase* db = MakeTasksAndGroups();
   TTableDst* groupRows = db->AddTable(6100, QStringLiteral(R"({"1":{"id":1,"name":"Narada"}})"));
-  TTableDst* tasks = db->AddTable(
-      6000, QStringLiteral(R"({"1":{"id":1,"name":"A","date_from":"2011-11-14 09:00:00",)"
-                           R"("date_to":"2011-11-14 10:00:00"},)"
-                           R"("2":{"id":2,"name":"B","date_from":"2011-11-14 11:00:00",)"
-                           R"("date_to":"2011-11-14 12:00:00"},)"
-                           R"("3":{"id":3,"name":"C","date_from":"2011-11-14 13:00:00",)"
-                           R"("date_to":"2011-11-14 14:00:00"}})"));
+  TTableDst* tasks = AddThreeTasks(db);
   const auto task = [&](qint64 id, quint8 kind = 0) {
     auto made = std::make_unique<TScheduleTaskData>(tasks->FindRowById(id), 1, kind);
     // A row of its own, which the list's overrides once it joins one.
