@@ -85,8 +85,12 @@ private:
   }
 
   static bool Answer(TAnswer answer, TTableRowDstAbs* row) {
-    if (answer == kById)
-      if (TDataDstAbs* id = row->GetIdValue()) return IsForeignKey(id);
+    if (answer == kById) {
+      if (TDataDstAbs* id = row->FindIdValue()) return IsForeignKey(id);
+      // A value still due would take its field's definition: it is not made to know.
+      if (TFieldDstAbs* idField = row->HasIdValue() ? row->GetIdField() : nullptr)
+        return IsForeignKey(idField->GetFieldDefinition());
+    }
     return answer != kNever;
   }
 

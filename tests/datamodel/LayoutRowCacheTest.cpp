@@ -238,6 +238,9 @@ TEST_F(LayoutRowCacheTest, TheReferenceWalkLeavesRowsWithoutReferenceColumnsAsTe
     TCacheLayoutTable::FillOutsideDataAsDisplayString(&grid, cache);
     EXPECT_EQ(Requests(), before + c.selects);
     for (qint64 id : {1, 2}) {
+      // The id's field is no reference: its value, due on a row kept as text, is not made.
+      EXPECT_TRUE(kept.FindRowById(id)->HasIdValue()) << id;
+      EXPECT_EQ(kept.FindRowById(id)->FindIdValue() != nullptr, c.read) << id;
       EXPECT_EQ(kept.FindRowById(id)->HasDeferredMembers(), !c.read) << id;
       EXPECT_EQ(Text(kept.FindRowById(id), "name"), Text(atOnce.FindRowById(id), "name")) << id;
       EXPECT_EQ(kept.FindRowById(id)->GetJson(), atOnce.FindRowById(id)->GetJson()) << id;
