@@ -9,6 +9,7 @@
 #include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
+#include "datamodel/KeptRowValues.h"
 #include "datamodel/SharedValues.h"
 #include "datamodel/TableRow.h"
 #include "foundation/JsonParser.h"
@@ -46,12 +47,7 @@ bool TColumnValueReader::CanReadKept(TTableRowDstAbs* row) {
     if (!FUsable) return false;
   }
   if (table != FTable) return false;
-  // A member listed before the rest was kept (other than the row's id value) would take a kept
-  // member's text itself.
-  const TJsonObject* listed = TJsonParser::ListedMembers(row);
-  const int count = listed ? listed->Count() : 0;
-  return count == 0 ||
-         (count == 1 && row->FindIdValue() && listed->GetItem(0) == row->FindIdValue());
+  return ListsOnlyItsIdBesideKeptText(row);
 }
 
 bool TColumnValueReader::Bind(TTableDstAbs* table, TTableRowDstAbs* row) {

@@ -24,6 +24,7 @@
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/KeptAmounts.h"
+#include "datamodel/KeptRowValues.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
@@ -1122,11 +1123,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     if (typeid(*line) != typeid(TGridRow)) return false;
     TTableRowDstAbs* row = line->GetRow();
     if (!row || !row->HasDeferredMembers() || row->GetTable() != keptTable) return false;
-    const TJsonObject* listed = TJsonParser::ListedMembers(row);
-    const int listedCount = listed ? listed->Count() : 0;
-    if (listedCount > 1 ||
-        (listedCount == 1 && (!row->FindIdValue() || listed->GetItem(0) != row->FindIdValue())))
-      return false;
+    if (!ListsOnlyItsIdBesideKeptText(row)) return false;
     TJsonParser::TKeptMembers members(row);
     TJsonParser::TKeptMember member;
     const auto at = reinterpret_cast<quintptr>(before.token);

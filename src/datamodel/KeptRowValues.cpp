@@ -23,16 +23,17 @@ TKeptRowValues::TKeptRowValues(std::vector<QString> keys) {
 
 TKeptRowValues::~TKeptRowValues() = default;
 
+bool ListsOnlyItsIdBesideKeptText(const TTableRowDstAbs* row) {
+  const TJsonObject* listed = TJsonParser::ListedMembers(row);
+  const int count = listed ? listed->Count() : 0;
+  return count == 0 ||
+         (count == 1 && row->FindIdValue() && listed->GetItem(0) == row->FindIdValue());
+}
+
 bool TKeptRowValues::Take(TTableRowDstAbs* row) {
   FRow = nullptr;
   if (!row || !row->HasDeferredMembers() || !row->GetTable()) return false;
-  // A member listed before the rest was kept (other than the row's id value) would take a kept
-  // member's text itself.
-  const TJsonObject* listed = TJsonParser::ListedMembers(row);
-  const int count = listed ? listed->Count() : 0;
-  if (count > 1 ||
-      (count == 1 && (!row->FindIdValue() || listed->GetItem(0) != row->FindIdValue())))
-    return false;
+  if (!ListsOnlyItsIdBesideKeptText(row)) return false;
   if (row->GetTable() != FTable) {
     // Stand-ins take the fields of the row's table.
     FTable = row->GetTable();

@@ -14,6 +14,10 @@ class TDataDstAbs;
 class TTableDstAbs;
 class TTableRowDstAbs;
 
+// Whether a row's kept text may be read for its members: a member listed before the rest was kept
+// (other than the row's id value) would take a kept member's text itself.
+bool ListsOnlyItsIdBesideKeptText(const TTableRowDstAbs* row);
+
 class TKeptRowValues {
 public:
   // The members' keys as the parse lower-cases them.

@@ -16,6 +16,7 @@
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
+#include "datamodel/KeptRowValues.h"
 #include "datamodel/SharedValues.h"
 #include "datamodel/TableRow.h"
 #include "editing/DomainValues.h"
@@ -245,12 +246,7 @@ TDataDstAbs* TKeptMemberToken::Find(IGridRow* line, QByteArrayView& token) {
     if (!field) field = GetDefaultField();
     FSample.reset(field->GetFieldDefinition()->CreateValue());
   }
-  // A member listed before the rest was kept (other than the row's id value) would take a
-  // kept member's text itself.
-  if (const TJsonObject* listed = TJsonParser::ListedMembers(row))
-    if (listed->Count() > 1 ||
-        (listed->Count() == 1 && (!row->FindIdValue() || listed->GetItem(0) != row->FindIdValue())))
-      return nullptr;
+  if (!ListsOnlyItsIdBesideKeptText(row)) return nullptr;
   bool found = false, nested = false;
   FKey.Find(row, token, found, nested);
   return found && !nested ? FSample.get() : nullptr;
