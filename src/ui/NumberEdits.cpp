@@ -52,6 +52,24 @@ void TurnSign(QString& text, int& caret) {
   }
 }
 
+// A typed character replaces the selection: the edit's text without it, and the caret there.
+QString TextOverSelection(const QLineEdit& edit, int& caret) {
+  QString text = edit.text();
+  caret = edit.cursorPosition();
+  if (edit.hasSelectedText()) {
+    caret = edit.selectionStart();
+    text.remove(caret, edit.selectionLength());
+  }
+  return text;
+}
+
+// A minus typed never goes in where the caret is: it turns the sign of the text, shown so.
+void ShowSignTurned(QLineEdit& edit, QString text, int caret) {
+  TurnSign(text, caret);
+  edit.setText(text);
+  edit.setCursorPosition(caret);
+}
+
 // What the user is told of a character a number edit does not take.
 QString DecimalRefusal(QChar character) {
   return QStringLiteral("Znak „%1” nie należy do liczby: wpisz cyfry, przecinek lub minus.")
@@ -154,13 +172,9 @@ void TPNumberEdit::FilterKeyPress(QChar& character) {
   const char16_t code = character.unicode();
   if (code < 32 || (code >= u'0' && code <= u'9')) return;
   const TFormatSettings settings = TFormatSettings::Current();
-  // A typed character replaces the selection, so what the selection holds does not count.
-  QString kept = text();
-  int caret = cursorPosition();
-  if (hasSelectedText()) {
-    caret = selectionStart();
-    kept.remove(caret, selectionLength());
-  }
+  // What the selection holds does not count: the character replaces it.
+  int caret = 0;
+  const QString kept = TextOverSelection(*this, caret);
   if (code == u',' || code == u'.') {
     const bool twice = kept.contains(settings.DecimalSeparator);
     if (twice)
@@ -169,10 +183,7 @@ void TPNumberEdit::FilterKeyPress(QChar& character) {
     return;
   }
   if (code == u'-') {
-    // The minus never goes in where the caret is: it turns the sign.
-    TurnSign(kept, caret);
-    setText(kept);
-    setCursorPosition(caret);
+    ShowSignTurned(*this, kept, caret);
     ReadText();
   } else {
     TellRefusal(this, DecimalRefusal(character));
@@ -262,12 +273,9 @@ void TPIntNumberEdit::FilterKeyPress(QChar& character) {
   if (code == 8 || (code >= u'0' && code <= u'9')) return;
   if (code == u'-' && AllowNegative && hasSelectedText()) {
     // Over a selection the minus replaces it, as a digit would, and signs what is left.
-    QString kept = text();
-    int caret = selectionStart();
-    kept.remove(caret, selectionLength());
-    TurnSign(kept, caret);
-    setText(kept);
-    setCursorPosition(caret);
+    int caret = 0;
+    const QString kept = TextOverSelection(*this, caret);
+    ShowSignTurned(*this, kept, caret);
     ReadText();
   } else if (code == u'-' && AllowNegative)
     SetValue(-FValue);
