@@ -259,22 +259,24 @@ class FilesRoad(Road):
         self.s.wait_for(lambda: (self.s.text(field) or "") in ("", self.source, NEW_SCAN), OPEN,
                         f"the name field to read the typed path (it reads "
                         f"{self.s.text(field)!r})")
-        if not self.s.text(field):
-            # The dialog left the typed folder's path, but it may have opened another folder on
-            # the way (a completion shown late): it names the one it shows in "Szukaj w", and a
-            # user types the folder again there, Enter opening it.
-            folder = os.path.dirname(self.source)
+        folder = os.path.dirname(self.source)
 
-            def in_folder():
-                return any(self.s.name(node) == folder
-                           for node in self.s.find_all(dialog, role="combo box"))
+        def in_folder():
+            return any(self.s.name(node) == folder
+                       for node in self.s.find_all(dialog, role="combo box"))
 
+        # The dialog may have left the typed folder's path, or kept the name alone, without
+        # opening the folder (a busy machine reads it late), or opened another one on the way (a
+        # completion shown late): it names the one it shows in "Szukaj w", and a user types the
+        # folder again there, Enter opening it.
+        if not self.s.text(field) or not in_folder():
             for _ in range(3):
                 if in_folder():
                     break
+                # Its closing "/" takes the dialog into it, leaving no name for a completion.
                 self.s.key("ctrl+a")
-                self.s.type_text(folder)
-                self.s.wait_for(lambda: self.s.text(field) in (folder, ""), OPEN,
+                self.s.type_text(folder + "/")
+                self.s.wait_for(lambda: self.s.text(field) in (folder + "/", ""), OPEN,
                                 f"the name field to read {folder!r}")
                 if self.s.text(field) and self.s.popups():
                     self.s.key("Escape")
@@ -287,6 +289,8 @@ class FilesRoad(Road):
             if not in_folder():
                 raise StepFailure(f"the file dialog does not show {folder} after the path typed "
                                   "three times")
+            # The name may still stand there when the folder came late: it is typed anew.
+            self.s.key("ctrl+a")
             self.s.type_text(NEW_SCAN)
             self.s.wait_for(lambda: self.s.text(field) == NEW_SCAN, OPEN,
                             f"the name field to read {NEW_SCAN!r}")
