@@ -160,9 +160,12 @@ void TSchedulerDst::LayoutRegion(TCellRegion* region) {
       TChildCellRegion* child = region->Child(i);
       Place(*this, *child, child->From(), child->To());
     }
-    const double from = group->GetDateFrom(), to = group->GetDateTo();
-    // Most groups hold one task and span just it: the group takes its child's place.
+    // Most groups hold one task and span just it: the group takes its child's place. A group
+    // of no group row spans its one task by its definition, read for the child just now.
     TChildCellRegion* only = region->GetChildCount() == 1 ? region->Child(0) : nullptr;
+    const bool spansOnly = only && !group->HasGroupRow();
+    const double from = spansOnly ? only->From() : group->GetDateFrom();
+    const double to = spansOnly ? only->To() : group->GetDateTo();
     if (only && only->From() == from && only->To() == to) {
       RegionPlaced();
       region->SetCells(only->StoredCells());
@@ -186,10 +189,13 @@ TTaskGroupList TSchedulerDst::GroupsOfResourceOnDay(TScheduleTaskGroup* group, d
     // The list's groups by day, in their order within a day, sorted at its first chained task.
     auto [days, made] = FGroupsByDay.try_emplace(list);
     if (made) {
+      days->second.reserve(size_t(list->Count()));
       for (int i = 0; i < list->Count(); ++i)
         days->second.emplace_back(std::floor(list->Group(i)->GetDateFrom()), list->Group(i));
-      std::stable_sort(days->second.begin(), days->second.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      // A period's tasks mostly come by their dates already.
+      const auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
+      if (!std::is_sorted(days->second.begin(), days->second.end(), earlier))
+        std::stable_sort(days->second.begin(), days->second.end(), earlier);
     }
     const double first = std::floor(day);
     auto at = std::lower_bound(days->second.begin(), days->second.end(), first,
@@ -245,7 +251,7 @@ void TSchedulerDst::LayoutChained(TCellRegion* region) {
   const qint64 dayStart = ToMs(std::floor(task->GetDateFrom())) + qint64(FDayStartHour) * 3600000;
   const qint64 dayEnd = dayStart + kMsPerDay;
   qint64 cursor = dayStart;
-  qint64 remaining = task->GetDuration();
+  qint64 remaining = group->GetDuration();
   const std::vector<std::pair<qint64, qint64>> taken =
       GroupsOfResourceOnDay(group, task->GetDateFrom()).TakenSpans();
   while (remaining > 0 && cursor < dayEnd) {

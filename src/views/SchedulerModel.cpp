@@ -4,6 +4,7 @@
 #include <QtCore/QHash>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "datamodel/DataValue.h"
@@ -50,9 +51,16 @@ bool SameDay(double a, double b) { return std::floor(a) == std::floor(b); }
 
 }  // namespace
 
-double SchedulerMaxDate() { return DaysFromEpoch(9999, 12, 31) + 86399999.0 / 86400000.0; }
+// A group's span asks for them at each of its tasks.
+double SchedulerMaxDate() {
+  static const double max = DaysFromEpoch(9999, 12, 31) + 86399999.0 / 86400000.0;
+  return max;
+}
 
-double SchedulerMinDate() { return DaysFromEpoch(100, 1, 1); }
+double SchedulerMinDate() {
+  static const double min = DaysFromEpoch(100, 1, 1);
+  return min;
+}
 
 namespace {
 
@@ -148,6 +156,11 @@ std::unique_ptr<TScheduleTaskGroup> TScheduleTaskGroup::CreateChained(
   return group;
 }
 
+void TScheduleTaskGroup::KeepChainedDuration(qint64 duration) {
+  FDurationKept = true;
+  FChainedDuration = duration;
+}
+
 void TScheduleTaskGroup::Add(std::unique_ptr<TScheduleTaskData> task) {
   if (FList) task->SetList(FList);
   FTasks.push_back(std::move(task));
@@ -199,6 +212,7 @@ double TScheduleTaskGroup::GetDateTo() const {
 
 qint64 TScheduleTaskGroup::GetDuration() const {
   if (FGroupRow) return std::llround((GetDateTo() - GetDateFrom()) * 86400000.0);
+  if (FDurationKept && FChainedTask && FChainedTask->AnswersFromText()) return FChainedDuration;
   TScheduleTaskData* task = FirstTask();
   return task ? task->GetDuration() : 0;
 }
@@ -307,7 +321,9 @@ quint8 TSchedulerModel::KindOf(TDataDstAbs* prototypeValue) {
 }
 
 // A period's rows repeat a few resources, dates, prototypes and groups: what a member's text
-// reads as is kept by the text, read through the value the first time.
+// reads as is kept by the text, read through the value the first time. Tens of thousands of
+// rows ask: the texts are hashed by words into a table of open addressing, their bytes kept in
+// one buffer.
 template <class T>
 class TReadsByText {
 public:
@@ -315,18 +331,80 @@ public:
   T Get(QByteArrayView text, Read read) {
     if (text.isEmpty()) return read();
     // Rows of one resource and day come together: the text read last is compared first.
-    if (text == QByteArrayView(FLastText)) return FLast;
-    auto found = FReads.constFind(QByteArray::fromRawData(text.data(), text.size()));
-    if (found == FReads.constEnd()) found = FReads.insert(text.toByteArray(), read());
-    FLastText = found.key();
-    FLast = *found;
-    return FLast;
+    if (FLast >= 0 && Holds(FEntries[size_t(FLast)], text)) return FEntries[size_t(FLast)].value;
+    const quint64 hash = HashOf(text);
+    size_t at = size_t(hash) & (FEntries.size() - 1);
+    for (; FEntries[at].size >= 0; at = (at + 1) & (FEntries.size() - 1))
+      if (FEntries[at].hash == hash && Holds(FEntries[at], text)) {
+        FLast = qsizetype(at);
+        return FEntries[at].value;
+      }
+    const T value = read();
+    FEntries[at] = {hash, FBytes.size(), text.size(), value};
+    FBytes.append(text.data(), text.size());
+    FLast = qsizetype(at);
+    // At most half full, so that a search ends soon.
+    if (2 * ++FCount > FEntries.size()) Grow();
+    return value;
   }
 
 private:
-  QHash<QByteArray, T> FReads;
-  QByteArray FLastText;
-  T FLast{};
+  struct TEntry {
+    quint64 hash = 0;
+    qsizetype offset = 0;
+    // -1: a free place.
+    qsizetype size = -1;
+    T value{};
+  };
+
+  static quint64 Word(const char* s) {
+    quint64 word;
+    std::memcpy(&word, s, 8);
+    return word;
+  }
+  // Texts of eight bytes or more are read by words, the last one overlapping the one before.
+  static quint64 HashOf(QByteArrayView text) {
+    const char* s = text.data();
+    const qsizetype size = text.size();
+    quint64 hash = quint64(size) * 0x9E3779B97F4A7C15ull;
+    if (size < 8) {
+      for (qsizetype i = 0; i < size; ++i) hash = (hash ^ quint8(s[i])) * 0xFF51AFD7ED558CCDull;
+    } else {
+      for (qsizetype at = 0; at < size - 8; at += 8)
+        hash = (hash ^ Word(s + at)) * 0xFF51AFD7ED558CCDull;
+      hash = (hash ^ Word(s + size - 8)) * 0xFF51AFD7ED558CCDull;
+    }
+    // The table's index takes the low bits: every byte reaches them.
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    return hash ^ (hash >> 33);
+  }
+  bool Holds(const TEntry& entry, QByteArrayView text) const {
+    const qsizetype size = text.size();
+    if (entry.size != size) return false;
+    const char* a = FBytes.constData() + entry.offset;
+    const char* b = text.data();
+    if (size < 8) return std::memcmp(a, b, size_t(size)) == 0;
+    for (qsizetype at = 0; at < size - 8; at += 8)
+      if (Word(a + at) != Word(b + at)) return false;
+    return Word(a + size - 8) == Word(b + size - 8);
+  }
+  void Grow() {
+    std::vector<TEntry> old(FEntries.size() * 2);
+    old.swap(FEntries);
+    for (const TEntry& entry : old) {
+      if (entry.size < 0) continue;
+      size_t at = size_t(entry.hash) & (FEntries.size() - 1);
+      while (FEntries[at].size >= 0) at = (at + 1) & (FEntries.size() - 1);
+      FEntries[at] = entry;
+    }
+    FLast = -1;
+  }
+
+  std::vector<TEntry> FEntries = std::vector<TEntry>(64);
+  size_t FCount = 0;
+  QByteArray FBytes;
+  qsizetype FLast = -1;
 };
 
 struct TSchedulerModel::TTextReads {
@@ -334,6 +412,7 @@ struct TSchedulerModel::TTextReads {
   TReadsByText<std::pair<bool, qint64>> Resources;
   TReadsByText<qint64> Groups;
   TReadsByText<double> Dates;
+  TReadsByText<qint64> Durations;
   // The row of each group id (nil where none is found): the tasks of a group, on all its days
   // and resources, point to the one row.
   QHash<qint64, TTableRowDstAbs*> GroupRows;
@@ -347,6 +426,8 @@ struct TSchedulerModel::TTaskRead {
   // The dates the kept text says.
   double From = 0;
   double To = 0;
+  // The duration's text, which a chained task reads.
+  QByteArrayView Duration;
   qint64 GroupId = 0;
   // The prototype's text among those met (-1: none), and the kind where no row tells it.
   int Prototype = -1;
@@ -381,7 +462,7 @@ void TSchedulerModel::BuildTaskLists() {
     std::vector<TTaskRead> reads;
     reads.reserve(size_t(FTaskGridData->GetRowCount()));
     // The prototypes' texts met, each with the first row that holds it.
-    QHash<QByteArray, int> prototypeTexts;
+    TReadsByText<int> prototypeTexts;
     std::vector<TTableRowDstAbs*> prototypeRows;
     // What the tasks need of a row, read on the first pass.
     const auto readTask = [&](TTableRowDstAbs* row, bool fromText, const auto& value,
@@ -410,21 +491,17 @@ void TSchedulerModel::BuildTaskLists() {
         };
         read.From = date(tmFrom);
         read.To = date(tmTo);
+        read.Duration = text(tmDuration);
       }
       read.GroupId =
           FTextReads->Groups.Get(text(tmGroup), [&] { return IntOfValue(value(tmGroup)); });
       // The kind is read from the prototype's row, fetched only now: its text is kept.
       const QByteArrayView prototype = text(tmPrototype);
       if (!prototype.isEmpty()) {
-        const auto met =
-            prototypeTexts.constFind(QByteArray::fromRawData(prototype.data(), prototype.size()));
-        if (met != prototypeTexts.constEnd()) {
-          read.Prototype = *met;
-        } else {
-          read.Prototype = int(prototypeRows.size());
-          prototypeTexts.insert(prototype.toByteArray(), read.Prototype);
+        read.Prototype = prototypeTexts.Get(prototype, [&] {
           prototypeRows.push_back(row);
-        }
+          return int(prototypeRows.size()) - 1;
+        });
       } else if (IntOfValue(value(tmPrototype)) == 0) {
         read.Kind = 0;
       }
@@ -513,9 +590,13 @@ void TSchedulerModel::AddTask(const TTaskRead& read, TScheduleTaskList* list) {
     group->Add(std::move(task));
     return;
   }
-  if (task->GetTaskKind() == ChainedTaskKind)
-    list->Add(TScheduleTaskGroup::CreateChained(std::move(task)));
-  else
+  if (task->GetTaskKind() == ChainedTaskKind) {
+    TScheduleTaskGroup* chained = list->Add(TScheduleTaskGroup::CreateChained(std::move(task)));
+    // Laid out by its duration: read now, while the row's text is at hand, not once more then.
+    if (read.Kept)
+      chained->KeepChainedDuration(FTextReads->Durations.Get(
+          read.Duration, [&] { return IntOfValue(ReadAgain(read.Row, tmDuration)); }));
+  } else
     list->Add(TScheduleTaskGroup::CreateSingle(std::move(task)));
 }
 

@@ -54,6 +54,8 @@ public:
   // its members so (nothing changes them then), and from the row's own values after.
   void KeepRead(double from, double to, TKeptRowValues* reader);
   bool HasRow() const { return GetRowIndex() != -1; }
+  // Whether it answers from its row's kept text (see KeepRead).
+  bool AnswersFromText() const { return UsesRead(); }
   quint8 GetTaskKind() const { return FKind; }
   qint64 GetResourceId() const { return FResourceId; }
   TTableRowDstAbs* GetRow() const { return FRow; }
@@ -97,6 +99,9 @@ public:
   static void operator delete(void* memory, std::size_t size) { TNodePool::Free(memory, size); }
 
   void Add(std::unique_ptr<TScheduleTaskData> task);
+  // A chained task's duration read with its row's other members: the group's duration while
+  // the task answers from its row's kept text.
+  void KeepChainedDuration(qint64 duration);
   int Count() const { return static_cast<int>(FTasks.size()); }
   TScheduleTaskData* Task(int index) const { return FTasks.at(index).get(); }
   TScheduleTaskData* ChainedTask() const { return FChainedTask.get(); }
@@ -123,6 +128,8 @@ private:
   TScheduleTaskData* FirstTask() const;
 
   bool FChained = false;
+  bool FDurationKept = false;
+  qint64 FChainedDuration = 0;
   TTableRowDstAbs* FGroupRow = nullptr;
   const TScheduleTaskList* FList = nullptr;
   std::unique_ptr<TScheduleTaskData> FChainedTask;

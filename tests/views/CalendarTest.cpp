@@ -460,12 +460,11 @@ QString Describe(const TSchedulerModel& model) {
 
 }  // namespace
 
-// The tasks of a period placed from rows the select answer keeps as text are those placed from
-// the same rows read at once, and what they show, on awkward rows: escapes and Polish letters,
-// keys in capitals or twice, null, empty and absent members, huge ids, the resource of the
-// calendar's definition among others, groups by day and chained tasks.
-TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
-  TTestDataBase* db = MakeDataBase();
+namespace {
+
+// Tasks (6000) with their resources, group (6100) and prototype (6200), whose definition (6300)
+// tells the task type: prototype 5 makes a chained task, 6 an ordinary one.
+void AddTaskTablesOfKinds(TTestDataBase* db) {
   const QString rel = QStringLiteral(R"("id_sys_option-rel":%1)");
   db->LoadDictionary(
       QStringLiteral(R"({"6000":{"id":6000},"6100":{"id":6100},"6200":{"id":6200},)"
@@ -491,6 +490,17 @@ TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
   db->AddTable(6300,
                QStringLiteral(R"({"7":{"id":7,"id_sys_const_list-task_type":"433791696905"},)"
                               R"("8":{"id":8,"id_sys_const_list-task_type":"433791696897"}})"));
+}
+
+}  // namespace
+
+// The tasks of a period placed from rows the select answer keeps as text are those placed from
+// the same rows read at once, and what they show, on awkward rows: escapes and Polish letters,
+// keys in capitals or twice, null, empty and absent members, huge ids, the resource of the
+// calendar's definition among others, groups by day and chained tasks.
+TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
+  TTestDataBase* db = MakeDataBase();
+  AddTaskTablesOfKinds(db);
   const QByteArray on = R"("resources":[{"resource":1,"id_resource_definition":1}])";
   const QByteArray answer =
       "{"
@@ -613,6 +623,107 @@ TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
   QStringList lines;
   for (const char* line : expected) lines << QString::fromUtf8(line);
   EXPECT_EQ(described[1].toStdString(), lines.join(u'\n').toStdString());
+}
+
+// Rows kept as text whose members' texts differ in one byte anywhere, or in their size alone,
+// read each text as its own (as many as the rows hold, and again once known): the tasks are
+// placed, grouped, chained and last as the same rows read at once place them. A chained task's
+// duration read with its row follows the row once the row's values are made and changed.
+TEST_F(CalendarTest, KeptTextsThatDifferInOneByteReadAsTheirOwn) {
+  TTestDataBase* db = MakeDataBase();
+  AddTaskTablesOfKinds(db);
+  const auto cycle = [](int row, std::initializer_list<const char*> texts) {
+    return QByteArray(texts.begin()[size_t(row) % texts.size()]);
+  };
+  // A row's start and end differ in the tens of their seconds alone; neighbours differ in one
+  // digit of the day, the hour, the minute or the second. Some rows write the day alone or no
+  // seconds (texts of other sizes).
+  const auto date = [](int row, int second) -> QByteArray {
+    if (row % 7 == 3) return R"("2011-11-14")";
+    if (row % 7 == 5) return R"("2011-11-14 10:)" + QByteArray::number(second) + '"';
+    return QStringLiteral(R"("2011-11-%1 %2:%3:%4")")
+        .arg(11 + row % 3)
+        .arg(10 + row / 3 % 3)
+        .arg(10 + row / 9 % 3)
+        .arg(second + row / 27 % 3)
+        .toUtf8();
+  };
+  QByteArray answer = "{";
+  constexpr int kRows = 120;
+  for (int row = 1; row <= kRows; ++row) {
+    const QByteArray id = QByteArray::number(row);
+    if (row > 1) answer += ',';
+    answer += '"' + id + R"(":{"id":)" + id + R"(,"name":"T)" + id + R"(","date_from":)" +
+              date(row, 10) + R"(,"date_to":)" + date(row, 40) + R"(,"duration":)" +
+              cycle(row, {"3600000", "3600001", R"("3600000")", "36000000", "7", "null", "0"}) +
+              R"(,"id_task_group":)" + cycle(row, {"null", "1", "2", R"("1")", "99"}) +
+              R"(,"id_task_prototype":)" + cycle(row, {"5", "6", R"("5")", "77"}) +
+              R"(,"resources":)" +
+              cycle(row, {R"([{"resource":1,"id_resource_definition":1}])",
+                          R"([{"resource":2,"id_resource_definition":1}])",
+                          R"([{"resource":1,"id_resource_definition":2}])",
+                          R"([{"resource":11,"id_resource_definition":1}])",
+                          R"([{"resource":1,"id_resource_definition":1,"x":1}])",
+                          R"([{"resource":3,"id_resource_definition":1}])"}) +
+              "}";
+  }
+  answer += "}";
+
+  standIns.Install<IModelFilterFactory>(&filters);
+  THierarchicalModel resources;
+  resources.SetResourceDefinitionId(1);
+  TOwner owners[2];
+  QString described[2];
+  for (int kept = 0; kept < 2; ++kept) {
+    SCOPED_TRACE(kept ? "kept" : "at once");
+    auto table = PMake<TTableDst>();
+    table->SetSysOption(db->GetSysOption(6000));
+    if (kept)
+      ASSERT_TRUE(TJsonParser::ParseUtf8(answer, table.get()));
+    else
+      ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), table.get()));
+    ASSERT_EQ(table->GetRowCount(), kRows);
+    EXPECT_EQ(table->GetRow(0)->HasDeferredMembers(), kept == 1);
+    auto tasks = PMake<TDataBaseModelDst>(&owners[kept]);
+    tasks->SetTable(table.get(), false, false);
+    TSchedulerModel model;
+    model.SetHierarchicalModel(&resources);
+    model.SetTaskModel(tasks.get());
+    model.SetPeriod(Day(2011, 10, 1), Day(2011, 12, 15));
+    // Each group's own duration beside its tasks': a chained one lays its pieces out by it.
+    const auto describe = [&] {
+      QString text = Describe(model);
+      int placed = 0;
+      for (const auto& [resource, list] : model.TaskLists())
+        for (int g = 0; g < list->Count(); ++g) {
+          TScheduleTaskGroup* group = list->Group(g);
+          text += QStringLiteral("\n%1 lasts %2").arg(g).arg(group->GetDuration());
+          placed += group->Count() + (group->ChainedTask() ? 1 : 0);
+        }
+      // Rows 2, 8, 14, ... name another definition's resource; the rest are placed.
+      EXPECT_EQ(placed, kRows - kRows / 6);
+      return text;
+    };
+    described[kept] = describe();
+    if (kept) {
+      EXPECT_EQ(described[1].toStdString(), described[0].toStdString());
+      // A chained task whose row's values are made, then changed: its duration is the row's.
+      TScheduleTaskGroup* chained = nullptr;
+      for (const auto& [resource, list] : model.TaskLists())
+        for (int g = 0; g < list->Count() && !chained; ++g)
+          if (list->Group(g)->ChainedTask() && list->Group(g)->GetDuration() == 3600000)
+            chained = list->Group(g);
+      ASSERT_NE(chained, nullptr);
+      TTableRowDstAbs* row = chained->ChainedTask()->GetRow();
+      TDataDstAbs* duration = row->FindValue(QStringLiteral("duration"));
+      ASSERT_NE(duration, nullptr);
+      EXPECT_FALSE(row->HasDeferredMembers());
+      EXPECT_EQ(chained->GetDuration(), 3600000);
+      duration->SetInt64(5400000);
+      EXPECT_EQ(chained->GetDuration(), 5400000);
+    }
+    tasks.reset();
+  }
 }
 
 namespace {
