@@ -131,8 +131,9 @@ TCellRegionDecorator::~TCellRegionDecorator() {
 }
 
 int TCustomGridDst::AddRegion(std::unique_ptr<TCellRegionAbs> aRegion) {
+  // Its cells are asked only when they are painted again alone.
   TCellRange cells;
-  aRegion->GetCells(cells);
+  if (!FRegionsRepaintWhole) aRegion->GetCells(cells);
   const int index = FRegions.Add(PNew<TCellRegionDecorator>(std::move(aRegion)));
   FRegionIndexValid = false;
   if (!FRegionsRepaintWhole) InvalidateRange(cells);

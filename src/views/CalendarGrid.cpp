@@ -37,7 +37,7 @@ constexpr qint64 kMsPerDay = 86400000;
 constexpr qint64 kMsPerHour = 3600000;
 const QDate kEpoch(1899, 12, 30);
 
-qint64 ToMs(double date) { return std::llround(date * kMsPerDay); }
+qint64 ToMs(double date) { return DateToMs(date); }
 double FromMs(qint64 ms) { return static_cast<double>(ms) / kMsPerDay; }
 
 qint64 FloorDiv(qint64 a, qint64 b) {

@@ -3,6 +3,7 @@
 // resource grid beside it, its fixed rows a time line of one row per grain of the view (months
 // over days, days over hours, ...). Tasks lie over the cells as cell regions (CalendarTask.h).
 
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -24,6 +25,17 @@ class TOptionDragObject;
 class TScheduleTaskData;
 class TSchedulerDst;
 class TCellRegion;
+
+// A date's milliseconds since day 0, rounded half away from zero as std::llround rounds them;
+// inline, as laying out a period's tasks asks it at both ends of every task.
+inline qint64 DateToMs(double date) {
+  const double ms = date * 86400000.0;
+  // Below 2^52 a whole part and its rest are exact; NaN and larger values take llround's road.
+  if (!(std::fabs(ms) < 4.0e15)) return std::llround(ms);
+  const qint64 whole = static_cast<qint64>(ms);
+  const double rest = ms - static_cast<double>(whole);
+  return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+}
 
 // Time grains; a view is a bit set of them (bit n = grain n).
 enum TSchedulerGrain : quint8 {

@@ -23,7 +23,7 @@ namespace {
 
 constexpr qint64 kMsPerDay = 86400000;
 
-qint64 ToMs(double date) { return std::llround(date * kMsPerDay); }
+qint64 ToMs(double date) { return DateToMs(date); }
 double FromMs(qint64 ms) { return static_cast<double>(ms) / kMsPerDay; }
 
 }  // namespace

@@ -561,6 +561,14 @@ TDataDstAbs* TSchedulerModel::ReadAgain(TTableRowDstAbs* row, int member) {
   return ValueOf(row, keys[size_t(member)]);
 }
 
+size_t TSchedulerModel::TGroupDayHash::operator()(
+    const std::tuple<TScheduleTaskList*, qint64, qint64>& key) const {
+  quint64 hash = quint64(reinterpret_cast<quintptr>(std::get<0>(key)));
+  hash = (hash ^ quint64(std::get<1>(key))) * 0x9E3779B97F4A7C15ull;
+  hash = (hash ^ quint64(std::get<2>(key))) * 0xFF51AFD7ED558CCDull;
+  return size_t(hash ^ (hash >> 32));
+}
+
 void TSchedulerModel::AddTask(const TTaskRead& read, TScheduleTaskList* list) {
   const quint8 kind = read.Kind >= 0 ? quint8(read.Kind) : KindOf(ReadAgain(read.Row, tmPrototype));
   auto task = std::make_unique<TScheduleTaskData>(read.Row, read.ResourceId, kind);

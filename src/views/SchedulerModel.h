@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "editing/Commands.h"
@@ -251,6 +252,11 @@ private:
   struct TTextReads;
   std::unique_ptr<TTextReads> FTextReads;
   // The groups of group rows made by a build, by their list, group id and day: a task finds
-  // its group without walking every group of its resource.
-  std::map<std::tuple<TScheduleTaskList*, qint64, qint64>, TScheduleTaskGroup*> FGroupsOfDays;
+  // its group without walking every group of its resource, nor a tree of all of them.
+  struct TGroupDayHash {
+    size_t operator()(const std::tuple<TScheduleTaskList*, qint64, qint64>& key) const;
+  };
+  std::unordered_map<std::tuple<TScheduleTaskList*, qint64, qint64>, TScheduleTaskGroup*,
+                     TGroupDayHash>
+      FGroupsOfDays;
 };

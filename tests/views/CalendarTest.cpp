@@ -425,6 +425,18 @@ TEST(FreeSlotTest, TheSlotStartsPastWhatHoldsTheCursorAndEndsAtTheNextStart) {
   }
 }
 
+// A date's milliseconds round as std::llround rounds them: halves away from zero on both sides
+// of day 0, near and past the largest exact whole, and at every half millisecond of a day.
+TEST(CalendarMsTest, DatesRoundToMillisecondsAsLlroundDoes) {
+  const double ms = 86400000.0;
+  std::vector<double> dates = {
+      0,         0.5 / ms, -0.5 / ms, 1.5 / ms,          -1.5 / ms, 40850.375,
+      -1.25,     1e-9,     -1e-9,     46000.999999999,   4e15 / ms, -4e15 / ms,
+      5e15 / ms, 1e300,    -1e300,    0.4999999999 / ms, 2.5 / ms,  -2.4999999 / ms};
+  for (int i = -4000; i <= 4000; ++i) dates.push_back(40850 + i / (2 * ms));
+  for (double date : dates) EXPECT_EQ(DateToMs(date), std::llround(date * ms)) << date;
+}
+
 namespace {
 
 // The task lists of a model, one line a group: its resource and row, the group row's id and
