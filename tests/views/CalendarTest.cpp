@@ -639,8 +639,9 @@ TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
 
 // Rows kept as text whose members' texts differ in one byte anywhere, or in their size alone,
 // read each text as its own (as many as the rows hold, and again once known): the tasks are
-// placed, grouped, chained and last as the same rows read at once place them. A chained task's
-// duration read with its row follows the row once the row's values are made and changed.
+// placed, grouped, chained and last as the same rows read at once place them, and so again
+// when the next build is of another resource definition. A chained task's duration read with
+// its row follows the row once the row's values are made and changed.
 TEST_F(CalendarTest, KeptTextsThatDifferInOneByteReadAsTheirOwn) {
   TTestDataBase* db = MakeDataBase();
   AddTaskTablesOfKinds(db);
@@ -685,9 +686,11 @@ TEST_F(CalendarTest, KeptTextsThatDifferInOneByteReadAsTheirOwn) {
   THierarchicalModel resources;
   resources.SetResourceDefinitionId(1);
   TOwner owners[2];
-  QString described[2];
+  // By the calendar's resource definition 1, then 2 (a build after another reads anew).
+  QString described[2][2];
   for (int kept = 0; kept < 2; ++kept) {
     SCOPED_TRACE(kept ? "kept" : "at once");
+    resources.SetResourceDefinitionId(1);
     auto table = PMake<TTableDst>();
     table->SetSysOption(db->GetSysOption(6000));
     if (kept)
@@ -703,7 +706,7 @@ TEST_F(CalendarTest, KeptTextsThatDifferInOneByteReadAsTheirOwn) {
     model.SetTaskModel(tasks.get());
     model.SetPeriod(Day(2011, 10, 1), Day(2011, 12, 15));
     // Each group's own duration beside its tasks': a chained one lays its pieces out by it.
-    const auto describe = [&] {
+    const auto describe = [&](int placedRows) {
       QString text = Describe(model);
       int placed = 0;
       for (const auto& [resource, list] : model.TaskLists())
@@ -712,13 +715,19 @@ TEST_F(CalendarTest, KeptTextsThatDifferInOneByteReadAsTheirOwn) {
           text += QStringLiteral("\n%1 lasts %2").arg(g).arg(group->GetDuration());
           placed += group->Count() + (group->ChainedTask() ? 1 : 0);
         }
-      // Rows 2, 8, 14, ... name another definition's resource; the rest are placed.
-      EXPECT_EQ(placed, kRows - kRows / 6);
+      EXPECT_EQ(placed, placedRows);
       return text;
     };
-    described[kept] = describe();
+    // Rows 2, 8, 14, ... name definition 2's resource, the rest definition 1's.
+    described[kept][0] = describe(kRows - kRows / 6);
+    resources.SetResourceDefinitionId(2);
+    model.BuildTaskLists();
+    described[kept][1] = describe(kRows / 6);
     if (kept) {
-      EXPECT_EQ(described[1].toStdString(), described[0].toStdString());
+      for (int definition = 0; definition < 2; ++definition)
+        EXPECT_EQ(described[1][definition].toStdString(), described[0][definition].toStdString());
+      resources.SetResourceDefinitionId(1);
+      model.BuildTaskLists();
       // A chained task whose row's values are made, then changed: its duration is the row's.
       TScheduleTaskGroup* chained = nullptr;
       for (const auto& [resource, list] : model.TaskLists())
