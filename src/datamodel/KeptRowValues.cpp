@@ -78,8 +78,8 @@ bool TKeptRowValues::Take(TTableRowDstAbs* row) {
     previous = index;
     const TKnownKey& key = FKnown[size_t(index)];
     if (planned) {
-      made.keys.push_back(index);
-      if (key.slot >= 0) needed = made.keys.size();
+      made.places.push_back({key.raw.size() + 3, key.slot, key.isId});
+      if (key.slot >= 0) needed = made.places.size();
     }
     // The row's own id member is read into its id value.
     const int found = hasId && key.isId ? -1 : key.slot;
@@ -90,7 +90,7 @@ bool TKeptRowValues::Take(TTableRowDstAbs* row) {
     slot.token = member.value;
   }
   if (planned) {
-    made.keys.resize(needed);
+    made.places.resize(needed);
     // A few layouts take turns in a select's rows; one of another kind of row may follow.
     if (FPlans.size() >= 64) FPlans.erase(FPlans.begin());
     FPlans.push_back(std::move(made));
@@ -99,7 +99,7 @@ bool TKeptRowValues::Take(TTableRowDstAbs* row) {
 }
 
 void TKeptRowValues::TakePlanned(const TLayoutPlan& plan, bool hasId) {
-  if (plan.keys.empty()) return;
+  if (plan.places.empty()) return;
   // Kept text is checked by the parse: each step ends at a byte it looked at (see
   // TKeptMemberSteps), and the plan's keys are this row's, byte for byte.
   TJsonParser::TKeptMembers members(FRow);
@@ -107,17 +107,17 @@ void TKeptRowValues::TakePlanned(const TLayoutPlan& plan, bool hasId) {
   if (!members.Next(member)) return;
   const char* s = member.value.data() + member.value.size();
   for (size_t place = 0;;) {
-    const TKnownKey& key = FKnown[size_t(plan.keys[place])];
+    const TLayoutPlan::TPlace& key = plan.places[place];
     const int found = hasId && key.isId ? -1 : key.slot;
     if (found >= 0) {
       TSlot& slot = FSlots[size_t(found)];
       slot.found = true;
       slot.token = member.value;
     }
-    if (++place == plan.keys.size()) return;
+    if (++place == plan.places.size()) return;
     if (*s == ',') ++s;
     while (*s != '"') ++s;
-    s += FKnown[size_t(plan.keys[place])].raw.size() + 3;
+    s += plan.places[place].skip;
     const char* const start = s;
     s = json_kept::PastValue(s);
     member.value = QByteArrayView(start, s - start);
@@ -137,13 +137,6 @@ int TKeptRowValues::KnownKey(QByteArrayView key) {
     if (FSlots[i].key == lower) made.slot = int(i);
   FKnown.push_back(std::move(made));
   return int(FKnown.size()) - 1;
-}
-
-QByteArrayView TKeptRowValues::Token(size_t index) const {
-  const TSlot& slot = FSlots[index];
-  if (!FRow || !slot.found) return {};
-  if (slot.isId && FRow->HasIdValue()) return {};
-  return slot.token;
 }
 
 TDataDstAbs* TKeptRowValues::Value(size_t index) {

@@ -33,8 +33,12 @@ public:
   // give it once made; nullptr where its text holds none. It stays until the next Take.
   TDataDstAbs* Value(size_t index);
   // The text of that key's value in the row taken last (empty where Value reads none from the
-  // text): values read from equal texts are equal.
-  QByteArrayView Token(size_t index) const;
+  // text): values read from equal texts are equal. Inline, as a build asks it of every member
+  // of every row; Take leaves the id's slot unfound where the row's id value answers it.
+  QByteArrayView Token(size_t index) const {
+    const TSlot& slot = FSlots[index];
+    return FRow && slot.found ? slot.token : QByteArrayView();
+  }
 
 private:
   struct TSlot {
@@ -69,7 +73,14 @@ private:
   // place holding a key asked for, where a row of that layout is done.
   struct TLayoutPlan {
     quint64 layout = 0;
-    std::vector<int> keys;
+    // Of each place: the bytes from its key's opening quote to its value, its key's slot and
+    // whether the key names the id, read from the known key once.
+    struct TPlace {
+      qsizetype skip = 0;
+      int slot = -1;
+      bool isId = false;
+    };
+    std::vector<TPlace> places;
   };
   // Takes a row of the plan's layout: no key is compared, and the steps end at its last place.
   void TakePlanned(const TLayoutPlan& plan, bool hasId);

@@ -1124,6 +1124,14 @@ TEST_F(KeptRowsTest, MembersFoundByKeyWhereverRowsHoldThem) {
       if (value) {
         EXPECT_EQ(value->GetDisplayText(), expected->GetDisplayText());
       }
+      // The member's text as the row holds it; none for the id, which the row's id value
+      // answers.
+      const QByteArrayView token = values.Token(k);
+      EXPECT_EQ(token.isEmpty(), !value || k == 3);
+      if (!token.isEmpty()) {
+        EXPECT_TRUE(QByteArray(rows[r]).contains(token.toByteArray()))
+            << token.toByteArray().constData();
+      }
     }
     EXPECT_TRUE(row->HasDeferredMembers());
   }
