@@ -601,7 +601,7 @@ void TSchedulerModel::AddTask(const TTaskRead& read, TScheduleTaskList* list) {
   if (task->GetTaskKind() == ChainedTaskKind) {
     TScheduleTaskGroup* chained = list->Add(TScheduleTaskGroup::CreateChained(std::move(task)));
     // Laid out by its duration: read now, while the row's text is at hand, not once more then.
-    if (read.Kept)
+    if (read.Kept && read.Row->HasDeferredMembers())
       chained->KeepChainedDuration(FTextReads->Durations.Get(
           read.Duration, [&] { return IntOfValue(ReadAgain(read.Row, tmDuration)); }));
   } else
