@@ -454,8 +454,9 @@ void TFilterResolver::BuildConditions(const QList<TConditionData*>& definitions,
     condition->SqlNameSecond = definition->SqlNameSecond;
     condition->ShortCaption = definition->ShortCaption;
     condition->NoViewerFilter = definition->NoViewerFilter;
-    // The client tests the field itself, without the report's grouping.
-    if (definition->ConditionType == 0) client->Add(condition->Clone());
+    // The client tests the field itself, without the report's grouping. A value left empty asks
+    // the server nothing, and so nothing of the rows either (no "= ''" dropping filled ones).
+    if (definition->ConditionType == 0 && !condition->IsEmpty()) client->Add(condition->Clone());
     if (groupBy) condition->GroupBy = IsOn(groupBy);
     if (sumPosition) condition->SumPosition = IsOn(sumPosition);
     if (pivot) condition->Pivot = IsOn(pivot);

@@ -2,6 +2,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QEvent>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractScrollArea>
@@ -27,6 +28,7 @@
 #include "foundation/libMessages.h"
 #include "foundation/libNumber.h"
 #include "platformwidgets/PEventLoop.h"
+#include "ui/PHint.h"
 #include "ui/UITheme.h"
 
 const QString TPFilterBaseEdit::DropDownMarker = QStringLiteral("(...)");
@@ -576,6 +578,15 @@ void TCurrencyEdit::SetValue(double value) {
 
 bool TCurrencyEdit::IsEmpty() const { return !FEdit || FEdit->text().trimmed().isEmpty(); }
 
+bool TCurrencyEdit::IsReadable() const {
+  if (IsEmpty() || Value() != 0) return true;
+  // A text that does not read gives 0 as well: a zero is told by its digits.
+  static const QRegularExpression zero(QStringLiteral("^[-+]?(0+([.,]0*)?|[.,]0+)$"));
+  QString plain = FEdit->text();
+  plain.remove(u' ').remove(QChar(0x00A0));
+  return zero.match(plain).hasMatch();
+}
+
 void TPFilterCurrency::AfterConstruction() {
   TPFilterFormEdit::AfterConstruction();
   FFrom = std::make_unique<TCurrencyEdit>(FClient, QStringLiteral("Od"), 10, 20);
@@ -628,6 +639,20 @@ void TPFilterCurrency::Clear() {
 
 bool TPFilterCurrency::HasDropDownCondition() {
   return FFrom->Value() != 0 || FTo->Value() != 0 || FEmpty->isChecked() || FNonZero->isChecked();
+}
+
+bool TPFilterCurrency::CanConfirm() {
+  for (TCurrencyEdit* edit : {FFrom.get(), FTo.get()}) {
+    if (edit->IsReadable()) continue;
+    QLineEdit* field = edit->Edit();
+    field->setFocus();
+    field->selectAll();
+    TellRefusal(field, QStringLiteral("„%1” nie jest kwotą: wpisz cyfry i przecinek, na przykład "
+                                      "1234,50.")
+                           .arg(field->text()));
+    return false;
+  }
+  return true;
 }
 
 void TPFilterCurrency::Apply() {

@@ -238,6 +238,8 @@ public:
   double Value() const;
   void SetValue(double value);
   bool IsEmpty() const;
+  // False for a text that reads as no amount ("abc", "-", "1.234,50"), which Value takes as 0.
+  bool IsReadable() const;
   std::function<void()> OnEnter;
 
 private:
@@ -253,6 +255,8 @@ public:
   void Clear() override;
   bool HasDropDownCondition() override;
   void CollectSelection() override { Apply(); }
+  // An amount that does not read is refused at its edit, not taken as none.
+  bool CanConfirm() override;
   void Apply() override;
   void DropDown() override;
   void CancelClick() override;

@@ -317,12 +317,12 @@ void TDateTimeFilterPanel::AfterConstruction() {
   FToEdit->setAccessibleName(QStringLiteral("do"));
   // A date is the period as soon as it is typed whole: whoever reads the panel when the focus
   // leaves (the field component does, before the edit itself hears of it) finds it there.
-  FFromEdit->onValueChanched = [this](TPObject*) { LeaveEdit(true); };
-  FToEdit->onValueChanched = [this](TPObject*) { LeaveEdit(false); };
+  FFromEdit->onValueChanched = [this](TPObject*) { LeaveEdit(true, false); };
+  FToEdit->onValueChanched = [this](TPObject*) { LeaveEdit(false, false); };
   QObject::connect(FFromEdit, &QLineEdit::editingFinished, this,
-                   [this] { GuardEventHandler([this] { LeaveEdit(true); }); });
+                   [this] { GuardEventHandler([this] { LeaveEdit(true, true); }); });
   QObject::connect(FToEdit, &QLineEdit::editingFinished, this,
-                   [this] { GuardEventHandler([this] { LeaveEdit(false); }); });
+                   [this] { GuardEventHandler([this] { LeaveEdit(false, true); }); });
   FMonthEdit = Child<TPMonthYearEdit>(this);
   FMonthEdit->setAccessibleName(QStringLiteral("Miesiąc"));
   const QDate today = QDate::currentDate();
@@ -448,24 +448,39 @@ void TDateTimeFilterPanel::MonthChanged() {
   }
 }
 
-void TDateTimeFilterPanel::LeaveEdit(bool from) {
+void TDateTimeFilterPanel::LeaveEdit(bool from, bool left) {
   if (Updating) return;
-  Updating = true;
-  const double fromDate = FFromEdit->Date(), toDate = FToEdit->Date();
+  TConditionDateEdit* other = from ? FToEdit : FFromEdit;
+  const double otherShown = other->Date();
+  double fromDate = FFromEdit->Date(), toDate = FToEdit->Date();
   if (from && fromDate > toDate)
-    FToEdit->SetDate(fromDate);
+    toDate = fromDate;
   else if (!from && toDate < fromDate)
-    FFromEdit->SetDate(toDate);
-  Updating = false;
+    fromDate = toDate;
+  // Digits typed over a date pass through dates nobody meant (2026-11-01 typed over 2026-12-07
+  // is 2026-12-07 after its year): the other field moves only to the date the field is left
+  // with, while the period already reads as leaving it would make it.
+  if (left) {
+    Updating = true;
+    if (FFromEdit->Date() != fromDate) FFromEdit->SetDate(fromDate);
+    if (FToEdit->Date() != toDate) FToEdit->SetDate(toDate);
+    Updating = false;
+  }
   // The range already taken as the date was typed is no change when the field is left.
-  if (FPeriodType == TFilterPeriodType::ptRange && FFirstDate == FFromEdit->Date() &&
-      FSecondDate == FToEdit->Date() &&
-      FPeriodList->GetSelected() == TPredefinedFilter::pfUserFilter)
+  if (FPeriodType == TFilterPeriodType::ptRange && FFirstDate == fromDate &&
+      FSecondDate == toDate && FPeriodList->GetSelected() == TPredefinedFilter::pfUserFilter)
     return;
   FPeriodType = TFilterPeriodType::ptRange;
-  FFirstDate = FFromEdit->Date();
-  FSecondDate = FToEdit->Date();
+  FFirstDate = fromDate;
+  FSecondDate = toDate;
   FPeriodList->SetUserText(FormatPeriodDescription(OwnPeriod()));
+  // The list's refresh shows the period in both fields: the other keeps its date until this one
+  // is left.
+  if (!left && other->Date() != otherShown) {
+    Updating = true;
+    other->SetDate(otherShown);
+    Updating = false;
+  }
 }
 
 TDateTimeAdvancedFilterForm* TDateTimeFilterPanel::GetAdvancedForm() {

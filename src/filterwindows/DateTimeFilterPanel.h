@@ -165,7 +165,8 @@ private:
   TDatePeriod ShownPeriod() const;
   void ListChanged();
   void MonthChanged();
-  void LeaveEdit(bool from);
+  // A date typed (left: the field left) in "od" (from) or "do".
+  void LeaveEdit(bool from, bool left);
   void LayOut();
   void Changed();
 

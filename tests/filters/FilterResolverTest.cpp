@@ -2,10 +2,13 @@
 // values, the saved filters and their change, a cancelled form, and a new row's linked fields.
 
 #include <QtCore/QStringList>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/DefinitionTables.h"
+#include "datamodel/GridRow.h"
 #include "datamodel/LayoutTablesFilters.h"
 #include "datamodel/TableRow.h"
 #include "editing/DomainValues.h"
@@ -127,6 +130,59 @@ TEST_F(FilterResolverTest, TheFormAsksExactlyTheDefinitionsOfItsMoment) {
   forms.shown.clear();
   resolver->Resolve(false);
   EXPECT_EQ(forms.shown, QStringList({QStringLiteral("rok")}));
+}
+
+// A grid line whose values are looked up by name only.
+class TNamedLine : public IGridRow {
+public:
+  TDataDstAbs* GetValueForColumn(IGridColumn*) override { return nullptr; }
+  TDataDstAbs* FindValueByName(const QString& name) override {
+    auto found = Values.find(name);
+    return found == Values.end() ? nullptr : found->second.get();
+  }
+  std::map<QString, std::unique_ptr<TDataDstAbs>> Values;
+};
+
+// A field left empty in the form asks nothing: neither the where text nor the client's test
+// holds it, so the rows with and without the field's text all stay.
+TEST_F(FilterResolverTest, AFieldLeftEmptyInTheFormTestsNoRow) {
+  const QString askedCity =
+      QStringLiteral(R"("id_sys_field":101,"ask_on_window":1,"is_external":1)");
+  TDataDefinition name, city;
+  name.Name = QStringLiteral("nazwa");
+  city.Name = QStringLiteral("miasto");
+  name.Domain = city.Domain = &texts;
+  std::vector<std::unique_ptr<TNamedLine>> lines;
+  for (const char* text : {"Kraków", ""}) {
+    lines.push_back(PMake<TNamedLine>());
+    for (auto [definition, value] : {std::pair(&name, "F1"), std::pair(&city, text)}) {
+      lines.back()->Values[definition->Name].reset(definition->CreateValue());
+      lines.back()->Values[definition->Name]->SetText(QString::fromUtf8(value));
+    }
+  }
+  struct Case {
+    const char* typed;
+    QString where;
+    std::vector<bool> kept;
+  };
+  const Case cases[] = {
+      {"", QString(), {true, true}},
+      {"Kraków", QStringLiteral("((miasto = 'Kraków'))"), {true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    // "nazwa" = 'F1' is tested on the client as well, so the tree is not empty.
+    Resolver({kName, askedCity});
+    forms.entries = {{QStringLiteral("miasto"), QString::fromUtf8(c.typed)}};
+    TFilterResolveResult asked = resolver->Resolve(true);
+    EXPECT_EQ(ICondition::GetConditionText(asked.RequestConditions), c.where);
+    // The grid's condition filter leaves an empty tree inactive.
+    ICondition* client = asked.ClientConditions;
+    std::vector<bool> kept;
+    for (const auto& line : lines)
+      kept.push_back(!client || client->IsEmpty() || client->Matches(line.get()));
+    EXPECT_EQ(kept, c.kept);
+  }
 }
 
 // The edit values of a JSON array of definitions (a report's parameters): a parameter's

@@ -19,9 +19,11 @@
 #include "filterwindows/PeriodPicker.h"
 #include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
+#include "foundation/libNumber.h"
 #include "support/LayoutCheck.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
+#include "ui/PHint.h"
 
 namespace {
 
@@ -202,6 +204,45 @@ TEST_F(ColumnFilterEditsTest, TheAmountHintAndItsExclusiveControls) {
   edit->ClearButton()->click();
   EXPECT_FALSE(edit->NonZeroBox()->isChecked());
   EXPECT_FALSE(edit->IsActive());
+}
+
+// An amount typed that reads as none is refused at its edit and the drop-down stays open; a
+// readable one (a zero too) is confirmed.
+TEST_F(ColumnFilterEditsTest, AnAmountThatDoesNotReadIsRefusedNotTakenAsNone) {
+  struct Case {
+    QString from, to;
+    bool confirmed;
+    double fromRead;
+  };
+  const Case cases[] = {
+      {QStringLiteral("1234,50"), QString(), true, 1234.5},
+      {QStringLiteral("1 234.5"), QString(), true, 1234.5},
+      {QStringLiteral("-20"), QStringLiteral("0"), true, -20},
+      {QStringLiteral("0,00"), QString(), true, 0},
+      {QStringLiteral("1.234,50"), QString(), false, 0},
+      {QStringLiteral("abc"), QString(), false, 0},
+      {QString(), QStringLiteral("-"), false, 0},
+      {QStringLiteral("100"), QStringLiteral("5,5,5"), false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.from + QStringLiteral(" .. ") + c.to).toStdString());
+    auto edit = Make<TPFilterCurrency>(QStringLiteral("Brutto"));
+    edit->DropDown();
+    edit->FromEdit()->Edit()->setText(c.from);
+    edit->ToEdit()->Edit()->setText(c.to);
+    const int marked = owner.Marked;
+    edit->ConfirmClick();
+    EXPECT_EQ(edit->DropDownForm()->isVisible(), !c.confirmed);
+    EXPECT_EQ(owner.Marked, marked + (c.confirmed ? 1 : 0));
+    EXPECT_EQ(edit->Hint,
+              c.fromRead == 0 ? QString() : QStringLiteral(" >= ") + FormatFixed(2, c.fromRead));
+    QLineEdit* wrong =
+        edit->FromEdit()->IsReadable() ? edit->ToEdit()->Edit() : edit->FromEdit()->Edit();
+    EXPECT_EQ(RefusalOf(wrong).isEmpty(), c.confirmed) << RefusalOf(wrong).toStdString();
+    // Losing the activation does not take it either.
+    edit->DropDownDeactivated();
+    EXPECT_EQ(edit->DropDownForm()->isVisible(), !c.confirmed);
+  }
 }
 
 TEST_F(ColumnFilterEditsTest, WithOrWithoutAValueTellsAnEmptyTextFromAFilledOne) {

@@ -185,6 +185,43 @@ TEST(DateTimeFilterPanel, ADateTypedWholeIsThePeriodBeforeTheFieldIsLeft) {
   }
 }
 
+// Typed over a date, the digits pass through dates nobody meant (the month typed before the
+// day): only the date the field is left with moves the other field, and only then.
+TEST(DateTimeFilterPanel, DigitsTypedOverADateMoveTheOtherOnlyByTheDateLeft) {
+  struct Case {
+    bool from;
+    double first, second;
+    QString typed;
+    QString whileTyped, left;
+  };
+  for (const Case& c : {Case{false, Day(2024, 5, 25), Day(2024, 5, 30), QStringLiteral("20240415"),
+                             QStringLiteral("2024-05-25 .. 2024-04-15"),
+                             QStringLiteral("2024-04-15 .. 2024-04-15")},
+                        Case{true, Day(2024, 5, 9), Day(2024, 5, 20), QStringLiteral("20240612"),
+                             QStringLiteral("2024-06-12 .. 2024-05-20"),
+                             QStringLiteral("2024-06-12 .. 2024-06-12")},
+                        Case{false, Day(2024, 5, 9), Day(2024, 5, 20), QStringLiteral("20240611"),
+                             QStringLiteral("2024-05-09 .. 2024-06-11"),
+                             QStringLiteral("2024-05-09 .. 2024-06-11")}}) {
+    SCOPED_TRACE(c.typed.toStdString());
+    auto panel = MakePanel(1);
+    panel->SetPeriod(G::tgDay, P::ptRange, 1, c.first, c.second);
+    TConditionDateEdit* edit = c.from ? panel->FromEdit() : panel->ToEdit();
+    edit->selectAll();
+    for (QChar digit : c.typed) {
+      QKeyEvent down(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier,
+                     QString(digit));
+      QCoreApplication::sendEvent(edit, &down);
+    }
+    EXPECT_EQ(Shown(panel.get()), c.whileTyped);
+    Q_EMIT edit->editingFinished();
+    EXPECT_EQ(Shown(panel.get()), c.left);
+    EXPECT_EQ(DateToJsonText(panel->GetFirstDate()) + QStringLiteral(" .. ") +
+                  DateToJsonText(panel->GetSecondDate()),
+              c.left);
+  }
+}
+
 TEST(DateTimeFilterPanel, TheAdvancedDialogEditsThePeriodAndGivesTheLastDayBack) {
   auto panel = MakePanel(1);
   panel->SetPeriod(G::tgDay, P::ptRange, 1, Day(2024, 3, 5), Day(2024, 3, 9));
