@@ -171,12 +171,14 @@ bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
   // Only the members a column shows are read; the others are stepped over unread. Nothing is
   // read before every shown member is known to have a stand-in.
   FFound.clear();
+  FKeptStart = nullptr;
   // The keys met at each place before are compared as the members are stepped over.
   TKeptMemberSteps members(row);
   TJsonParser::TKeptMember member;
   for (size_t position = 0;; ++position) {
     bool same = false;
     if (!members.Next(member, FPlaces.KnownAt(position), &same)) break;
+    if (position == 0) FKeptStart = member.key.data();
     int found = -1;
     if (same)
       found = FPlaces.KnownSlotAt(position);
@@ -260,6 +262,11 @@ void TColumnValueReader::Take(IGridRow* line) {
   if (FTookKept)
     for (TSlot& slot : FSlots)
       if (slot.column && slot.key.isEmpty()) slot.value = line->GetValueForColumn(slot.column);
+}
+
+const char* TColumnValueReader::KeptTextStart() const {
+  // A column of another kind may have made the row's values since.
+  return FTookKept && FRow->HasDeferredMembers() ? FKeptStart : nullptr;
 }
 
 // --- TKeptRowSearch ----------------------------------------------------------------------------

@@ -206,6 +206,9 @@ public:
   void Recycle();
   // Whether the line taken last was read from its kept text.
   bool TookKeptText() const { return FTookKept; }
+  // Where the text the line taken last was read from starts (its first member's key, as
+  // TJsonParser::TKeptMembers gives it) while its row still keeps it; else nullptr.
+  const char* KeptTextStart() const;
   // Asks, before the first Take, for the column's member as the text its value would show where
   // its class shows a member's text as it is (a text with a line break excepted): such a member
   // of a kept row is then not read into a stand-in, and ValueOf answers nullptr for it.
@@ -270,6 +273,8 @@ private:
   quint64 FSerial = 0;
   // The row being read.
   TTableRowDstAbs* FRow = nullptr;
+  // The first key of the kept text ReadKept read last.
+  const char* FKeptStart = nullptr;
   TKeptMemberPlaces FPlaces;
   // The shown members of the row being read: slot and value token.
   std::vector<std::pair<int, QByteArrayView>> FFound;
