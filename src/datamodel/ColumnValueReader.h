@@ -157,6 +157,7 @@ class IGridRow;
 class TGridColumnHolderAbs;
 class TDataDefinition;
 class TDataDstAbs;
+class TFieldDstAbs;
 class TTableDstAbs;
 class TTableRowDstAbs;
 
@@ -261,6 +262,9 @@ private:
   // The slot's next stand-in; a new one when fresh (an array read into a value adds to it).
   TDataDstAbs* NextStandIn(TSlot& slot, bool fresh = false);
   void ReadPending(TSlot& slot);
+  // The row's id value while it is due, read into the slot's stand-in from the row id as the
+  // answer's member would be read into it; nullptr where only the made value can tell.
+  TDataDstAbs* IdStandIn(TSlot& slot, TTableRowDstAbs* row);
 
   std::vector<TSlot> FSlots;
   TTableDstAbs* FTable = nullptr;
@@ -275,6 +279,8 @@ private:
   TTableRowDstAbs* FRow = nullptr;
   // The first key of the kept text ReadKept read last.
   const char* FKeptStart = nullptr;
+  // The field the stand-ins of the id are made of (see IdStandIn).
+  TFieldDstAbs* FIdField = nullptr;
   TKeptMemberPlaces FPlaces;
   // The shown members of the row being read: slot and value token.
   std::vector<std::pair<int, QByteArrayView>> FFound;
