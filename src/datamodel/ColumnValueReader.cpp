@@ -1,6 +1,7 @@
 #include "datamodel/ColumnValueReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <iterator>
 #include <typeinfo>
@@ -53,6 +54,8 @@ bool TColumnValueReader::CanReadKept(TTableRowDstAbs* row) {
 bool TColumnValueReader::Bind(TTableDstAbs* table, TTableRowDstAbs* row) {
   FTable = table;
   FRow = row;
+  FIdField = table->FindBoundField(QStringLiteral("id"));
+  if (!FIdField) FIdField = GetDefaultField();
   for (TSlot& slot : FSlots) {
     if (slot.key.isEmpty() || slot.sameAs >= 0) continue;
     TDataDstAbs* standIn = NextStandIn(slot);
@@ -171,12 +174,14 @@ bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
   // Only the members a column shows are read; the others are stepped over unread. Nothing is
   // read before every shown member is known to have a stand-in.
   FFound.clear();
+  FKeptStart = nullptr;
   // The keys met at each place before are compared as the members are stepped over.
   TKeptMemberSteps members(row);
   TJsonParser::TKeptMember member;
   for (size_t position = 0;; ++position) {
     bool same = false;
     if (!members.Next(member, FPlaces.KnownAt(position), &same)) break;
+    if (position == 0) FKeptStart = member.key.data();
     int found = -1;
     if (same)
       found = FPlaces.KnownSlotAt(position);
@@ -250,9 +255,15 @@ void TColumnValueReader::Take(IGridRow* line) {
       // Not in the kept text: a member listed before it, the row's id value, or none.
       const TJsonObject* listed = TJsonParser::ListedMembers(row);
       TJsonValue* member = listed ? listed->FindExact(slot.key) : nullptr;
-      // An id value due is made now, beside the kept text.
-      if (!member && slot.key == QLatin1String("id") && row->HasIdValue())
+      if (!member && slot.key == QLatin1String("id") && row->HasIdValue()) {
+        // An id value due stays due where a stand-in shows what it would; else it is made now,
+        // beside the kept text.
+        if (TDataDstAbs* standIn = row->FindIdValue() ? nullptr : IdStandIn(slot, row)) {
+          slot.value = standIn;
+          continue;
+        }
         member = row->GetIdValue();
+      }
       slot.value = dynamic_cast<TDataDstAbs*>(member);
     }
   }
@@ -260,6 +271,24 @@ void TColumnValueReader::Take(IGridRow* line) {
   if (FTookKept)
     for (TSlot& slot : FSlots)
       if (slot.column && slot.key.isEmpty()) slot.value = line->GetValueForColumn(slot.column);
+}
+
+const char* TColumnValueReader::KeptTextStart() const {
+  // A column of another kind may have made the row's values since.
+  return FTookKept && FRow->HasDeferredMembers() ? FKeptStart : nullptr;
+}
+
+TDataDstAbs* TColumnValueReader::IdStandIn(TSlot& slot, TTableRowDstAbs* row) {
+  // The stand-ins are of the field the row's id value would be made of, and read the key the
+  // row bears, the id's decimal text, as the value made then reads it.
+  if (!slot.standsIn || !FIdField || row->GetIdField() != FIdField) return nullptr;
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, row->GetRowId());
+  const QByteArrayView text(digits, written.ptr - digits);
+  if (written.ec != std::errc() || row->GetKey() != QLatin1StringView(text)) return nullptr;
+  TDataDstAbs* standIn = NextStandIn(slot, slot.readsFresh);
+  TJsonParser::ReadKeptValue(text, standIn);
+  return standIn;
 }
 
 // --- TKeptRowSearch ----------------------------------------------------------------------------

@@ -157,6 +157,7 @@ class IGridRow;
 class TGridColumnHolderAbs;
 class TDataDefinition;
 class TDataDstAbs;
+class TFieldDstAbs;
 class TTableDstAbs;
 class TTableRowDstAbs;
 
@@ -206,6 +207,9 @@ public:
   void Recycle();
   // Whether the line taken last was read from its kept text.
   bool TookKeptText() const { return FTookKept; }
+  // Where the text the line taken last was read from starts (its first member's key, as
+  // TJsonParser::TKeptMembers gives it) while its row still keeps it; else nullptr.
+  const char* KeptTextStart() const;
   // Asks, before the first Take, for the column's member as the text its value would show where
   // its class shows a member's text as it is (a text with a line break excepted): such a member
   // of a kept row is then not read into a stand-in, and ValueOf answers nullptr for it.
@@ -258,6 +262,9 @@ private:
   // The slot's next stand-in; a new one when fresh (an array read into a value adds to it).
   TDataDstAbs* NextStandIn(TSlot& slot, bool fresh = false);
   void ReadPending(TSlot& slot);
+  // The row's id value while it is due, read into the slot's stand-in from the row id as the
+  // answer's member would be read into it; nullptr where only the made value can tell.
+  TDataDstAbs* IdStandIn(TSlot& slot, TTableRowDstAbs* row);
 
   std::vector<TSlot> FSlots;
   TTableDstAbs* FTable = nullptr;
@@ -270,6 +277,10 @@ private:
   quint64 FSerial = 0;
   // The row being read.
   TTableRowDstAbs* FRow = nullptr;
+  // The first key of the kept text ReadKept read last.
+  const char* FKeptStart = nullptr;
+  // The field the stand-ins of the id are made of (see IdStandIn).
+  TFieldDstAbs* FIdField = nullptr;
   TKeptMemberPlaces FPlaces;
   // The shown members of the row being read: slot and value token.
   std::vector<std::pair<int, QByteArrayView>> FFound;

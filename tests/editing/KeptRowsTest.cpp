@@ -177,6 +177,12 @@ protected:
   }
 
   int KeptRows() { return KeptRows(kept); }
+  // Rows of the kept table whose id value is made.
+  int MadeIds() {
+    int count = 0;
+    for (int i = 0; i < kept.GetRowCount(); ++i) count += kept.GetRow(i)->FindIdValue() != nullptr;
+    return count;
+  }
   static int KeptRows(TTableDst& table) {
     int count = 0;
     for (int i = 0; i < table.GetRowCount(); ++i) count += table.GetRow(i)->HasDeferredMembers();
@@ -311,9 +317,12 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceAndStayKept) {
     TLetterCanvas canvas;
     std::unique_ptr<TGridData> keptGrid = Grid(kept, c.columns);
     std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, c.columns);
+    const int madeIds = MadeIds();
     keptGrid->MeasureColumns(&canvas, 20);
     atOnceGrid->MeasureColumns(&canvas, 20);
     EXPECT_EQ(KeptRows(), c.stayKept ? kept.GetRowCount() : 0);
+    // The id column measures the ids without making the values still due.
+    EXPECT_EQ(MadeIds(), madeIds);
     ExpectSameStatistics(*keptGrid, *atOnceGrid, c.columns);
   }
 }
