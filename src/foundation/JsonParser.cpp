@@ -611,7 +611,9 @@ private:
       pos = close + 1;
       if (BlankAt(pos)) SkipBlanks();
       SkipOneCharacter();
-      if (const TJsonObject* members = node->FindObject()) members->Prefetch(*key.text, key.entry);
+      // The key's hash serves both the look-ahead and the member's adding.
+      const quint32 hash = key.entry ? key.entry->hash : TJsonObject::HashOf(*key.text);
+      if (const TJsonObject* members = node->FindObject()) members->Prefetch(hash);
 
       // NewChild, with the key found once.
       TJsonValue* child = node->CreateChild(*key.text);
@@ -628,7 +630,9 @@ private:
           child->FKey = *key.text;
       }
       // A repeated key's child is read (its maker is told as usual) but not listed.
-      node->AdoptChild(child);
+      const bool keyed = child->FKey.Shared() == key.entry &&
+                         (key.entry || SameString(child->GetKey(), *key.text));
+      node->AdoptChildHashed(child, keyed ? &hash : nullptr);
       if (!ReadValue(child->GetParseTarget())) return false;
     }
     return false;
