@@ -811,11 +811,13 @@ TEST(JsonParser, TargetIsNotClearedFirst) {
 }
 
 TEST(JsonParser, KeysOfManyRowsStayRightAndOutliveTheText) {
-  // More distinct keys than the parser remembers at once, in every row, some with capitals.
+  // More distinct keys than the parser remembers at once, in every row, some with capitals;
+  // rows enough for the answer's index.
+  constexpr int kRows = 12;
   TJsonValue root;
   {
     QByteArray text = "{";
-    for (int row = 0; row < 3; ++row) {
+    for (int row = 0; row < kRows; ++row) {
       text += (row ? ",\"" : "\"") + QByteArray::number(1000 + row) + "\":{";
       for (int k = 0; k < 300; ++k)
         text += (k ? ",\"" : "\"") + QByteArray(k % 2 ? "Key" : "key") + QByteArray::number(k) +
@@ -825,14 +827,17 @@ TEST(JsonParser, KeysOfManyRowsStayRightAndOutliveTheText) {
     text += "}";
     ASSERT_TRUE(TJsonParser::ParseUtf8(text, &root));
   }
-  ASSERT_EQ(root.Count(), 3);
-  for (int row = 0; row < 3; ++row) {
+  ASSERT_EQ(root.Count(), kRows);
+  for (int row = 0; row < kRows; ++row) {
     const TJsonValue* values = root.GetItem(row);
     EXPECT_EQ(values->GetKey(), QString::number(1000 + row));
+    // Each is found by its key, as it was indexed while read.
+    EXPECT_EQ(root.FindChild(QString::number(1000 + row)), values);
     ASSERT_EQ(values->Count(), 300);
     for (int k = 0; k < 300; ++k) {
       EXPECT_EQ(values->GetItem(k)->GetKey(), "key" + QString::number(k));
       EXPECT_EQ(values->GetItem(k)->GetInteger(), k);
+      EXPECT_EQ(values->FindChild("key" + QString::number(k)), values->GetItem(k));
     }
   }
   EXPECT_EQ(root.FindChild("1001")->FindChild("key299")->GetInteger(), 299);
