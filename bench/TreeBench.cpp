@@ -63,6 +63,7 @@
 #include "datamodel/TableRow.h"
 #include "datamodel/TreeModel.h"
 #include "editing/Domains.h"
+#include "foundation/JsonKeptText.h"
 #include "foundation/JsonParser.h"
 #include "foundation/NodePool.h"
 #include "foundation/Services.h"
@@ -188,7 +189,8 @@ TLoaded Load(const QByteArray& answer, TSysOptionDst* definition) {
   TLoaded loaded;
   loaded.table.reset(PNew<TTableDst>());
   loaded.table->SetSysOption(definition);
-  TJsonParser::ParseUtf8(answer, loaded.table.get());
+  // As the program reads every answer: rows kept as text share the answer's bytes.
+  ParseUtf8Keeping(answer, loaded.table.get());
   loaded.grid = std::make_unique<TGridData>();
   loaded.grid->SetTable(loaded.table.get());
   for (int r = 0; r < loaded.table->GetRowCount(); ++r)

@@ -341,15 +341,21 @@ TJsonValue* TJsonObject::FindHashed(QStringView key, quint32 hash) const {
   }
 }
 
-void TJsonObject::Prefetch(QStringView key, const TJsonKeyEntry* kept) const {
+void TJsonObject::Prefetch(quint32 hash) const {
   if (!TIndex::WideFor(FCapacity)) return;
   const TIndex index(FList, FCapacity);
-  __builtin_prefetch(index.Wide() + ((kept ? kept->hash : HashOfKey(key)) & index.mask));
+  __builtin_prefetch(index.Wide() + (hash & index.mask));
 }
+
+quint32 TJsonObject::HashOf(QStringView key) { return HashOfKey(key); }
 
 bool TJsonObject::Add(TJsonValue* child) {
   const TJsonKey& key = child->FKey;
-  const quint32 hash = KeyHash(key, key.Shared());
+  return Add(child, KeyHash(key, key.Shared()));
+}
+
+bool TJsonObject::Add(TJsonValue* child, quint32 hash) {
+  const TJsonKey& key = child->FKey;
   if (FindHashed(key.Text(), hash)) return false;
   if (FCount == FCapacity) Resize(FCapacity < 4 ? 4 : FCapacity * 2);
   TIndex index(FList, FCapacity);
@@ -855,11 +861,14 @@ bool TJsonValue::IsFieldValue() const { return false; }
 
 TJsonValue* TJsonValue::GetFieldExtension() const { return nullptr; }
 
-bool TJsonValue::AddChild(TJsonValue* child) {
+bool TJsonValue::AddChild(TJsonValue* child) { return AddChildHashed(child, nullptr); }
+
+bool TJsonValue::AddChildHashed(TJsonValue* child, const quint32* hash) {
   if (!child) return false;
   FKind = TJsonKind::jkObject;
   child->FParent = this;
-  bool added = GetObject()->Add(child);
+  TJsonObject* members = GetObject();
+  bool added = hash ? members->Add(child, *hash) : members->Add(child);
   if (child->FKind == TJsonKind::jkObject || child->FKind == TJsonKind::jkArray)
     ChildChanged(child);
   return added;
@@ -877,12 +886,14 @@ TJsonValue* TJsonValue::NewChild(const QString& key) {
   return child;
 }
 
-void TJsonValue::AdoptChild(TJsonValue* child) {
+void TJsonValue::AdoptChild(TJsonValue* child) { AdoptChildHashed(child, nullptr); }
+
+void TJsonValue::AdoptChildHashed(TJsonValue* child, const quint32* hash) {
   if (child->GetDontAddToParent()) return;
   TJsonObject* members = FindObject();
   // Already the member under its key: nothing changes and nobody is told.
   if (child->FParent == this && members && members->FindExact(child->GetKey()) == child) return;
-  if (AddChild(child)) return;
+  if (AddChildHashed(child, hash)) return;
   members = FindObject();
   if (members->FindExact(child->GetKey()) != child) members->KeepUnlisted(child);
 }

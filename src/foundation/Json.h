@@ -137,9 +137,13 @@ private:
   friend class TJsonParser;
 
   void AppendJson(QString& out) const;
-  // Brings near the index slot where a member of this key would go, while the member is made
-  // (large objects only).
-  void Prefetch(QStringView key, const TJsonKeyEntry* kept) const;
+  // Brings near the index slot where a member of a key of this hash would go, while the member
+  // is made (large objects only).
+  void Prefetch(quint32 hash) const;
+  // The hash the index keeps of a key (a kept key's entry holds it already).
+  static quint32 HashOf(QStringView key);
+  // Add, for a child whose key's hash the caller has.
+  bool Add(TJsonValue* child, quint32 hash);
   TJsonValue* FindHashed(QStringView key, quint32 hash) const;
   void Resize(int capacity);
   // The bytes of a block of room for this many members.
@@ -350,6 +354,9 @@ private:
   bool AppendPairJson(QString& out) const;
   void DetachChild(TJsonValue* child);
   void DetachChildren(TJsonValue* const* children, qsizetype count);
+  // AddChild and AdoptChild, given the hash of the child's key when the caller has it.
+  bool AddChildHashed(TJsonValue* child, const quint32* hash);
+  void AdoptChildHashed(TJsonValue* child, const quint32* hash);
   // The parser keeps this object's members as their UTF-8 text (from just after its "{" to its
   // "}"), `count` of them; `keysOnce` when no key is there twice (lower-cased); `layout` names
   // the keys' bytes in their order (0 for none, see TJsonParser::KeptLayout).

@@ -611,7 +611,9 @@ private:
       pos = close + 1;
       if (BlankAt(pos)) SkipBlanks();
       SkipOneCharacter();
-      if (const TJsonObject* members = node->FindObject()) members->Prefetch(*key.text, key.entry);
+      // The key's hash serves both the look-ahead and the member's adding.
+      const quint32 hash = key.entry ? key.entry->hash : TJsonObject::HashOf(*key.text);
+      if (const TJsonObject* members = node->FindObject()) members->Prefetch(hash);
 
       // NewChild, with the key found once.
       TJsonValue* child = node->CreateChild(*key.text);
@@ -628,7 +630,9 @@ private:
           child->FKey = *key.text;
       }
       // A repeated key's child is read (its maker is told as usual) but not listed.
-      node->AdoptChild(child);
+      const bool keyed = child->FKey.Shared() == key.entry &&
+                         (key.entry || SameString(child->GetKey(), *key.text));
+      node->AdoptChildHashed(child, keyed ? &hash : nullptr);
       if (!ReadValue(child->GetParseTarget())) return false;
     }
     return false;
@@ -678,6 +682,10 @@ private:
       qsizetype at = pos;
       int count = 0;
       TKeyLayout::TKeys keys = keyLayout.Start();
+      if (FlatMembers(keys, at, count)) return Keep(target, keys, at, count);
+      at = pos;
+      count = 0;
+      keys = keyLayout.Start();
       while (at < n && s[at] != '}') {
         const qsizetype open = TText<Ch>::Find(s, at, n, '"');
         if (open < 0 || open + 1 >= n) return false;
@@ -718,12 +726,67 @@ private:
         ++count;
       }
       if (at >= n || count == 0) return false;
-      const bool once = keyLayout.Kept(keys, count);
-      target->DeferMembers(deferredTexts.Copy(s + pos, at + 1 - pos), count, once,
-                           keyLayout.Layout());
-      pos = at + 1;
-      return true;
+      return Keep(target, keys, at, count);
     }
+  }
+
+  // The object from the position to its closing brace at `close`, of `count` members, kept.
+  bool Keep(TJsonValue* target, const TKeyLayout::TKeys& keys, qsizetype close, int count) {
+    const bool once = keyLayout.Kept(keys, count);
+    target->DeferMembers(deferredTexts.Copy(s + pos, close + 1 - pos), count, once,
+                         keyLayout.Layout());
+    pos = close + 1;
+    return true;
+  }
+
+  // The common object of an answer's row, checked in one pass: compact members whose values
+  // are strings without escapes or literals, keys without escapes, none starting with "_".
+  // Then `close` is at its closing brace, `count` its members and their keys are told; else
+  // false, and Defer's full check, whose answer on such objects this one gives, decides.
+  bool FlatMembers(TKeyLayout::TKeys& keys, qsizetype& close, int& count) const {
+    qsizetype at = pos;
+    if (!At(at, '"')) return false;
+    for (;;) {
+      const qsizetype keyEnd = QuoteOrBackslash(at + 1);
+      if (keyEnd >= n || s[keyEnd] != '"' || (keyEnd > at + 1 && s[at + 1] == '_')) return false;
+      TKeyLayout::Key(keys, count, s + at + 1, keyEnd - at - 1, s + n);
+      at = keyEnd + 1;
+      if (!At(at, ':') || ++at >= n) return false;
+      if (s[at] == '"') {
+        at = QuoteOrBackslash(at + 1);
+        if (at >= n || s[at] != '"') return false;
+        ++at;
+      } else {
+        // A value that is no literal (an array, an object, a blank) stops it where it starts.
+        const qsizetype end = TText<Ch>::LiteralStop(s, at, n);
+        if (end == at) return false;
+        at = end;
+      }
+      ++count;
+      if (at >= n) return false;
+      if (s[at] == '}') {
+        close = at;
+        return true;
+      }
+      if (s[at] != ',' || !At(at + 1, '"')) return false;
+      ++at;
+    }
+  }
+
+  // The first quote or backslash from `from` on; `n` when none comes.
+  qsizetype QuoteOrBackslash(qsizetype from) const {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    for (; from + 16 <= n; from += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+      const unsigned mask = unsigned(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))));
+      if (mask) return from + std::countr_zero(mask);
+    }
+#endif
+    for (; from < n; ++from)
+      if (s[from] == '"' || s[from] == '\\') return from;
+    return n;
   }
 
   // Where the array or object at `at`, a member of the object being checked (at `depth`), ends
@@ -962,9 +1025,9 @@ private:
       }
     }
     // A key to keep gets a string of its own rather than a part of a shared block.
-    scratchKey = slot ? TText<Ch>::Make(key, length)
-                      : MakeText(from, to, false, !TText<Ch>::IsPlainKey(key, length));
-    if (!TText<Ch>::IsPlainKey(key, length)) scratchKey = scratchKey.toLower();
+    const bool plain = TText<Ch>::IsPlainKey(key, length);
+    scratchKey = slot ? TText<Ch>::Make(key, length) : MakeText(from, to, false, !plain);
+    if (!plain) scratchKey = scratchKey.toLower();
     if (slot) {
       if (const TJsonKeyEntry* entry = TJsonKey::Keep(scratchKey)) {
         slot->text = key;

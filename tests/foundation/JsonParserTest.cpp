@@ -398,6 +398,55 @@ TEST(JsonParser, MadeMembersChangesAreCountedWhereAKeyMayFindAnotherMember) {
   }
 }
 
+namespace {
+
+// The row `text` as the holder's member "r" before a member "z": kept as text exactly when `kept`;
+// kept, every way it is read gives what the parse reads at once, and the parse goes on after
+// it, or ends, as it would have.
+void ExpectKeptAsReadAtOnce(const char* name, const QByteArray& text, bool kept) {
+  const QByteArray bytes = "{\"r\":" + text + ",\"z\":1}";
+  TJsonValue plain;
+  const bool plainComplete = TJsonParser::ParseUtf8(bytes, &plain);
+  TDeferringHolder holder;
+  TDeferringNode::Made = 0;
+  const bool complete = TJsonParser::ParseUtf8(bytes, &holder);
+  EXPECT_EQ(complete, plainComplete) << name;
+  const TJsonValue* row = holder.GetItem(0);
+  const TJsonValue* plainRow = plain.GetItem(0);
+  // Only rows that could never end the parse later are kept.
+  EXPECT_EQ(row && row->HasDeferredMembers(), kept) << name;
+  if (row && row->HasDeferredMembers()) {
+    EXPECT_EQ(TDeferringNode::Made, 0) << name;
+    ASSERT_NE(plainRow, nullptr) << name;
+    // Member by member, each token read into a node of its own (a name given twice is listed
+    // once).
+    TJsonParser::TKeptMembers members(row);
+    TJsonParser::TKeptMember member;
+    int i = 0;
+    for (; TJsonParser::KeptKeysOnce(row) && members.Next(member); ++i) {
+      ASSERT_LT(i, plainRow->Count()) << name;
+      const TJsonValue* read = plainRow->GetItem(i);
+      EXPECT_EQ(JsonLowerKey(QString::fromUtf8(member.key)), read->GetKey()) << name;
+      TJsonValue single;
+      TJsonParser::ReadKeptValue(member.value, &single);
+      EXPECT_EQ(Shape(&single), Shape(read)) << name << " " << i;
+    }
+    if (TJsonParser::KeptKeysOnce(row)) {
+      EXPECT_EQ(i, plainRow->Count()) << name;
+    }
+    // All of them into another node, the row staying kept.
+    TJsonValue copy;
+    EXPECT_TRUE(TJsonParser::ReadKeptMembersInto(row, &copy)) << name;
+    EXPECT_EQ(Shape(&copy), Shape(plainRow)) << name;
+    EXPECT_TRUE(row->HasDeferredMembers()) << name;
+  }
+  // Then into the row itself, when its members are asked for.
+  EXPECT_EQ(Shape(&holder), Shape(&plain)) << name;
+  EXPECT_FALSE(row && row->HasDeferredMembers()) << name;
+}
+
+}  // namespace
+
 // A row whose members hold arrays and objects reads, every way it can be asked, what the parse
 // reads at once; the parse goes on after it, or ends, as it would have.
 TEST(JsonParser, ARowWithNestedMembersReadsEveryWayAsItWouldHaveAtOnce) {
@@ -446,43 +495,55 @@ TEST(JsonParser, ARowWithNestedMembersReadsEveryWayAsItWouldHaveAtOnce) {
       {"a bracket after a long literal", R"({"l":[12345678901234567890[1]],"x":2})", false},
       {"a brace after a long literal", R"({"l":[{"a":12345678901234567890{}}],"x":2})", false},
   };
+  for (const auto& c : cases) ExpectKeptAsReadAtOnce(c.name, c.row, c.kept);
+}
+
+// A row of strings and literals alone, as most rows of an answer are, is kept exactly where the
+// whole check keeps it, whichever odd byte stands where, and reads as the parse reads it.
+TEST(JsonParser, ARowOfFlatMembersIsKeptExactlyWhereTheWholeCheckKeepsIt) {
+  const struct {
+    const char* name;
+    QByteArray row;
+    bool kept;
+    bool keysOnce;
+  } cases[] = {
+      {"strings and literals", R"({"id":1,"nazwa":"Grupa 1","id_grupa":0})", true, true},
+      {"texts and literals longer than sixteen bytes",
+       R"({"nazwa_towaru_pelna":"Herbata zielona liściasta 100 g","kwota":-12345678901234.5678})",
+       true, true},
+      {"true, null and a number with an exponent", R"({"a":true,"b":null,"c":-1.5e3})", true, true},
+      {"one member", R"({"a":"x"})", true, true},
+      {"an empty name", R"({"":1,"b":2})", true, true},
+      {"a name twice once lower-cased", R"({"Nazwa":1,"nazwa":2})", true, false},
+      {"an escaped quote in a text", R"({"a":"x\"y","b":2})", true, true},
+      {"a u escape in a text", R"({"a":"\u0105","b":2})", true, true},
+      {"a blank before a name", R"({"a":1, "b":2})", true, true},
+      {"an empty literal", R"({"a":,"b":2})", true, true},
+      {"a trailing comma", R"({"a":1,})", true, true},
+      {"a control character inside a literal",
+       "{\"a\":1\x01"
+       "2,\"b\":2}",
+       true, true},
+      {"a literal ended by a bracket takes the holder's next member", R"({"a":1],"b":2})", true,
+       true},
+      {"a bad u escape in a text", R"({"a":"\u12G4","b":2})", false, false},
+      {"an escaped name", R"({"a\"b":1,"c":2})", false, false},
+      {"a name starting with an underscore", R"({"a":1,"_f_a":"x"})", false, false},
+      {"blanks inside a text", R"({"a":"x y ","b":2})", true, true},
+      {"a blank after a colon", R"({"a": 1,"b":2})", false, false},
+      {"a blank after a literal", R"({"a":1 ,"b":2})", false, false},
+      {"a blank after a text", R"({"a":"x" ,"b":2})", false, false},
+      {"no object", "{}", false, false},
+      {"a text never closed", R"({"a":"xyz)", false, false},
+      {"a row left open, closed by the holder's brace", R"({"a":12)", true, true},
+      {"a name never closed", R"({"a)", false, false},
+  };
   for (const auto& c : cases) {
-    const QByteArray bytes = "{\"r\":" + c.row + ",\"z\":1}";
-    TJsonValue plain;
-    const bool plainComplete = TJsonParser::ParseUtf8(bytes, &plain);
+    ExpectKeptAsReadAtOnce(c.name, c.row, c.kept);
+    // Whether a name is there twice is told from the kept text alone.
     TDeferringHolder holder;
-    TDeferringNode::Made = 0;
-    const bool complete = TJsonParser::ParseUtf8(bytes, &holder);
-    EXPECT_EQ(complete, plainComplete) << c.name;
-    const TJsonValue* row = holder.GetItem(0);
-    const TJsonValue* plainRow = plain.GetItem(0);
-    // Only rows that could never end the parse later are kept.
-    EXPECT_EQ(row && row->HasDeferredMembers(), c.kept) << c.name;
-    if (row && row->HasDeferredMembers()) {
-      EXPECT_EQ(TDeferringNode::Made, 0) << c.name;
-      ASSERT_NE(plainRow, nullptr) << c.name;
-      // Member by member, each token read into a node of its own.
-      TJsonParser::TKeptMembers members(row);
-      TJsonParser::TKeptMember member;
-      int i = 0;
-      for (; members.Next(member); ++i) {
-        ASSERT_LT(i, plainRow->Count()) << c.name;
-        const TJsonValue* read = plainRow->GetItem(i);
-        EXPECT_EQ(JsonLowerKey(QString::fromUtf8(member.key)), read->GetKey()) << c.name;
-        TJsonValue single;
-        TJsonParser::ReadKeptValue(member.value, &single);
-        EXPECT_EQ(Shape(&single), Shape(read)) << c.name << " " << i;
-      }
-      EXPECT_EQ(i, plainRow->Count()) << c.name;
-      // All of them into another node, the row staying kept.
-      TJsonValue copy;
-      EXPECT_TRUE(TJsonParser::ReadKeptMembersInto(row, &copy)) << c.name;
-      EXPECT_EQ(Shape(&copy), Shape(plainRow)) << c.name;
-      EXPECT_TRUE(row->HasDeferredMembers()) << c.name;
-    }
-    // Then into the row itself, when its members are asked for.
-    EXPECT_EQ(Shape(&holder), Shape(&plain)) << c.name;
-    EXPECT_FALSE(row && row->HasDeferredMembers()) << c.name;
+    TJsonParser::ParseUtf8("{\"r\":" + c.row + ",\"z\":1}", &holder);
+    EXPECT_EQ(TJsonParser::KeptKeysOnce(holder.GetItem(0)), c.keysOnce) << c.name;
   }
 }
 
@@ -750,11 +811,13 @@ TEST(JsonParser, TargetIsNotClearedFirst) {
 }
 
 TEST(JsonParser, KeysOfManyRowsStayRightAndOutliveTheText) {
-  // More distinct keys than the parser remembers at once, in every row, some with capitals.
+  // More distinct keys than the parser remembers at once, in every row, some with capitals;
+  // rows enough for the answer's index.
+  constexpr int kRows = 12;
   TJsonValue root;
   {
     QByteArray text = "{";
-    for (int row = 0; row < 3; ++row) {
+    for (int row = 0; row < kRows; ++row) {
       text += (row ? ",\"" : "\"") + QByteArray::number(1000 + row) + "\":{";
       for (int k = 0; k < 300; ++k)
         text += (k ? ",\"" : "\"") + QByteArray(k % 2 ? "Key" : "key") + QByteArray::number(k) +
@@ -764,14 +827,17 @@ TEST(JsonParser, KeysOfManyRowsStayRightAndOutliveTheText) {
     text += "}";
     ASSERT_TRUE(TJsonParser::ParseUtf8(text, &root));
   }
-  ASSERT_EQ(root.Count(), 3);
-  for (int row = 0; row < 3; ++row) {
+  ASSERT_EQ(root.Count(), kRows);
+  for (int row = 0; row < kRows; ++row) {
     const TJsonValue* values = root.GetItem(row);
     EXPECT_EQ(values->GetKey(), QString::number(1000 + row));
+    // Each is found by its key, as it was indexed while read.
+    EXPECT_EQ(root.FindChild(QString::number(1000 + row)), values);
     ASSERT_EQ(values->Count(), 300);
     for (int k = 0; k < 300; ++k) {
       EXPECT_EQ(values->GetItem(k)->GetKey(), "key" + QString::number(k));
       EXPECT_EQ(values->GetItem(k)->GetInteger(), k);
+      EXPECT_EQ(values->FindChild("key" + QString::number(k)), values->GetItem(k));
     }
   }
   EXPECT_EQ(root.FindChild("1001")->FindChild("key299")->GetInteger(), 299);
