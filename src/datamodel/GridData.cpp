@@ -2440,25 +2440,6 @@ const char* KeptTextStart(IGridRow* line) {
   return members.Next(member) ? member.key.data() : nullptr;
 }
 
-// A walk over many lines in their order reads each line, its row and the row's kept text (its
-// record, then the text), each found through the one before and far apart in memory: each is
-// asked for ahead of its turn, a step further down that chain the nearer the turn.
-template <class LineAt>
-void FetchLinesAhead(qsizetype r, qsizetype count, LineAt lineAt) {
-  constexpr qsizetype kAhead = 8;
-  auto rowAt = [&](qsizetype at) -> const TTableRowDstAbs* {
-    const IGridRow* line = at < count ? lineAt(at) : nullptr;
-    return line ? line->GetRow() : nullptr;
-  };
-  if (r + 4 * kAhead < count) __builtin_prefetch(lineAt(r + 4 * kAhead));
-  if (const TTableRowDstAbs* row = rowAt(r + 2 * kAhead)) {
-    __builtin_prefetch(row);
-    __builtin_prefetch(reinterpret_cast<const char*>(row) + 64);
-  }
-  if (const TTableRowDstAbs* row = rowAt(r + kAhead)) TJsonParser::PrefetchKept(row, 1);
-  if (const TTableRowDstAbs* row = rowAt(r + kAhead / 2)) TJsonParser::PrefetchKept(row, 2);
-}
-
 }  // namespace
 
 TDataDstAbs* TGridData::MeasuredSumOf(IGridColumn* column) {
@@ -2482,12 +2463,8 @@ std::vector<TDataDstAbs*> TGridData::MeasuredSumsOf(const std::vector<IGridColum
   // are read in place, as a copy of their list would take pages of its own.
   if (FRows.Count() != measured.rows.size()) return {};
   qsizetype r = -1;
-  const qsizetype lines = FRows.Count();
-  const auto stored = static_cast<const TPObjectList&>(FRows).begin();
   for (IGridRow* line : FRows) {
     ++r;
-    FetchLinesAhead(r, lines,
-                    [stored](qsizetype at) { return static_cast<IGridRow*>(stored[at]); });
     if (line != measured.rows.at(r) || line->GetColumns() != GetColumnList() ||
         KeptTextStart(line) != measured.texts[size_t(r)])
       return {};
@@ -2544,7 +2521,6 @@ void TGridData::ComputeColumnStatistics() {
     bool keptSums = summing && count == rows.size();
     if (keptSums) sums->texts.reserve(size_t(count));
     for (qsizetype r = 0; r < count; ++r) {
-      FetchLinesAhead(r, count, [&rows](qsizetype at) { return rows.at(at); });
       reader.Take(rows.at(r));
       if (keptSums) {
         TTableRowDstAbs* row = rows.at(r)->GetRow();

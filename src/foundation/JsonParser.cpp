@@ -775,6 +775,7 @@ private:
 
   // The first quote or backslash from `from` on; `n` when none comes.
   qsizetype QuoteOrBackslash(qsizetype from) const {
+    static_assert(std::is_same_v<Ch, char>, "read by bytes");
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
     for (; from + 16 <= n; from += 16) {
