@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "NamedLine.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/GridRow.h"
@@ -26,17 +27,6 @@
 #include "support/StandIns.h"
 
 namespace {
-
-// A grid line whose values are looked up by name only.
-class TTestLine : public IGridRow {
-public:
-  TDataDstAbs* GetValueForColumn(IGridColumn*) override { return nullptr; }
-  TDataDstAbs* FindValueByName(const QString& name) override {
-    auto found = Values.find(name);
-    return found == Values.end() ? nullptr : found->second.get();
-  }
-  std::map<QString, std::unique_ptr<TDataDstAbs>> Values;
-};
 
 double Day(const char* text) { return JsonTextToDate(QString::fromUtf8(text)); }
 
@@ -97,8 +87,8 @@ public:
     return condition;
   }
   // A line with the values as texts of their fields.
-  std::unique_ptr<TTestLine> Line(const std::map<QString, QString>& values) {
-    auto line = PMake<TTestLine>();
+  std::unique_ptr<TNamedLine> Line(const std::map<QString, QString>& values) {
+    auto line = PMake<TNamedLine>();
     for (const auto& [name, text] : values) {
       std::unique_ptr<TDataDstAbs> value(definitions.at(name)->CreateValue());
       value->SetText(text);
@@ -415,7 +405,7 @@ TEST(ConditionsTest, EachKindLetsItsLinesThrough) {
        "01111"},
   };
   ConditionFields fields;
-  std::vector<std::unique_ptr<TTestLine>> lines;
+  std::vector<std::unique_ptr<TNamedLine>> lines;
   lines.push_back(fields.Line({{"ilosc", "3"}, {"aktywny", "1"}, {"nazwa", "Kowalski"}}));
   lines.push_back(fields.Line({{"ilosc", "5"}, {"aktywny", "0"}, {"nazwa", "kowal"}}));
   lines.push_back(fields.Line({{"ilosc", "7"}}));
@@ -452,7 +442,7 @@ TEST(ConditionsTest, ADateTimeConditionLetsThroughTheLinesOfItsPeriod) {
        [](ConditionFields& f) { return f.Period(5); }, "10111"},
   };
   ConditionFields fields;
-  std::vector<std::unique_ptr<TTestLine>> lines;
+  std::vector<std::unique_ptr<TNamedLine>> lines;
   lines.push_back(fields.Line({{"data", "2026-02-28"}}));
   lines.push_back(fields.Line({{"data", "2026-03-01"}, {"data_do", "2026-02-15"}}));
   lines.push_back(fields.Line({{"data", "2026-03-02"}, {"data_do", "2026-03-10"}}));
@@ -485,7 +475,7 @@ TEST(ConditionsTest, ARefusingConditionMarksTheLinesValueOfItsField) {
        "ilosc", false},
   };
   ConditionFields fields;
-  std::unique_ptr<TTestLine> line =
+  std::unique_ptr<TNamedLine> line =
       fields.Line({{"ilosc", "5"}, {"data", "2026-03-20"}, {"data_do", "2026-02-01"}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -692,7 +682,7 @@ TEST(ConditionsTest, AnAndAsksEveryChildOnlyWhileExplaining) {
       children.push_back(child.get());
       tree->Add(std::move(child));
     }
-    TTestLine line;
+    TNamedLine line;
     line.SetExplaining(explaining);
     EXPECT_FALSE(tree->Evaluate(&line));
     EXPECT_EQ(children[0]->Calls, 1);

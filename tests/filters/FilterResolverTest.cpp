@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "NamedLine.h"
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/GridRow.h"
@@ -131,17 +132,6 @@ TEST_F(FilterResolverTest, TheFormAsksExactlyTheDefinitionsOfItsMoment) {
   resolver->Resolve(false);
   EXPECT_EQ(forms.shown, QStringList({QStringLiteral("rok")}));
 }
-
-// A grid line whose values are looked up by name only.
-class TNamedLine : public IGridRow {
-public:
-  TDataDstAbs* GetValueForColumn(IGridColumn*) override { return nullptr; }
-  TDataDstAbs* FindValueByName(const QString& name) override {
-    auto found = Values.find(name);
-    return found == Values.end() ? nullptr : found->second.get();
-  }
-  std::map<QString, std::unique_ptr<TDataDstAbs>> Values;
-};
 
 // A field left empty in the form asks nothing: neither the where text nor the client's test
 // holds it, so the rows with and without the field's text all stay.
