@@ -683,9 +683,6 @@ private:
       int count = 0;
       TKeyLayout::TKeys keys = keyLayout.Start();
       if (FlatMembers(keys, at, count)) return Keep(target, keys, at, count);
-      at = pos;
-      count = 0;
-      keys = keyLayout.Start();
       while (at < n && s[at] != '}') {
         const qsizetype open = TText<Ch>::Find(s, at, n, '"');
         if (open < 0 || open + 1 >= n) return false;
@@ -741,34 +738,41 @@ private:
 
   // The common object of an answer's row, checked in one pass: compact members whose values
   // are strings without escapes or literals, keys without escapes, none starting with "_".
-  // Then `close` is at its closing brace, `count` its members and their keys are told; else
-  // false, and Defer's full check, whose answer on such objects this one gives, decides.
-  bool FlatMembers(TKeyLayout::TKeys& keys, qsizetype& close, int& count) const {
-    qsizetype at = pos;
+  // Then `at` is at its closing brace, `count` its members and their keys are told. Else
+  // false, `at` at the opening quote of the first member it could not tell (or the object's
+  // start) and `count` the members before it, told as Defer's full check tells them: that
+  // check goes on from there and decides.
+  bool FlatMembers(TKeyLayout::TKeys& keys, qsizetype& at, int& count) const {
     if (!At(at, '"')) return false;
     for (;;) {
+      const qsizetype member = at;
+      const auto notFlat = [&] {
+        at = member;
+        return false;
+      };
       const qsizetype keyEnd = QuoteOrBackslash(at + 1);
-      if (keyEnd >= n || s[keyEnd] != '"' || (keyEnd > at + 1 && s[at + 1] == '_')) return false;
+      if (keyEnd >= n || s[keyEnd] != '"' || (keyEnd > at + 1 && s[at + 1] == '_'))
+        return notFlat();
       TKeyLayout::Key(keys, count, s + at + 1, keyEnd - at - 1, s + n);
       at = keyEnd + 1;
-      if (!At(at, ':') || ++at >= n) return false;
+      if (!At(at, ':') || ++at >= n) return notFlat();
       if (s[at] == '"') {
         at = QuoteOrBackslash(at + 1);
-        if (at >= n || s[at] != '"') return false;
+        if (at >= n || s[at] != '"') return notFlat();
         ++at;
       } else {
         // A value that is no literal (an array, an object, a blank) stops it where it starts.
         const qsizetype end = TText<Ch>::LiteralStop(s, at, n);
-        if (end == at) return false;
+        if (end == at) return notFlat();
         at = end;
       }
-      ++count;
-      if (at >= n) return false;
+      if (at >= n) return notFlat();
       if (s[at] == '}') {
-        close = at;
+        ++count;
         return true;
       }
-      if (s[at] != ',' || !At(at + 1, '"')) return false;
+      if (s[at] != ',' || !At(at + 1, '"')) return notFlat();
+      ++count;
       ++at;
     }
   }

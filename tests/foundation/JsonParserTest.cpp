@@ -537,6 +537,10 @@ TEST(JsonParser, ARowOfFlatMembersIsKeptExactlyWhereTheWholeCheckKeepsIt) {
       {"a text never closed", R"({"a":"xyz)", false, false},
       {"a row left open, closed by the holder's brace", R"({"a":12)", true, true},
       {"a name never closed", R"({"a)", false, false},
+      // Checked in one pass up to the nested member, then on by the whole check.
+      {"an array after plain members", R"({"a":"x","b":[1,2],"c":3})", true, true},
+      {"an object after plain members", R"({"a":1,"b":{"c":"y"},"a":2})", true, false},
+      {"an escape after plain members", R"({"a":1,"b":"x\ny","c":2})", true, true},
   };
   for (const auto& c : cases) {
     ExpectKeptAsReadAtOnce(c.name, c.row, c.kept);
