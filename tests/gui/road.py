@@ -56,6 +56,7 @@ ISSUE_DATE = "2026-12-14"
 INVOICE_INSERT = '"action":"insert","data":{"name":"invoice"}'
 LINE_INSERT = '"action":"insert","data":{"name":"invoice_pos"}'
 # The print options window of "Drukuj fakturę" and the preview its "Podgląd" shows.
+REPORT_FORM = "Ustawienia raportu"
 PRINT_OPTIONS = "Faktura VAT"
 PRINT_PREVIEW = "Podgląd wydruku"
 LIST_PRINT = "Wydruk listy"
@@ -190,6 +191,15 @@ class Road:
 
     def button(self, root, name):
         return self.s.find(root, name=name, role="push button")
+
+    def report_form(self):
+        """The open "Ustawienia raportu" of a report (the window with "Filtruj"), or None."""
+        for window in self.s.windows():
+            if self.s.find(window, role="menu bar"):
+                continue
+            if self.button(window, "Filtruj") and self.s.find(window, name=REPORT_FORM):
+                return window
+        return None
 
     def inside_screen(self, node, what):
         x, y, w, h = self.s.extents(node)

@@ -53,14 +53,6 @@ class AccountsRoad(Road):
         self.first, self.last, self.wrong_end = months()
         self.form = None
 
-    def report_form(self):
-        for window in self.s.windows():
-            if self.s.find(window, role="menu bar"):
-                continue
-            if self.button(window, "Filtruj") and self.s.find(window, name=FORM):
-                return window
-        return None
-
     def date_field(self, caption):
         return self.s.find(self.form, name=caption, role=("text", "entry"))
 

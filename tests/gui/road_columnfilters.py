@@ -334,14 +334,6 @@ class ColumnFilterRoad(Road):
         self.s.wait_for(lambda: sorted(self.invoice_contractors()) == wanted or None, OPEN,
                         "both contractors' invoices kept: the ticks came back")
 
-    def report_form(self):
-        for window in self.s.windows():
-            if self.s.find(window, role="menu bar"):
-                continue
-            if self.button(window, "Filtruj") and self.s.find(window, name=FORM):
-                return window
-        return None
-
     def date_range_editable(self):
         top = self.s.wait_for(lambda: self.s.find(self.main, name="Sprzedaż",
                                                   role=("menu", "menu item")),

@@ -240,14 +240,6 @@ class PolishRoad(DesktopRoad, ActionsRoad):
         if teas is None or not self.s.has_state(teas, "SELECTED"):
             raise StepFailure('the groups\' tree left "Herbaty" on Down in the goods\' grid')
 
-    def report_form(self):
-        for window in self.s.windows():
-            if self.s.find(window, role="menu bar"):
-                continue
-            if self.button(window, "Filtruj") and self.s.find(window, name=REPORT_FORM):
-                return window
-        return None
-
     def open_report_form(self):
         self.open_menu_entry("Sprzedaż", "Zestawienie faktur")
         self.form = self.s.wait_for(self.report_form, OPEN, f'"{REPORT_FORM}"')
