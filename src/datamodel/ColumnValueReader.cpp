@@ -175,32 +175,49 @@ bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
   // read before every shown member is known to have a stand-in.
   FFound.clear();
   FKeptStart = nullptr;
-  // The keys met at each place before are compared as the members are stepped over.
   TKeptMemberSteps members(row);
   TJsonParser::TKeptMember member;
-  for (size_t position = 0;; ++position) {
-    bool same = false;
-    if (!members.Next(member, FPlaces.KnownAt(position), &same)) break;
-    if (position == 0) FKeptStart = member.key.data();
-    int found = -1;
-    if (same)
-      found = FPlaces.KnownSlotAt(position);
-    else if (!KnownElsewhere(FPlaces, position, member.key, found))
-      found =
-          FPlaces.SlotAt(position, member.key, FRow->HasIdValue(), [this](const QString& lower) {
-            for (size_t i = 0; i < FSlots.size(); ++i)
-              if (FSlots[i].sameAs < 0 && FSlots[i].key == lower) return int(i);
-            return -1;
-          });
-    if (found < 0) continue;
-    // An array or an object is made only as the row makes its members, but into a fresh
-    // stand-in, as the row's own value would take it.
+  // An array or an object is made only as the row makes its members, but into a fresh
+  // stand-in, as the row's own value would take it. The first byte tells a nested value
+  // (TJsonParser::IsNestedValue), looked at without a call for every member of every row.
+  const auto take = [this, &member](int found) {
     const TSlot& shown = FSlots[size_t(found)];
-    // The first byte tells a nested value (TJsonParser::IsNestedValue), looked at without a call
-    // for every member of every row.
     const char first = member.value.isEmpty() ? '\0' : member.value.front();
     if (!shown.standsIn || ((first == '[' || first == '{') && !shown.readsFresh)) return false;
     FFound.push_back({found, member.value});
+    return true;
+  };
+  // A row of the layout read last holds the same keys at the same places, whose slots stand.
+  const quint64 layout = TJsonParser::KeptLayout(row);
+  if (layout != 0 && layout == FLayout) {
+    for (size_t position = 0; position < FLayoutSteps.size(); ++position) {
+      const auto [keySize, found] = FLayoutSteps[position];
+      if (!members.NextOfKeySize(member, keySize)) break;
+      if (position == 0) FKeptStart = member.key.data();
+      if (found >= 0 && !take(found)) return false;
+    }
+  } else {
+    FLayout = 0;
+    FLayoutSteps.clear();
+    // The keys met at each place before are compared as the members are stepped over.
+    for (size_t position = 0;; ++position) {
+      bool same = false;
+      if (!members.Next(member, FPlaces.KnownAt(position), &same)) break;
+      if (position == 0) FKeptStart = member.key.data();
+      int found = -1;
+      if (same)
+        found = FPlaces.KnownSlotAt(position);
+      else if (!KnownElsewhere(FPlaces, position, member.key, found))
+        found =
+            FPlaces.SlotAt(position, member.key, FRow->HasIdValue(), [this](const QString& lower) {
+              for (size_t i = 0; i < FSlots.size(); ++i)
+                if (FSlots[i].sameAs < 0 && FSlots[i].key == lower) return int(i);
+              return -1;
+            });
+      FLayoutSteps.push_back({member.key.size(), found});
+      if (found >= 0 && !take(found)) return false;
+    }
+    FLayout = layout;
   }
   for (const auto& [found, value] : FFound) {
     TSlot& slot = FSlots[size_t(found)];

@@ -61,6 +61,28 @@ public:
     return true;
   }
 
+  // The same for a row whose keys are known, byte for byte (KeptLayout): the next member's key
+  // is `keySize` bytes, stepped over unread.
+  bool NextOfKeySize(TJsonParser::TKeptMember& member, qsizetype keySize) {
+    if (FFirst.key.data()) {
+      member = FFirst;
+      FFirst = {};
+      return true;
+    }
+    const char* s = FAt;
+    if (!s || *s == '}') return false;
+    while (*s != '"') ++s;
+    const char* const key = ++s;
+    member.key = QByteArrayView(key, keySize);
+    // The closing quote and the colon.
+    s = key + keySize + 2;
+    const char* const start = s;
+    s = json_kept::PastValue(s);
+    member.value = QByteArrayView(start, s - start);
+    FAt = Past(s);
+    return true;
+  }
+
 private:
   // Whether the key starting at `key` is `known`, which holds no quote: its bytes and the
   // closing quote after them. Short keys are compared sixteen bytes at once where both lie
@@ -282,6 +304,10 @@ private:
   // The field the stand-ins of the id are made of (see IdStandIn).
   TFieldDstAbs* FIdField = nullptr;
   TKeptMemberPlaces FPlaces;
+  // The key layout of the row read last by its keys (0 for none) and, per member place there,
+  // its key's size and slot: a row of that layout is read without comparing its keys.
+  quint64 FLayout = 0;
+  std::vector<std::pair<qsizetype, int>> FLayoutSteps;
   // The shown members of the row being read: slot and value token.
   std::vector<std::pair<int, QByteArrayView>> FFound;
 };

@@ -158,7 +158,7 @@ public:
       word = width = 0;
       return true;
     }
-    // Characters below U+0800 only, as table indexes; false for anything else.
+    // Characters of the tables only, as table indexes; the others are measured apart.
     unsigned c = 0, index = 0;
     const auto next = [&s, end](unsigned& code, unsigned& at) {
       code = *s++;
@@ -169,7 +169,7 @@ public:
       at = code - 0x20u;
       return at < unsigned(kTableChars);
     };
-    if (!next(c, index)) return false;
+    if (!next(c, index)) return MeasureUtf8Beyond(text, word, width);
     qint64 total = FUtf8Units[index];
     if (total < 0) {
       // Apart from the running sums, which then stay in registers.
@@ -185,7 +185,7 @@ public:
     while (s != end) {
       qint16* const pairs = table + size_t(index) * kTableChars;
       const unsigned previous = index;
-      if (!next(c, index)) return false;
+      if (!next(c, index)) return MeasureUtf8Beyond(text, word, width);
       qint64 units = qint64(pairs[index]) - 1;
       if (units < 0) {
         qint64 first = 0;
@@ -201,17 +201,7 @@ public:
       }
     }
     widest = std::max(widest, inWord);
-    // The first texts are shaped whole too.
-    if (FUtf8Checked < kChecks && several) {
-      ++FUtf8Checked;
-      if (Units(QString::fromUtf8(text)) != total) {
-        FUtf8Off = true;
-        return false;
-      }
-    }
-    word = static_cast<int>(Pixels(widest));
-    width = static_cast<int>(Pixels(total));
-    return true;
+    return Finish(text, several, widest, total, word, width);
   }
 
   // The same for a number's text told by its parts, from the advances of its signs where every
@@ -237,6 +227,82 @@ public:
   }
 
 private:
+  // The first texts are shaped whole too.
+  bool Finish(QByteArrayView text, bool several, qint64 widest, qint64 total, int& word,
+              int& width) {
+    if (FUtf8Checked < kChecks && several) {
+      ++FUtf8Checked;
+      if (Units(QString::fromUtf8(text)) != total) {
+        FUtf8Off = true;
+        return false;
+      }
+    }
+    word = static_cast<int>(Pixels(widest));
+    width = static_cast<int>(Pixels(total));
+    return true;
+  }
+
+  // MeasureUtf8 for a text with characters beyond the tables (of the basic plane, such as
+  // typographic quotes in a name): those from their own advances, their pairs looked up by
+  // hash. Otherwise alike, or the text stays the caller's.
+  [[gnu::noinline]] bool MeasureUtf8Beyond(QByteArrayView text, int& word, int& width) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = s + text.size();
+    const auto continued = [&s, end] { return s != end && (*s & 0xC0) == 0x80; };
+    qint64 total = 0, inWord = 0, widest = 0;
+    int previous = -1, characters = 0;
+    for (; s != end; ++characters) {
+      unsigned c = *s++;
+      if (c >= 0x80) {
+        if (c >= 0xC2 && c <= 0xDF && continued()) {
+          c = ((c & 0x1F) << 6) | (*s++ & 0x3F);
+        } else if (c >= 0xE0 && c <= 0xEF && continued()) {
+          const unsigned second = *s++;
+          if (!continued()) return false;
+          c = ((c & 0x0F) << 12) | ((second & 0x3F) << 6) | (*s++ & 0x3F);
+          // Overlong forms and surrogates are no characters of their own.
+          if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        } else {
+          return false;
+        }
+      }
+      qint64 units = 0;
+      if (!UnitsAfter(previous, char16_t(c), units)) return false;
+      total += units;
+      if (c == u' ') {
+        widest = std::max(widest, inWord);
+        inWord = 0;
+      } else {
+        inWord += units;
+      }
+      previous = int(c);
+    }
+    widest = std::max(widest, inWord);
+    return Finish(text, characters > 1, widest, total, word, width);
+  }
+
+  // A character's advance after the character `previous` (-1 for none), where their pair adds
+  // up as shaped; false where the text is left to the caller.
+  bool UnitsAfter(int previous, char16_t c, qint64& units) {
+    const unsigned at = unsigned(c) - 0x20u;
+    const unsigned before = unsigned(previous) - 0x20u;
+    if (at < unsigned(kTableChars) && (previous < 0 || before < unsigned(kTableChars))) {
+      qint16* pair = previous < 0 ? nullptr : &FUtf8Pairs[size_t(before) * kTableChars + at];
+      if (pair && *pair > kPairUnknown) {
+        units = qint64(*pair) - 1;
+        return true;
+      }
+      if (!pair && FUtf8Units[at] >= 0) {
+        units = FUtf8Units[at];
+        return true;
+      }
+      return FirstUnits(previous < 0 ? -1 : int(before), c, pair, units);
+    }
+    if (SlotOf(c) < 0 && !ShapesAlone(c)) return false;
+    units = CharacterUnits(c);
+    return previous < 0 || Additive(char16_t(previous), c);
+  }
+
   // Whether every pair among the digits, "-", the group's characters and the point adds up as
   // shaped, for the signs of the number given; the advances noted for the answer.
   bool NumberSignsAdd(const TFixedNumberText& text) {

@@ -470,13 +470,17 @@ TEST_F(KeptRowsTest, KeysMetAtAPlaceBeforeAreToldApartFromTheKeysThere) {
 
 // Rows whose members are not where the rows before held them: members left out in turn, in
 // another order, a key written in capitals at a place where the row before held it in small
-// letters, the id among the other members. Each column's value read from the kept text is the
-// value of the row read at once (none where that row holds none), and the widths are the same.
+// letters, the id among the other members; each layout row after row, or in runs of rows (two
+// of them holding keys of the same sizes at every place). Each column's value read from the
+// kept text is the value of the row read at once (none where that row holds none), and the
+// widths are the same.
 TEST_F(KeptRowsTest, RowsWhoseMembersMovePlacesReadAsRowsReadAtOnce) {
-  // A row's members in the order written; "-" leaves the member out.
+  // A row's members in the order written; "-" leaves the member out. Each layout holds `run`
+  // rows in turn.
   const struct {
     const char* name;
     std::vector<std::vector<const char*>> layouts;
+    int run = 1;
   } cases[] = {
       {"left out in turn",
        {{"id", "nazwa", "netto", "data", "numer", "aktywny"},
@@ -495,6 +499,16 @@ TEST_F(KeptRowsTest, RowsWhoseMembersMovePlacesReadAsRowsReadAtOnce) {
        {{"nazwa", "id", "netto", "data", "numer", "aktywny"},
         {"id", "nazwa", "netto", "data", "numer", "aktywny"},
         {"nazwa", "netto", "ID", "-", "numer", "aktywny"}}},
+      {"in runs, keys of the same sizes swapped",
+       {{"id", "nazwa", "netto", "data", "numer", "aktywny"},
+        {"id", "netto", "nazwa", "data", "numer", "aktywny"},
+        {"id", "NAZWA", "netto", "data", "numer", "aktywny"}},
+       7},
+      {"in runs, members left out and moved",
+       {{"id", "nazwa", "netto", "data", "numer", "aktywny"},
+        {"id", "-", "netto", "aktywny", "numer", "data"},
+        {"nazwa", "id", "netto", "data", "-", "aktywny"}},
+       5},
   };
   const QStringList columns = {"id", "nazwa", "netto", "data", "numer", "aktywny"};
   for (const auto& c : cases) {
@@ -502,7 +516,7 @@ TEST_F(KeptRowsTest, RowsWhoseMembersMovePlacesReadAsRowsReadAtOnce) {
     QByteArray answer = "{";
     for (int i = 1; i <= 600; ++i) {
       const QByteArray id = QByteArray::number(i);
-      const std::vector<const char*>& layout = c.layouts[size_t(i) % c.layouts.size()];
+      const std::vector<const char*>& layout = c.layouts[size_t(i / c.run) % c.layouts.size()];
       answer += (i > 1 ? ",\"" : "\"") + id + "\":{";
       bool first = true;
       for (const char* key : layout) {

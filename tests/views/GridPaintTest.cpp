@@ -198,36 +198,43 @@ TEST_F(GridLookTest, CachedWidthsAreTheWidthsOfTheWholeTexts) {
 
 // Texts measured from their UTF-8 bytes, as the columns measure members kept as text, measure
 // as the texts themselves or not at all: bytes that do not read as UTF-8 (each of which would be
-// a replacement character), characters beyond the table, controls and pairs that shape together.
+// a replacement character, an overlong form, a surrogate), characters beyond the basic plane,
+// combining marks, right-to-left letters, controls and pairs that shape together. Characters
+// beyond the tables (typographic quotes, Greek, the euro) are measured too.
 TEST_F(GridLookTest, TextsMeasuredFromTheirBytesMeasureAsTheTextsOrNotAtAll) {
   TPCanvas surface;
   TValueCanvas canvas(&surface);
-  QList<QByteArray> texts = {"",
-                             " ",
-                             "0",
-                             "  ",
-                             "FV/4995/08",
-                             "2018-01-05 12:34:56",
-                             "Zażółć gęślą jaźń 12345",
-                             "Łódzka Spółdzielnia 7",
-                             "  dwa  słowa  ",
-                             "PHU „Żuraw” 3",
-                             "AV 1.0",
-                             "Te 12",
-                             "ff 1 fi 2 ffi 3",
-                             "fi",
-                             "12\xc2\xa0"
-                             "345,00 zł",
-                             "1\xe2\x80\xaf"
-                             "000",
-                             "Ωmega 12",
-                             "x\xcc\x81 1",
-                             "a\tb 12",
-                             "Uwaga: \"pilne\" \\ sprawdzić",
-                             "WAT",
-                             "Tak",
-                             "123456789012345678901234567890",
-                             "null"};
+  QList<QByteArray> texts = {
+      "",
+      " ",
+      "0",
+      "  ",
+      "FV/4995/08",
+      "2018-01-05 12:34:56",
+      "Zażółć gęślą jaźń 12345",
+      "Łódzka Spółdzielnia 7",
+      "  dwa  słowa  ",
+      "PHU „Żuraw” 3",
+      "AV 1.0",
+      "Te 12",
+      "ff 1 fi 2 ffi 3",
+      "fi",
+      "12\xc2\xa0"
+      "345,00 zł",
+      "1\xe2\x80\xaf"
+      "000",
+      "Ωmega 12",
+      "x\xcc\x81 1",
+      "a\tb 12",
+      "Uwaga: \"pilne\" \\ sprawdzić",
+      "WAT",
+      "Tak",
+      "123456789012345678901234567890",
+      "null",
+      "\xe2\x82\xac",
+      "12 \xe2\x82\xac",
+      "\xe2\x80\x9e\xc5\xbburaw\xe2\x80\x9d \xe2\x80\x9e\xc5\x81o\xc5\x9b\xe2\x80\x9d",
+      "\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1 3"};
   // Wide and narrow glyphs, a word at either end, blanks in runs; amounts as they show (many
   // digits, negative, grouped).
   for (const char* text : {"W", "WWWWWWWWWWWWWWWWWWWWWWWW", "iiii WWW", "WWW iiii", " Wm", "mW ",
@@ -238,8 +245,23 @@ TEST_F(GridLookTest, TextsMeasuredFromTheirBytesMeasureAsTheTextsOrNotAtAll) {
                            "012,3456",
                            "-0,01", "0,00"})
     texts << QByteArray(text);
-  const QList<QByteArray> unreadable = {"\xc3", "a\xc3", "\xc0\xaf", "\xff z", "\xc3\xc3",
-                                        "a\nb", "a\rb",  "\x01",     "ab\x1f", "\xe2\x82\xac"};
+  const QList<QByteArray> unreadable = {"\xc3",
+                                        "a\xc3",
+                                        "\xc0\xaf",
+                                        "\xff z",
+                                        "\xc3\xc3",
+                                        "a\nb",
+                                        "a\rb",
+                                        "\x01",
+                                        "ab\x1f",
+                                        "\xe2\x82",
+                                        "a\xe2\x82 b",
+                                        "\xe0\x80\xaf",
+                                        "\xed\xa0\x80",
+                                        "\xf0\x9f\x98\x80",
+                                        "a\xcc\x81",
+                                        "\xd7\x90 1",
+                                        "\xe2\x80\x9e\x01"};
   quint64 seed = 11;
   const char* words[] = {"Kraków", "WAT", "faktura", "Łódź", "nr", "AVE", "To", "ł", "fi"};
   for (int i = 0; i < 300; ++i) {
@@ -260,11 +282,13 @@ TEST_F(GridLookTest, TextsMeasuredFromTheirBytesMeasureAsTheTextsOrNotAtAll) {
     // Without the cache the surface measures every text itself.
     EXPECT_FALSE(canvas.MeasureUtf8("FV/4995/08", word, width));
     TValueCanvas::TWidthCacheScope scope(canvas);
-    int measured = 0;
+    int measured = 0, beyond = 0;
     for (int round = 0; round < 2; ++round) {
       for (qsizetype i = 0; i < texts.size(); ++i) {
         if (!canvas.MeasureUtf8(texts.at(i), word, width)) continue;
         ++measured;
+        const QString text = QString::fromUtf8(texts.at(i));
+        beyond += std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'\u0180'; });
         EXPECT_EQ(word, widest.at(i)) << texts.at(i).toStdString();
         EXPECT_EQ(width, whole.at(i)) << texts.at(i).toStdString();
       }
@@ -272,6 +296,7 @@ TEST_F(GridLookTest, TextsMeasuredFromTheirBytesMeasureAsTheTextsOrNotAtAll) {
         EXPECT_FALSE(canvas.MeasureUtf8(text, word, width)) << text.toHex().toStdString();
     }
     EXPECT_GT(measured, texts.size());
+    EXPECT_GT(beyond, 0);
   }
 }
 
