@@ -284,8 +284,9 @@ void TColumnValueReader::Take(IGridRow* line) {
       slot.value = dynamic_cast<TDataDstAbs*>(member);
     }
   }
-  // Columns of other kinds read the row as it is (which may read its kept members).
-  if (FTookKept)
+  // Columns of other kinds read the row as it is (which may read its kept members); where
+  // members are read on demand there are none.
+  if (FTookKept && !FReadsOnDemand)
     for (TSlot& slot : FSlots)
       if (slot.column && slot.key.isEmpty()) slot.value = line->GetValueForColumn(slot.column);
 }

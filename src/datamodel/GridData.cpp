@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -329,14 +328,70 @@ private:
   // the same for all the tasks of an employee, is kept too.
   static constexpr qsizetype kLongestToken = 128;
   static constexpr size_t kTokensKept = 4096;
+  // What tokens measured, by their bytes: looked up for every line, so the places lie in one
+  // block (open addressing, at most half of them taken) and the bytes one after the other.
+  class TTokenWidths {
+  public:
+    const TWidths* Find(std::string_view token) const {
+      if (FPlaces.empty()) return nullptr;
+      const size_t hash = TTokenHash{}(token);
+      for (size_t i = hash & FMask;; i = (i + 1) & FMask) {
+        const TPlace& place = FPlaces[i];
+        if (place.size < 0) return nullptr;
+        if (place.hash == hash && size_t(place.size) == token.size() &&
+            std::memcmp(FBytes.data() + place.offset, token.data(), token.size()) == 0)
+          return &place.widths;
+      }
+    }
+    // Keeps the token's widths unless it is there already.
+    void Add(std::string_view token, const TWidths& widths) {
+      if (Find(token)) return;
+      if ((FCount + 1) * 2 > FPlaces.size()) Grow();
+      Put(TTokenHash{}(token), qint32(FBytes.size()), qint32(token.size()), widths);
+      FBytes.append(token);
+      ++FCount;
+    }
+    size_t size() const { return FCount; }
+    void clear() {
+      FPlaces.clear();
+      FBytes.clear();
+      FCount = 0;
+      FMask = 0;
+    }
+
+  private:
+    struct TPlace {
+      size_t hash = 0;
+      qint32 offset = 0;
+      // -1 for a free place.
+      qint32 size = -1;
+      TWidths widths;
+    };
+    void Put(size_t hash, qint32 offset, qint32 size, const TWidths& widths) {
+      size_t i = hash & FMask;
+      while (FPlaces[i].size >= 0) i = (i + 1) & FMask;
+      FPlaces[i] = {hash, offset, size, widths};
+    }
+    void Grow() {
+      std::vector<TPlace> old = std::move(FPlaces);
+      FPlaces.assign(old.empty() ? 64 : old.size() * 2, TPlace());
+      FMask = FPlaces.size() - 1;
+      for (const TPlace& place : old)
+        if (place.size >= 0) Put(place.hash, place.offset, place.size, place.widths);
+    }
+    std::vector<TPlace> FPlaces;
+    std::string FBytes;
+    size_t FCount = 0;
+    size_t FMask = 0;
+  };
   // Looked up this many times, a column keeps looking while one token in four comes back.
   static constexpr qsizetype kTokensTried = 1024;
 
   // Widens by what the same token measured before; false when it measured nothing yet.
   bool WidenByToken(QByteArrayView token) {
     ++FTokensLooked;
-    const auto found = FTokenWidths.find(std::string_view(token.data(), size_t(token.size())));
-    if (found == FTokenWidths.end()) {
+    const TWidths* found = FTokenWidths.Find(std::string_view(token.data(), size_t(token.size())));
+    if (!found) {
       // Columns whose tokens seldom come back (amounts, names) stop looking.
       if (FTokensLooked >= kTokensTried && FTokensFound * 4 < FTokensLooked) {
         FTokenWidthsOn = false;
@@ -345,7 +400,7 @@ private:
       return false;
     }
     ++FTokensFound;
-    Widen(found->second);
+    Widen(*found);
     return true;
   }
 
@@ -369,7 +424,7 @@ private:
     FStatistic->MaxWidth = std::max(FStatistic->MaxWidth, widths.line);
     if (token && FTokenWidthsOn && token->size() <= kLongestToken &&
         FTokenWidths.size() < kTokensKept)
-      FTokenWidths.emplace(std::string(token->data(), size_t(token->size())), widths);
+      FTokenWidths.Add(std::string_view(token->data(), size_t(token->size())), widths);
   }
 
   IValueCanvas* FCanvas;
@@ -394,7 +449,7 @@ private:
   // What a value's own measure widens a statistic by.
   std::unique_ptr<TColStatistic> FWordOnly = std::make_unique<TColStatistic>();
   // What the members measured by their tokens, as long as tokens come back.
-  std::unordered_map<std::string, TWidths, TTokenHash, std::equal_to<>> FTokenWidths;
+  TTokenWidths FTokenWidths;
   qsizetype FTokensLooked = 0, FTokensFound = 0;
   bool FTokenWidthsOn = true;
 };

@@ -169,7 +169,7 @@ public:
       at = code - 0x20u;
       return at < unsigned(kTableChars);
     };
-    if (!next(c, index)) return MeasureUtf8Beyond(text, word, width);
+    if (!next(c, index)) return MeasureUtf8Beyond(text, {}, word, width);
     qint64 total = FUtf8Units[index];
     if (total < 0) {
       // Apart from the running sums, which then stay in registers.
@@ -185,7 +185,12 @@ public:
     while (s != end) {
       qint16* const pairs = table + size_t(index) * kTableChars;
       const unsigned previous = index;
-      if (!next(c, index)) return MeasureUtf8Beyond(text, word, width);
+      const unsigned char* const at = s;
+      if (!next(c, index)) {
+        widest = std::max(widest, inWord);
+        return MeasureUtf8Beyond(text, {at, int(previous) + 0x20, total, inWord, widest}, word,
+                                 width);
+      }
       qint64 units = qint64(pairs[index]) - 1;
       if (units < 0) {
         qint64 first = 0;
@@ -242,15 +247,25 @@ private:
     return true;
   }
 
-  // MeasureUtf8 for a text with characters beyond the tables (of the basic plane, such as
-  // typographic quotes in a name): those from their own advances, their pairs looked up by
-  // hash. Otherwise alike, or the text stays the caller's.
-  [[gnu::noinline]] bool MeasureUtf8Beyond(QByteArrayView text, int& word, int& width) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = s + text.size();
-    const auto continued = [&s, end] { return s != end && (*s & 0xC0) == 0x80; };
+  // Where MeasureUtf8 stopped at a character beyond the tables: that character's first byte
+  // (nullptr for the text's start), the character before it and the sums so far.
+  struct TMeasuredPart {
+    const unsigned char* at = nullptr;
+    int previous = -1;
     qint64 total = 0, inWord = 0, widest = 0;
-    int previous = -1, characters = 0;
+  };
+
+  // MeasureUtf8 for a text with characters beyond the tables (of the basic plane, such as
+  // typographic quotes in a name), from where it stopped: those from their own advances, their
+  // pairs looked up by hash. Otherwise alike, or the text stays the caller's.
+  [[gnu::noinline]] bool MeasureUtf8Beyond(QByteArrayView text, const TMeasuredPart& part,
+                                           int& word, int& width) {
+    const auto* const start = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* s = part.at ? part.at : start;
+    const auto* const end = start + text.size();
+    const auto continued = [&s, end] { return s != end && (*s & 0xC0) == 0x80; };
+    qint64 total = part.total, inWord = part.inWord, widest = part.widest;
+    int previous = part.previous, characters = part.at ? 1 : 0;
     for (; s != end; ++characters) {
       unsigned c = *s++;
       if (c >= 0x80) {
@@ -307,9 +322,12 @@ private:
   // shaped, for the signs of the number given; the advances noted for the answer.
   bool NumberSignsAdd(const TFixedNumberText& text) {
     const TNumberAdvances& known = FNumberSigns;
-    if (known.checked && known.point == text.point && known.groupSize == text.groupSize &&
-        std::equal(text.group, text.group + text.groupSize, known.group))
-      return known.add;
+    if (known.checked && known.point == text.point && known.groupSize == text.groupSize) {
+      // A group of up to four characters (as checked), compared without a call.
+      bool same = true;
+      for (int i = 0; i < known.groupSize; ++i) same &= text.group[i] == known.group[i];
+      if (same) return known.add;
+    }
     return CheckNumberSigns(text);
   }
   [[gnu::noinline]] bool CheckNumberSigns(const TFixedNumberText& text) {
