@@ -314,9 +314,27 @@ private:
       return FirstUnits(previous < 0 ? -1 : int(before), c, pair, units);
     }
     if (SlotOf(c) < 0 && !ShapesAlone(c)) return false;
-    units = CharacterUnits(c);
-    return previous < 0 || Additive(char16_t(previous), c);
+    // The few such characters and pairs of a column come back line after line: the last ones
+    // met are kept by a few bits of their codes.
+    TBeyondCharacter& known = FBeyondCharacters[(c * 0x9E37u >> 8) % FBeyondCharacters.size()];
+    if (known.c != c) known = {c, CharacterUnits(c)};
+    units = known.units;
+    if (previous < 0) return true;
+    const quint32 key = quint32(previous) << 16 | c;
+    TBeyondPair& pair = FBeyondPairs[(key * 0x9E3779B1u >> 20) % FBeyondPairs.size()];
+    if (pair.key != key) pair = {key, Additive(char16_t(previous), c)};
+    return pair.adds;
   }
+  struct TBeyondCharacter {
+    char16_t c = 0;
+    qint64 units = 0;
+  };
+  struct TBeyondPair {
+    quint32 key = 0;
+    bool adds = false;
+  };
+  std::array<TBeyondCharacter, 32> FBeyondCharacters{};
+  std::array<TBeyondPair, 64> FBeyondPairs{};
 
   // Whether every pair among the digits, "-", the group's characters and the point adds up as
   // shaped, for the signs of the number given; the advances noted for the answer.
