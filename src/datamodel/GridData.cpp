@@ -454,13 +454,12 @@ private:
   bool FTokenWidthsOn = true;
 };
 
-// The column's member of the line the reader took last: a member of a kept row by what its
-// token measured before, else as its text or its value.
-void MeasureTaken(TColumnMeasure& measure, TColumnValueReader& reader, size_t column,
-                  QString& text) {
-  QByteArrayView token;
+// MeasureTaken past a member's token looked up (`unread`: it was, as `token`) and not found.
+[[gnu::noinline]] void MeasureTakenOtherwise(TColumnMeasure& measure, TColumnValueReader& reader,
+                                             size_t column, QString& text, bool unread,
+                                             QByteArrayView token) {
   if (measure.Sums()) {
-    const bool unread = reader.UnreadTokenOf(column, token);
+    unread = reader.UnreadTokenOf(column, token);
     if (unread && measure.MeasureKeptAmount(token, reader.StandInOf(column))) return;
     if (unread)
       measure.MeasureSummand(reader.ValueOf(column), token);
@@ -468,8 +467,6 @@ void MeasureTaken(TColumnMeasure& measure, TColumnValueReader& reader, size_t co
       measure.Measure(reader.ValueOf(column));
     return;
   }
-  const bool unread = measure.KeepsTokenWidths() && reader.UnreadTokenOf(column, token);
-  if (unread && measure.MeasureKept(token)) return;
   QByteArrayView shown;
   if (reader.ShownTokenOf(column, shown) &&
       measure.MeasureShownToken(shown, unread ? &token : nullptr))
@@ -478,6 +475,18 @@ void MeasureTaken(TColumnMeasure& measure, TColumnValueReader& reader, size_t co
     measure.MeasureShownText(text, unread ? &token : nullptr);
   else
     measure.Measure(reader.ValueOf(column), unread ? &token : nullptr);
+}
+
+// The column's member of the line the reader took last: a member of a kept row by what its
+// token measured before (most members of most columns, without a call), else as its text or
+// its value.
+inline void MeasureTaken(TColumnMeasure& measure, TColumnValueReader& reader, size_t column,
+                         QString& text) {
+  QByteArrayView token;
+  const bool unread =
+      !measure.Sums() && measure.KeepsTokenWidths() && reader.UnreadTokenOf(column, token);
+  if (unread && measure.MeasureKept(token)) return;
+  MeasureTakenOtherwise(measure, reader, column, text, unread, token);
 }
 
 }  // namespace
@@ -2574,6 +2583,9 @@ void TGridData::ComputeColumnStatistics() {
     const bool summing = std::any_of(measures.begin(), measures.end(),
                                      [](const TColumnMeasure& m) { return m.Sums(); });
     bool keptSums = summing && count == rows.size();
+    std::vector<size_t> summed;
+    for (size_t c = 0; c < columns.size(); ++c)
+      if (measures[c].Sums()) summed.push_back(c);
     if (keptSums) sums->texts.reserve(size_t(count));
     for (qsizetype r = 0; r < count; ++r) {
       reader.Take(rows.at(r));
@@ -2584,8 +2596,8 @@ void TGridData::ComputeColumnStatistics() {
         const bool made = !start && !reader.TookKeptText();
         keptSums = (start || made) && row && !(row->HasRowInfo() && row->GetRowInfo()->IsSummary());
         // A line without the member would be asked for it by its name.
-        for (size_t c = 0; keptSums && c < columns.size(); ++c) {
-          if (!measures[c].Sums()) continue;
+        for (const size_t c : summed) {
+          if (!keptSums) break;
           // A member kept unread is there, and is summed by its token or its value.
           QByteArrayView token;
           if (!made && reader.UnreadTokenOf(c, token)) continue;
