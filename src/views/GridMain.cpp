@@ -235,9 +235,16 @@ void TGridMain::ApplyRowHeights() {
   const TGridRowList& lines = FGridData->GetRows();
   constexpr int kAhead = 16;
   std::vector<int> heights(size_t(std::max(rows, 0)));
-  for (int i = 0; i < rows; ++i) {
-    if (i + kAhead < rows) __builtin_prefetch(&lines.Items(i + kAhead)->Height);
-    heights[size_t(i)] = lines.Items(i)->Height;
+  // The list's items are stepped over in place, each looked up once.
+  auto ahead = lines.begin();
+  for (int i = 0; i < kAhead && i < rows; ++i) ++ahead;
+  auto line = lines.begin();
+  for (int i = 0; i < rows; ++i, ++line) {
+    if (i + kAhead < rows) {
+      __builtin_prefetch(&(*ahead)->Height);
+      ++ahead;
+    }
+    heights[size_t(i)] = (*line)->Height;
   }
   for (int i = 0; i < rows; ++i) SetRowHeights(i + 1, heights[size_t(i)]);
 }

@@ -330,10 +330,11 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceAndStayKept) {
 // Members in every way a row may hold them measure as in rows read at once, whether a text is
 // measured as kept, a value read for it, or a token's widths measured before reused: texts with
 // escapes, line breaks (LF, CR LF, escaped as \u), a number or null where a text is due, a key
-// given twice in a row (the last one counts), tokens that come back row after row and tokens that
-// never do (more rows than a column tries before it stops looking them up), amounts that are
-// summed; a key given again in capitals, a number too long for any number type where a text is
-// due. Alike on a canvas that measures texts from their bytes.
+// given twice in a row (the last one counts), tokens that come back row after row (hundreds of
+// them, many of one length but of other widths) and tokens that never do (more rows than a
+// column tries before it stops looking them up), amounts that are summed; a key given again in
+// capitals, a number too long for any number type where a text is due. Alike on a canvas that
+// measures texts from their bytes.
 TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
   const char* const names[] = {R"("Krótka")",
                                "123456789012345678901234567890",
@@ -355,15 +356,19 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
     if (i % 7 == 0) name = R"("Pierwsza wersja", "nazwa":"Druga\nwersja")";
     if (i % 11 == 0) name = R"("X\nY", "nazwa":"Ostatnia wersja")";
     if (i % 13 == 0) name = R"("mała", "NAZWA":"WIELKA Ł")";
+    const int k = i % 700;
+    const char* const tails[] = {"ł", "ab", "ąę", " x", "W"};
+    const QByteArray symbol = "S" + QByteArray::number(1000 + k) + tails[k % 5];
     answer += (i > 1 ? ",\"" : "\"") + id + R"(":{"id":)" + id + R"(,"nazwa":)" + name +
-              R"(,"code":"KOD-)" + QByteArray::number(i * 7) + R"(","numer":)" +
-              QByteArray::number(i % 50) + R"(,"data":"2026-0)" + QByteArray::number(1 + i % 9) +
-              R"(-15","aktywny":)" + (i % 3 ? "1" : "0") + R"(,"opis":"kraków\r\nul. Długa",)" +
-              R"("netto":")" + QByteArray::number(i % 13) + "." + QByteArray::number(i % 100) +
-              "\"}";
+              R"(,"uwagi":")" + symbol + "\"" + R"(,"code":"KOD-)" + QByteArray::number(i * 7) +
+              R"(","numer":)" + QByteArray::number(i % 50) + R"(,"data":"2026-0)" +
+              QByteArray::number(1 + i % 9) + R"(-15","aktywny":)" + (i % 3 ? "1" : "0") +
+              R"(,"opis":"kraków\r\nul. Długa",)" + R"("netto":")" + QByteArray::number(i % 13) +
+              "." + QByteArray::number(i % 100) + "\"}";
   }
   Read(answer + "}");
-  const QStringList columns = {"id", "nazwa", "code", "numer", "data", "aktywny", "opis", "netto"};
+  const QStringList columns = {"id",   "nazwa",   "uwagi", "code", "numer",
+                               "data", "aktywny", "opis",  "netto"};
   TLetterCanvas canvas;
   TUtf8LetterCanvas bytesCanvas;
   for (TLetterCanvas* measuring : {&canvas, static_cast<TLetterCanvas*>(&bytesCanvas)}) {
