@@ -6,7 +6,8 @@
           "Sprzedaż > Faktury sprzedaży"; demo opens an invoice by Enter; jkowalski's Enter on
           it opens nothing and tells, as information, that demo holds it (not as an error of
           the program asking for a report); demo's Escape gives the invoice back and then
-          jkowalski's Enter opens it; demo saves the invoice as a PDF through F6, after which
+          jkowalski's Enter opens it; a remark demo saves is what jkowalski's Enter then reads
+          (and his grid after Escape); demo saves the invoice as a PDF through F6, after which
           jkowalski's Enter opens it again (the print keeps no lock); an invoice demo deletes
           while jkowalski has it on screen is told gone by his Enter, which opens nothing; both
           sign out
@@ -18,10 +19,12 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import FULL_COMPANY, FULL_ENTRY, OPEN, PRINT_OPTIONS, SAVE, Road  # noqa: E402
+from road import (  # noqa: E402
+    FULL_COMPANY, FULL_ENTRY, INVOICE_COMMITTED, OPEN, PRINT_OPTIONS, SAVE, Road)
 
 EDITED = "FV/1/2026"
 DELETED = "FV/2/2026"
+REMARK = "Telefon od klienta"
 HELD_BY_DEMO = "Pozycja jest zablokowana przez użytkownika demo"
 GONE = "Pozycja została skasowana przez innego użytkownika."
 LOCK = '"action":"select_and_lock"'
@@ -164,6 +167,36 @@ class Clerk(Road):
         if self.edit_window() is not None:
             self.escape_gives_it_back()
 
+    def remark_saved(self, text):
+        """The invoice opened, its "Uwagi" typed over and saved, which commits it again."""
+        self.invoice_current(EDITED)
+        self.enter_opens_the_invoice()
+        self.focus_field(self.editor, "Uwagi")
+        self.s.key("ctrl+a")
+        self.s.type_text(text)
+        updates = len(self.s.server_log_lines('"action":"update"'))
+        self.press(self.editor, "Zapisz", "z")
+        self.s.wait_for_log('"action":"update"', SAVE, "the invoice's update at the demo server",
+                            after=updates)
+        self.answer_message(INVOICE_COMMITTED)
+        self.s.wait_for(lambda: self.edit_window() is None, SAVE, "the edit window to close")
+
+    def remark_read(self, text):
+        """The invoice opened reads the remark as saved, though the grid showed it before the
+        save; after Escape the grid's line reads it too."""
+        self.invoice_current(EDITED)
+        self.enter_opens_the_invoice()
+        remark = self.field(self.editor, "Uwagi")
+        if remark is None:
+            raise StepFailure('the invoice\'s window has no field "Uwagi"')
+        self.s.wait_for(lambda: self.s.text(remark) == text, OPEN,
+                        f'"Uwagi" to read {text!r} as saved by the other clerk (it reads '
+                        f'{self.s.text(remark)!r})')
+        self.escape_gives_it_back()
+        self.s.wait_for(lambda: (self.current_row(self.tab_grid) or {}).get("Uwagi") == text,
+                        OPEN, f'the grid\'s line of "{EDITED}" to read {text!r} in "Uwagi" '
+                        f"(it reads {self.current_row(self.tab_grid)})")
+
     def saved_as_pdf(self, folder):
         prints = len(self.s.server_log_lines('"action":"print"'))
         self.print_options_by_f6()
@@ -251,6 +284,10 @@ def office(s):
         ("demo's Escape gives the invoice back", demo.on(demo.escape_gives_it_back)),
         ("jkowalski's Enter then opens the invoice; his Escape gives it back",
          kowalski.on(kowalski_opens), kowalski.close_dialogs),
+        ("demo changes the invoice's remark and saves it",
+         demo.on(lambda: demo.remark_saved(REMARK))),
+        ("jkowalski's Enter then reads the saved remark, and so does his grid after Escape",
+         kowalski.on(lambda: kowalski.remark_read(REMARK)), kowalski.close_dialogs),
         ("demo saves the invoice as a PDF by F6 and closes the print options",
          demo.on(demo_prints)),
         ("jkowalski's Enter then opens the printed invoice; his Escape gives it back",
