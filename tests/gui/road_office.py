@@ -5,7 +5,8 @@
           viewer of their own, side by side on one screen and one demo server, and open
           "Sprzedaż > Faktury sprzedaży"; demo opens an invoice by Enter; jkowalski's Enter on
           it opens nothing and tells, as information, that demo holds it (not as an error of
-          the program asking for a report); demo's Escape gives the invoice back and then
+          the program asking for a report), and his Delete of it is refused naming demo;
+          demo's Escape gives the invoice back and then
           jkowalski's Enter opens it; a remark demo saves is what jkowalski's Enter then reads
           (and his grid after Escape); demo saves the invoice as a PDF through F6, after which
           jkowalski's Enter opens it again (the print keeps no lock); an invoice demo deletes
@@ -216,7 +217,9 @@ class Clerk(Road):
         self.s.wait_for(lambda: self.window_titled(PRINT_OPTIONS) is None, OPEN,
                         f'"{PRINT_OPTIONS}" to close on Escape')
 
-    def deleted_after_questions(self):
+    def delete_answered(self):
+        """Delete on the current invoice and Tak to both questions; the delete reaches the
+        server."""
         deletes = len(self.s.server_log_lines('"action":"delete"'))
         self.s.key("Delete")
         # The grid asks, then the invoices' own script warns of the numbering.
@@ -229,6 +232,27 @@ class Clerk(Road):
                             "the question to close on Tak")
         self.s.wait_for_log('"action":"delete"', SAVE, "the delete at the demo server",
                             after=deletes)
+
+    def delete_refused(self):
+        """The delete of an invoice another clerk has open is refused, naming who holds it, as
+        information; the invoice stays."""
+        self.delete_answered()
+        told = self.s.wait_for(
+            lambda: self.window_with(HELD_BY_DEMO) or self.window_titled("Błąd"), SAVE,
+            f'"{HELD_BY_DEMO}" after the delete')
+        if self.s.name(told) != "Informacja":
+            raise StepFailure(f'the refused delete is shown in "{self.s.name(told)}"')
+        self.active(told, "the information")
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.window_with(HELD_BY_DEMO) is None, OPEN,
+                        "the information to close on Enter")
+        if self.row_count("invoice", "number = ?", EDITED) != 1:
+            raise StepFailure(f'"{EDITED}" is gone from the database')
+        self.s.wait_for(lambda: self.cell_named(self.tab_grid, EDITED), OPEN,
+                        f'"{EDITED}" still in the grid')
+
+    def deleted_after_questions(self):
+        self.delete_answered()
         self.s.wait_for(lambda: self.row_count("invoice", "number = ?", DELETED) == 0, SAVE,
                         f'"{DELETED}" gone from the database')
 
@@ -281,6 +305,8 @@ def office(s):
         ("demo opens an invoice by Enter and locks it", demo.on(demo_opens)),
         ("jkowalski's Enter on it opens nothing and tells him demo holds it",
          kowalski.on(kowalski_refused), kowalski.close_dialogs),
+        ("jkowalski's Delete of it is refused naming demo, and the invoice stays",
+         kowalski.on(kowalski.delete_refused), kowalski.close_dialogs),
         ("demo's Escape gives the invoice back", demo.on(demo.escape_gives_it_back)),
         ("jkowalski's Enter then opens the invoice; his Escape gives it back",
          kowalski.on(kowalski_opens), kowalski.close_dialogs),
