@@ -269,11 +269,16 @@ bool TDataBaseDst::RefreshRowBeforeShow(TTableRowDstAbs* row, bool showMessage,
                                      QString(), 0),
       answer.get(), true);
   if (!answer->success) {
-    ShowServerError(
-        QStringLiteral("Nie udało się odświeżyć wiersza przed pokazaniem. Proszę wysłać "
-                       "zgłoszenia za pomocą przycisku wyślij. Po wysłaniu zgłoszenia można "
-                       "dalej pracować."),
-        answer->msg, QString());
+    // A refusal meant for the user (another user holds the row) says so itself; it is no fault
+    // to report.
+    if (answer->user_error)
+      answer->ReportFailure();
+    else
+      ShowServerError(
+          QStringLiteral("Nie udało się odświeżyć wiersza przed pokazaniem. Proszę wysłać "
+                         "zgłoszenia za pomocą przycisku wyślij. Po wysłaniu zgłoszenia można "
+                         "dalej pracować."),
+          answer->msg, QString());
     return false;
   }
   TJsonValue* rows = answer->GetRows();

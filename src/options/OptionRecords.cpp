@@ -183,11 +183,16 @@ std::unique_ptr<TDataEditManager> TOptionManager::CreateEditBufferForRow(TTableR
         answer.get(), true);
     (void)descriptor;
     if (!answer->success) {
-      // Editing a row whose lock failed could overwrite another user's change: no window.
-      ShowServerError(QStringLiteral("Nie udało się odświeżyć wiersza do edycji. Proszę wysłać "
-                                     "zgłoszenia za pomocą przycisku wyślij. Po wysłaniu "
-                                     "zgłoszenia można dalej pracować."),
-                      answer->msg, QString());
+      // Editing a row whose lock failed could overwrite another user's change: no window. A
+      // refusal meant for the user (another user edits the row) names who holds it; it is no
+      // fault to report.
+      if (answer->user_error)
+        answer->ReportFailure();
+      else
+        ShowServerError(QStringLiteral("Nie udało się odświeżyć wiersza do edycji. Proszę wysłać "
+                                       "zgłoszenia za pomocą przycisku wyślij. Po wysłaniu "
+                                       "zgłoszenia można dalej pracować."),
+                        answer->msg, QString());
       return nullptr;
     }
     TJsonValue* rows = answer->GetRows();

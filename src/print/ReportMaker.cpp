@@ -15,6 +15,7 @@
 #include "datamodel/GridRow.h"
 #include "datamodel/RowCache.h"
 #include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "drawing/PCanvas.h"
 #include "editing/DataModel.h"
@@ -49,6 +50,25 @@ QString WithPdfExtension(const QString& fileName) {
   if (QFileInfo(fileName).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
     return fileName;
   return fileName + QStringLiteral(".pdf");
+}
+
+// The row read again as it is printed. The read takes the row's lock, as before an edit; a
+// print writes nothing, so the lock goes back at once: kept, it would bar every other user
+// from the row until this one signs out. A row being edited here keeps the edit's lock.
+void RereadPrintedRow(TDataBaseModelDst* model, TTableRowDstAbs* row, bool showMessage) {
+  const qint64 optionId = model ? model->GetOptionId() : 0;
+  if (optionId <= 0 || !row) return;
+  if (!TDataBaseDst::RefreshRowBeforeShow(row, showMessage, nullptr, optionId)) return;
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  TSysOptionDst* option = descriptor ? descriptor->GetSysOption(optionId) : nullptr;
+  // Rows the read does not lock: unsaved, nested in a value, or of a live option.
+  constexpr qint64 kLiveOptionType = 45;
+  if (model->IsEditInProgress() || row->GetRowId() == 0 || dynamic_cast<TTableDomainRowDst*>(row) ||
+      !option || option->GetOptionType() == kLiveOptionType)
+    return;
+  TAnswer answer;
+  SelectLink(false)->SendOrderAndWait(TUnlockOrder::CreateFor(row->GetKeyJson(), optionId), &answer,
+                                      true);
 }
 
 QString CompanyTechName() {
@@ -108,12 +128,8 @@ bool TReportMaker::AskParameters(TSysReportDst* report) {
 }
 
 TPrintManager* TReportMaker::SetPrintRow(IGridRow* gridRow) {
-  if (gridRow && gridRow != GetPrintRow() && gridRow->GetRow()) {
-    TDataBaseModelDst* model = Model();
-    const qint64 optionId = model ? model->GetOptionId() : 0;
-    if (optionId > 0)
-      TDataBaseDst::RefreshRowBeforeShow(gridRow->GetRow(), true, nullptr, optionId);
-  }
+  if (gridRow && gridRow != GetPrintRow() && gridRow->GetRow())
+    RereadPrintedRow(Model(), gridRow->GetRow(), true);
   FPrintManager->GridRow = gridRow;
   return FPrintManager.get();
 }
@@ -519,7 +535,7 @@ void TReportMaker::MarkRowsPrinted(const QString& printWay, bool selectionMode) 
   TAnswer answer;
   SelectLink(false)->SendOrderAndWait(
       TPrintRowkOrder::CreateFor(row->GetKeyJson(), printWay, model->GetOptionId()), &answer, true);
-  TDataBaseDst::RefreshRowBeforeShow(row, false, nullptr, model->GetOptionId());
+  RereadPrintedRow(model, row, false);
 }
 
 // --- the document's author -----------------------------------------------------------------

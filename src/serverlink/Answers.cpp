@@ -85,7 +85,8 @@ QString TAnswer::GetSuccessText() const {
              : msg;
 }
 
-void TAnswer::ShowMessage() { ShowInfo(GetSuccessText()); }
+// A user error without a message of its own must not read as a success.
+void TAnswer::ShowMessage() { ShowInfo(success ? GetSuccessText() : GetErrorText()); }
 
 void TAnswer::ShowError() {
   try {

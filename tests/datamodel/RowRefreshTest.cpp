@@ -190,28 +190,37 @@ TEST_F(RowRefreshTest, ARowIsReReadAndLockedBeforeItIsShown) {
     const char* name;
     const char* answer;  // nullptr: nothing is sent
     bool showMessage;
-    const char* dialog;  // nullptr: none
+    const char* dialog;   // nullptr: none
+    const char* caption;  // the dialog's: an information or the error dialog
     bool result;
     const char* nameAfter;
   } cases[] = {
-      {"read again", R"({"success":1,"rows":{"2":{"id":2,"nazwa":"Nowa"}}})", true, nullptr, true,
-       "Nowa"},
+      {"read again", R"({"success":1,"rows":{"2":{"id":2,"nazwa":"Nowa"}}})", true, nullptr,
+       nullptr, true, "Nowa"},
       {"gone, told", R"({"success":1,"rows":{}})", true,
-       "Pozycja została skasowana przez innego użytkownika.", false, "Nowa"},
-      {"gone, not told", R"({"success":1})", false, nullptr, false, "Nowa"},
+       "Pozycja została skasowana przez innego użytkownika.", "Informacja", false, "Nowa"},
+      {"gone, not told", R"({"success":1})", false, nullptr, nullptr, false, "Nowa"},
       {"the read failed", R"({"success":0,"msg":"Wiersz zablokowany"})", true,
-       "Nie udało się odświeżyć wiersza przed pokazaniem", false, "Nowa"},
+       "Nie udało się odświeżyć wiersza przed pokazaniem", "Błąd", false, "Nowa"},
+      // Another user's lock is no fault of the program: the user reads who holds the row.
+      {"another user holds it",
+       R"({"success":0,"user_error":1,"msg":"Pozycja jest zablokowana przez użytkownika demo."})",
+       false, "Pozycja jest zablokowana przez użytkownika demo.", "Informacja", false, "Nowa"},
   };
   TTableRowDstAbs* row = table->FindRowById(2);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     const int before = Requests();
-    Answer(QLatin1String(c.answer));
+    Answer(QString::fromUtf8(c.answer));
     if (c.dialog) dialogs.Expect(QString::fromUtf8(c.dialog), TModalResult::Ok);
     EXPECT_EQ(TDataBaseDst::RefreshRowBeforeShow(row, c.showMessage, nullptr, 1001), c.result);
     EXPECT_EQ(Requests(), before + 1);
     EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id=2\""))) << Order().toStdString();
     EXPECT_TRUE(dialogs.AllAnswered());
+    if (c.caption) {
+      ASSERT_FALSE(dialogs.Seen().isEmpty());
+      EXPECT_EQ(dialogs.Seen().last().caption, QString::fromUtf8(c.caption));
+    }
     // A row the server no longer returns stays where it is: whoever holds it may go on.
     EXPECT_EQ(table->FindRowById(2), row);
     EXPECT_EQ(Text(row, "nazwa"), QLatin1String(c.nameAfter));

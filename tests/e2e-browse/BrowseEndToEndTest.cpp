@@ -613,13 +613,17 @@ TEST_F(BrowseEndToEnd, EditingLocksSavesAndACancelUnlocksWhileAnotherSessionIsRe
   std::unique_ptr<TExtDataAnswer> taken = AdminLocks(rowId);
   EXPECT_TRUE(taken->success) << taken->msg.toStdString();
 
-  // Now the lock is refused: the error dialog, no window and nothing more sent.
+  // Now the lock is refused: the server's words naming who holds the row, as information (no
+  // fault to report), no window and nothing more sent.
   const int locks = Logged(QStringLiteral("select_and_lock"));
   EXPECT_EQ(locks, locksBefore + 4);
-  dialogs.Expect(QStringLiteral("Nie udało się odświeżyć wiersza do edycji"), TModalResult::Ok);
+  dialogs.Expect(QStringLiteral("Pozycja jest zablokowana przez użytkownika admin"),
+                 TModalResult::Ok);
   enter = 13;
   form->DispatchKey(enter, 0);
   EXPECT_TRUE(dialogs.AllAnswered());
+  ASSERT_FALSE(dialogs.Seen().isEmpty());
+  EXPECT_EQ(dialogs.Seen().last().caption, QStringLiteral("Informacja"));
   EXPECT_EQ(Logged(QStringLiteral("select_and_lock")), locks + 1);
   EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 1);
   EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 1);

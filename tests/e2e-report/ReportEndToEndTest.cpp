@@ -95,6 +95,11 @@ TEST_F(ReportEndToEnd, AnInvoiceSavedAsOriginalAndCopyGivesTwoMarkedPdfsAndIsCou
   ASSERT_NE(way, nullptr);
   EXPECT_EQ(way->GetString(), QStringLiteral("pdf"));
   EXPECT_EQ(Logged(QStringLiteral("\"print_way\":\"pdf\"")), 1);
+  // The print reads its row with a lock; each lock is given back, so that no other user is
+  // kept out of the invoice until this one signs out.
+  const int locks = Logged(QStringLiteral("\"action\":\"select_and_lock\""));
+  EXPECT_GT(locks, 0);
+  EXPECT_EQ(Logged(QStringLiteral("\"action\":\"unlock\"")), locks);
 }
 
 TEST_F(ReportEndToEnd, AnInvoiceSentFromThePrintOptionsReachesItsCustomerWithBothPdfs) {

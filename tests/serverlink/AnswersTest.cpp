@@ -112,6 +112,15 @@ TEST_F(AnswersTest, ResultDialogs) {
     EXPECT_EQ(dialogs.Seen().value(0).caption, QStringLiteral("Informacja"));
   }
   {
+    // A user error without a message is told as a failure, never as a success.
+    std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
+    ReadEnvelope(QStringLiteral(R"({"data":{"success":0,"user_error":1}})"), answer.get());
+    ScriptedDialogs dialogs;
+    dialogs.Expect(QStringLiteral("Operacja zakończona niepowodzeniem."), TModalResult::Ok);
+    answer->ReportFailure();
+    EXPECT_EQ(dialogs.Seen().value(0).caption, QStringLiteral("Informacja"));
+  }
+  {
     // An answer that an exchange never filled reads as a failure without a message.
     std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
     ScriptedDialogs dialogs;
