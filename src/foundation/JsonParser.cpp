@@ -8,6 +8,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <type_traits>
 #include <typeinfo>
@@ -583,6 +584,8 @@ private:
 
   // Members of an object; the position is just after its "{". True at the closing brace.
   bool ReadMembers(TJsonValue* node) {
+    const qsizetype start = pos;
+    int read = 0;
     while (pos < n) {
       if (BlankAt(pos)) SkipBlanks();
       if (pos >= n) break;
@@ -634,8 +637,22 @@ private:
                          (key.entry || SameString(child->GetKey(), *key.text));
       node->AdoptChildHashed(child, keyed ? &hash : nullptr);
       if (!ReadValue(child->GetParseTarget())) return false;
+      if (++read == kEstimateAfter && depth == 1) ReserveByBytes(node, start, read);
     }
     return false;
+  }
+
+  // An answer does not tell how many rows it holds, but the text's own object ends where the
+  // text does: the bytes left at the pace of the members read so far tell about how many are
+  // still to come, and the member index takes room for them once instead of growing step by
+  // step (each step copying and hashing every member again).
+  static constexpr int kEstimateAfter = 64;
+  void ReserveByBytes(TJsonValue* node, qsizetype start, int read) {
+    TJsonObject* members = node->FindObject();
+    if (!members || pos <= start || members->Count() < read) return;
+    const double perMember = double(pos - start) / read;
+    const double expected = members->Count() + double(n - pos) / perMember;
+    if (expected < std::numeric_limits<int>::max() / 2) members->Reserve(int(expected) + 1);
   }
 
   bool ReadValue(TJsonValue* target) {

@@ -847,6 +847,84 @@ TEST(JsonParser, KeysOfManyRowsStayRightAndOutliveTheText) {
   EXPECT_EQ(root.FindChild("1001")->FindChild("key299")->GetInteger(), 299);
 }
 
+// An answer's object of many members takes room for them from its first members' pace: every
+// member stays listed once, in order and found by its key, however far the room is off.
+TEST(JsonParser, ManyMembersOfAnyPaceStayListedInOrder) {
+  // Member i of a case: its key and value text.
+  using TMember = std::function<std::pair<QByteArray, QByteArray>(int)>;
+  const auto sized = [](int small, int large, int from) -> TMember {
+    return [=](int i) {
+      return std::pair{"k" + QByteArray::number(i),
+                       "\"" + QByteArray(i < from ? small : large, 'v') + "\""};
+    };
+  };
+  const struct {
+    const char* name;
+    int count;
+    TMember member;
+    // The text ends inside this member's value (none: the text is whole).
+    int cutAt;
+  } cases[] = {
+      {"rows alike", 3000, sized(8, 8, 0), -1},
+      {"short first members, then long ones", 2000, sized(1, 200, 64), -1},
+      {"long first members, then short ones", 2000, sized(200, 1, 64), -1},
+      {"the pace told just before the last member", 65, sized(3, 3000, 64), -1},
+      {"row objects as an answer holds them", 1000,
+       [](int i) {
+         return std::pair{QByteArray::number(i + 1), R"({"id":)" + QByteArray::number(i + 1) +
+                                                         R"(,"nazwa":"x","id_grupa":7})"};
+       },
+       -1},
+      {"keys repeated among the first members", 500,
+       [](int i) {
+         return std::pair{"k" + QByteArray::number(i % 40), QByteArray::number(i)};
+       },
+       -1},
+      {"text cut after many members", 2000, sized(8, 8, 0), 1500},
+  };
+  for (const auto& c : cases) {
+    QByteArray text = "{";
+    QStringList keys;
+    QList<QByteArray> values;
+    for (int i = 0; i < c.count; ++i) {
+      const auto [key, value] = c.member(i);
+      if (i == c.cutAt) {
+        text += (i ? ",\"" : "\"") + key + "\":" + value.left(value.size() / 2);
+        // Its key is listed before its value is read, which ends the parse.
+        keys += QString::fromUtf8(key);
+        values += QByteArray();
+        break;
+      }
+      text += (i ? ",\"" : "\"") + key + "\":" + value;
+      if (keys.contains(QString::fromUtf8(key))) continue;
+      keys += QString::fromUtf8(key);
+      values += value;
+    }
+    if (c.cutAt < 0) text += "}";
+    for (const bool utf8 : {true, false}) {
+      TJsonValue root;
+      // Members present before the text are kept ahead of it.
+      root.SetChildString("before", "1");
+      const bool complete = utf8 ? TJsonParser::ParseUtf8(text, &root)
+                                 : TJsonParser::Parse(QString::fromUtf8(text), &root);
+      EXPECT_EQ(complete, c.cutAt < 0) << c.name;
+      ASSERT_EQ(root.Count(), keys.size() + 1) << c.name;
+      EXPECT_EQ(root.GetItem(0)->GetKey(), "before") << c.name;
+      for (int i = 0; i < keys.size(); ++i) {
+        const TJsonValue* member = root.GetItem(i + 1);
+        ASSERT_EQ(member->GetKey(), keys[i]) << c.name << " at " << i;
+        EXPECT_EQ(root.FindChild(keys[i]), member) << c.name << " at " << i;
+        if (!values[i].isNull()) {
+          EXPECT_EQ(member->GetJson(), QString::fromUtf8(values[i])) << c.name << " at " << i;
+        }
+      }
+      if (c.cutAt < 0 && keys.size() == c.count) {
+        EXPECT_EQ(root.GetJson(), R"({"before":"1",)" + QString::fromUtf8(text.mid(1))) << c.name;
+      }
+    }
+  }
+}
+
 TEST(JsonParser, CompactAnswerReadsAndWritesBackUnchanged) {
   // What the server sends, less the empty members the writer leaves out.
   const QString sent = QString::fromUtf8(
