@@ -852,9 +852,10 @@ TEST(JsonParser, KeysOfManyRowsStayRightAndOutliveTheText) {
 TEST(JsonParser, ManyMembersOfAnyPaceStayListedInOrder) {
   // Member i of a case: its key and value text.
   using TMember = std::function<std::pair<QByteArray, QByteArray>(int)>;
+  // Keys of row ids, as an answer's rows have: names would fill the process's kept keys.
   const auto sized = [](int small, int large, int from) -> TMember {
     return [=](int i) {
-      return std::pair{"k" + QByteArray::number(i),
+      return std::pair{QByteArray::number(100000 + i),
                        "\"" + QByteArray(i < from ? small : large, 'v') + "\""};
     };
   };
@@ -877,7 +878,7 @@ TEST(JsonParser, ManyMembersOfAnyPaceStayListedInOrder) {
        -1},
       {"keys repeated among the first members", 500,
        [](int i) {
-         return std::pair{"k" + QByteArray::number(i % 40), QByteArray::number(i)};
+         return std::pair{QByteArray::number(100 + i % 40), QByteArray::number(i)};
        },
        -1},
       {"text cut after many members", 2000, sized(8, 8, 0), 1500},
