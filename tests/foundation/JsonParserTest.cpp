@@ -852,39 +852,59 @@ TEST(JsonParser, KeysOfManyRowsStayRightAndOutliveTheText) {
 TEST(JsonParser, ManyMembersOfAnyPaceStayListedInOrder) {
   // Member i of a case: its key and value text.
   using TMember = std::function<std::pair<QByteArray, QByteArray>(int)>;
-  // Keys of row ids, as an answer's rows have: names would fill the process's kept keys.
+  // Rows keyed by their ids, as an answer holds them (names would fill the process's kept keys),
+  // their text `small` bytes long up to row `from`, `large` from there on.
   const auto sized = [](int small, int large, int from) -> TMember {
     return [=](int i) {
       return std::pair{QByteArray::number(100000 + i),
-                       "\"" + QByteArray(i < from ? small : large, 'v') + "\""};
+                       R"({"v":")" + QByteArray(i < from ? small : large, 'v') + "\"}"};
     };
   };
+  // An answer's envelope around the object of the case, read into its "data" member.
+  const QByteArray envelope = R"({"id":17,"isresponse":1,"data":)";
+  QByteArray earlierRows = R"({"id":17,"first":{)";
+  for (int i = 0; i < 70; ++i)
+    earlierRows += QByteArray(i ? "," : "") + R"(")" + QByteArray::number(i + 1) + R"(":{"a":1})";
+  earlierRows += R"(},"data":)";
   const struct {
     const char* name;
     int count;
     TMember member;
     // The text ends inside this member's value (none: the text is whole).
     int cutAt;
+    // Text before the object (none: the object is the text's own).
+    QByteArray before;
   } cases[] = {
-      {"rows alike", 3000, sized(8, 8, 0), -1},
-      {"short first members, then long ones", 2000, sized(1, 200, 64), -1},
-      {"long first members, then short ones", 2000, sized(200, 1, 64), -1},
-      {"the pace told just before the last member", 65, sized(3, 3000, 64), -1},
-      {"row objects as an answer holds them", 1000,
+      {"rows alike", 3000, sized(8, 8, 0), -1, {}},
+      {"short first rows, then long ones", 2000, sized(1, 200, 64), -1, {}},
+      {"long first rows, then short ones", 2000, sized(200, 1, 64), -1, {}},
+      {"the pace told just before the last row", 65, sized(3, 3000, 64), -1, {}},
+      {"rows of the answer's data", 1000,
        [](int i) {
          return std::pair{QByteArray::number(i + 1), R"({"id":)" + QByteArray::number(i + 1) +
                                                          R"(,"nazwa":"x","id_grupa":7})"};
        },
-       -1},
-      {"keys repeated among the first members", 500,
+       -1, envelope},
+      {"rows after another object of rows", 1000, sized(8, 8, 0), -1, earlierRows},
+      {"members not objects",
+       2000,
        [](int i) {
-         return std::pair{QByteArray::number(100 + i % 40), QByteArray::number(i)};
+         return std::pair{QByteArray::number(100000 + i), QByteArray::number(i + 1)};
        },
-       -1},
-      {"text cut after many members", 2000, sized(8, 8, 0), 1500},
+       -1,
+       {}},
+      {"keys repeated among the first rows",
+       500,
+       [](int i) {
+         return std::pair{QByteArray::number(100 + i % 40),
+                          R"({"n":)" + QByteArray::number(i + 1) + "}"};
+       },
+       -1,
+       {}},
+      {"text cut after many rows", 2000, sized(8, 8, 0), 1500, {}},
   };
   for (const auto& c : cases) {
-    QByteArray text = "{";
+    QByteArray text = c.before + "{";
     QStringList keys;
     QList<QByteArray> values;
     for (int i = 0; i < c.count; ++i) {
@@ -901,7 +921,7 @@ TEST(JsonParser, ManyMembersOfAnyPaceStayListedInOrder) {
       keys += QString::fromUtf8(key);
       values += value;
     }
-    if (c.cutAt < 0) text += "}";
+    if (c.cutAt < 0) text += c.before.isEmpty() ? "}" : "}}";
     for (const bool utf8 : {true, false}) {
       TJsonValue root;
       // Members present before the text are kept ahead of it.
@@ -909,12 +929,17 @@ TEST(JsonParser, ManyMembersOfAnyPaceStayListedInOrder) {
       const bool complete = utf8 ? TJsonParser::ParseUtf8(text, &root)
                                  : TJsonParser::Parse(QString::fromUtf8(text), &root);
       EXPECT_EQ(complete, c.cutAt < 0) << c.name;
-      ASSERT_EQ(root.Count(), keys.size() + 1) << c.name;
-      EXPECT_EQ(root.GetItem(0)->GetKey(), "before") << c.name;
+      const TJsonValue* object = c.before.isEmpty() ? &root : root.FindChild("data");
+      ASSERT_NE(object, nullptr) << c.name;
+      const int first = c.before.isEmpty() ? 1 : 0;
+      ASSERT_EQ(object->Count(), keys.size() + first) << c.name;
+      if (first) {
+        EXPECT_EQ(object->GetItem(0)->GetKey(), "before") << c.name;
+      }
       for (int i = 0; i < keys.size(); ++i) {
-        const TJsonValue* member = root.GetItem(i + 1);
+        const TJsonValue* member = object->GetItem(i + first);
         ASSERT_EQ(member->GetKey(), keys[i]) << c.name << " at " << i;
-        EXPECT_EQ(root.FindChild(keys[i]), member) << c.name << " at " << i;
+        EXPECT_EQ(object->FindChild(keys[i]), member) << c.name << " at " << i;
         if (!values[i].isNull()) {
           EXPECT_EQ(member->GetJson(), QString::fromUtf8(values[i])) << c.name << " at " << i;
         }
