@@ -601,8 +601,9 @@ private:
   bool ReadMembers(TJsonValue* node) {
     const qsizetype start = pos;
     int read = 0;
-    // Whether every member so far is an object: a table's rows.
-    bool rows = true;
+    // Members so far that are no objects: a table's rows are objects, beside a few others
+    // ("success").
+    int others = 0;
     while (pos < n) {
       if (BlankAt(pos)) SkipBlanks();
       if (pos >= n) break;
@@ -631,7 +632,7 @@ private:
       pos = close + 1;
       if (BlankAt(pos)) SkipBlanks();
       SkipOneCharacter();
-      rows = rows && At(pos, '{');
+      if (!At(pos, '{')) ++others;
       // The key's hash serves both the look-ahead and the member's adding.
       const quint32 hash = key.entry ? key.entry->hash : TJsonObject::HashOf(*key.text);
       if (const TJsonObject* members = node->FindObject()) members->Prefetch(hash);
@@ -655,7 +656,8 @@ private:
                          (key.entry || SameString(child->GetKey(), *key.text));
       node->AdoptChildHashed(child, keyed ? &hash : nullptr);
       if (!ReadValue(child->GetParseTarget())) return false;
-      if (++read == kEstimateAfter && rows && !estimated) ReserveByBytes(node, start, read);
+      if (++read == kEstimateAfter && others * 8 < read && !estimated)
+        ReserveByBytes(node, start, read);
     }
     return false;
   }

@@ -881,8 +881,9 @@ TEST(JsonParser, ManyMembersOfAnyPaceStayListedInOrder) {
       {"the pace told just before the last row", 65, sized(3, 3000, 64), -1, {}},
       {"rows of the answer's data", 1000,
        [](int i) {
-         return std::pair{QByteArray::number(i + 1), R"({"id":)" + QByteArray::number(i + 1) +
-                                                         R"(,"nazwa":"x","id_grupa":7})"};
+         if (i == 0) return std::pair{QByteArray("success"), QByteArray("1")};
+         return std::pair{QByteArray::number(i),
+                          R"({"id":)" + QByteArray::number(i) + R"(,"nazwa":"x","id_grupa":7})"};
        },
        -1, envelope},
       {"rows after another object of rows", 1000, sized(8, 8, 0), -1, earlierRows},
