@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -145,6 +146,25 @@ private:
     qint64 value = 0;
   };
   static TSlot Pack(QByteArrayView token) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // The same two words put together from whole loads within the token, without a call.
+      const size_t size = size_t(token.size());
+      const auto* at = reinterpret_cast<const unsigned char*>(token.data());
+      const auto load = [](const unsigned char* from, auto word) {
+        std::memcpy(&word, from, sizeof word);
+        return quint64(word);
+      };
+      quint64 low = 0, high = 0;
+      if (size >= 8) {
+        low = load(at, quint64());
+        if (size > 8) high = load(at + size - 8, quint64()) >> (8 * (16 - size));
+      } else if (size >= 4) {
+        low = load(at, quint32()) | load(at + size - 4, quint32()) << (8 * (size - 4));
+      } else {
+        for (size_t i = 0; i < size; ++i) low |= quint64(at[i]) << (8 * i);
+      }
+      return {low, high | quint64(size + 1) << 56, 0};
+    }
     unsigned char bytes[16] = {};
     if (!token.isEmpty()) std::memcpy(bytes, token.data(), size_t(token.size()));
     bytes[15] = static_cast<unsigned char>(token.size() + 1);
