@@ -193,8 +193,12 @@ TLoaded Load(const QByteArray& answer, TSysOptionDst* definition) {
   ParseUtf8Keeping(answer, loaded.table.get());
   loaded.grid = std::make_unique<TGridData>();
   loaded.grid->SetTable(loaded.table.get());
-  for (int r = 0; r < loaded.table->GetRowCount(); ++r)
-    loaded.grid->AddRow(loaded.table->GetRow(r));
+  {
+    // As the program fills a grid data from a table: the columns resolved once for all rows.
+    const TGridDataAbs::TRowBindingScope binding(*loaded.grid);
+    for (int r = 0; r < loaded.table->GetRowCount(); ++r)
+      loaded.grid->AddRow(loaded.table->GetRow(r));
+  }
   loaded.idField = loaded.table->FindField(QStringLiteral("id"));
   loaded.parentField = loaded.table->FindField(QStringLiteral("id_grupa"));
   return loaded;

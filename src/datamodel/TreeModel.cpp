@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -145,6 +146,25 @@ private:
     qint64 value = 0;
   };
   static TSlot Pack(QByteArrayView token) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // The same two words put together from whole loads within the token, without a call.
+      const size_t size = size_t(token.size());
+      const auto* at = reinterpret_cast<const unsigned char*>(token.data());
+      const auto load = [](const unsigned char* from, auto word) {
+        std::memcpy(&word, from, sizeof word);
+        return quint64(word);
+      };
+      quint64 low = 0, high = 0;
+      if (size >= 8) {
+        low = load(at, quint64());
+        if (size > 8) high = load(at + size - 8, quint64()) >> (8 * (16 - size));
+      } else if (size >= 4) {
+        low = load(at, quint32()) | load(at + size - 4, quint32()) << (8 * (size - 4));
+      } else {
+        for (size_t i = 0; i < size; ++i) low |= quint64(at[i]) << (8 * i);
+      }
+      return {low, high | quint64(size + 1) << 56, 0};
+    }
     unsigned char bytes[16] = {};
     if (!token.isEmpty()) std::memcpy(bytes, token.data(), size_t(token.size()));
     bytes[15] = static_cast<unsigned char>(token.size() + 1);
@@ -183,18 +203,27 @@ public:
     FFinder.SetKey(JsonLowerKey(aKey));
   }
 
-  // True with the number when the row keeps its members as text and they tell it.
-  bool Read(TTableRowDstAbs* aRow, qint64& aValue) {
-    if (!aRow->HasDeferredMembers()) return false;
-    TTableDstAbs* table = aRow->GetTable();
-    if (!table) return false;
-    // A member listed before the rest was kept (other than the row's id value) would take a
-    // kept member's text itself.
-    TDataDstAbs* idValue = aRow->FindIdValue();
+  // What the row lists beside its kept text, told once for every member read from it: a
+  // member listed before the rest was kept (other than the row's id value) would take a kept
+  // member's text itself.
+  enum class TListed : quint8 { kNone, kIdValue, kOther };
+  static TListed ListedBeside(const TTableRowDstAbs* aRow) {
     const TJsonObject* listed = TJsonParser::ListedMembers(aRow);
     const int listedCount = listed ? listed->Count() : 0;
-    const bool idListed = idValue && listedCount == 1 && listed->GetItem(0) == idValue;
-    if (listedCount > 1 || (listedCount == 1 && !idListed)) return false;
+    if (listedCount == 0) return TListed::kNone;
+    const TDataDstAbs* idValue = aRow->FindIdValue();
+    return idValue && listedCount == 1 && listed->GetItem(0) == idValue ? TListed::kIdValue
+                                                                        : TListed::kOther;
+  }
+
+  // True with the number when the row keeps its members as text and they tell it; `aListed`
+  // as ListedBeside tells it of the row.
+  bool Read(TTableRowDstAbs* aRow, TListed aListed, qint64& aValue) {
+    if (!aRow->HasDeferredMembers()) return false;
+    TTableDstAbs* table = aRow->GetTable();
+    if (!table || aListed == TListed::kOther) return false;
+    TDataDstAbs* idValue = aRow->FindIdValue();
+    const bool idListed = aListed == TListed::kIdValue;
     if (FKeyIsId && aRow->HasIdValue()) {
       // The row reads its id member into its id value, which holds the row id already: one
       // still due will be made from that id.
@@ -338,8 +367,10 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
     TTableRowDstAbs* row = rows[size_t(e)];
     TRead& at = read[size_t(e)];
     at.rowId = row->GetRowId();
-    if (!idKept.Read(row, at.id)) at.id = IntegerOf(idMember.Find(row));
-    if (!parentKept.Read(row, at.parentId)) at.parentId = IntegerOf(parentMember.Find(row));
+    const TKeptInteger::TListed listed =
+        row->HasDeferredMembers() ? TKeptInteger::ListedBeside(row) : TKeptInteger::TListed::kOther;
+    if (!idKept.Read(row, listed, at.id)) at.id = IntegerOf(idMember.Find(row));
+    if (!parentKept.Read(row, listed, at.parentId)) at.parentId = IntegerOf(parentMember.Find(row));
     lowest = std::min(lowest, at.id);
     highest = std::max(highest, at.id);
   }

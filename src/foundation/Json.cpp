@@ -198,6 +198,9 @@ void TJsonKey::Assign(const QString& text) {
     FBits = 0;
   } else if (const TJsonKeyEntry* entry = Share(text)) {
     SetShared(entry);
+  } else if (!text.data_ptr().isMutable()) {
+    // Characters the string does not own (raw data) may change after: the key copies them.
+    Assign(QString(text.constData(), text.size()));
   } else if (FBits & kOwned) {
     *reinterpret_cast<QString*>(FBits & ~kOwned) = text;
   } else {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <type_traits>
 #include <typeinfo>
@@ -115,7 +116,13 @@ public:
   TByteSlab() = default;
   TByteSlab(const TByteSlab&) = delete;
   TByteSlab& operator=(const TByteSlab&) = delete;
-  ~TByteSlab() { Drop(); }
+  ~TByteSlab() {
+    Drop();
+    // The references of the last batch no text took.
+    if (FSource && FSourceRefs > 0 &&
+        FSource->ref_.fetchAndSubOrdered(int(FSourceRefs)) == int(FSourceRefs))
+      QTypedArrayData<char>::deallocate(FSource);
+  }
 
   // Texts of the answer the parse reads are shared with it instead of copied: the rows keep the
   // buffer the answer was received into.
@@ -127,7 +134,13 @@ public:
 
   QByteArray Copy(const char* text, qsizetype length) {
     if (FSource && text >= FSourceBegin && text + length <= FSourceEnd) {
-      FSource->ref();
+      // Every kept row refers to the answer: its references are taken a batch at a time, as
+      // the texts' blocks take theirs, rather than one locked step a row.
+      if (FSourceRefs == 0) {
+        FSource->ref_.fetchAndAddRelaxed(kSourceBatch);
+        FSourceRefs = kSourceBatch;
+      }
+      --FSourceRefs;
       return QByteArray(QByteArrayData(FSource, const_cast<char*>(text), length));
     }
     if (length > kBlock / 4) return QByteArray(text, length);
@@ -143,6 +156,7 @@ public:
 private:
   // Below the size from which the allocator maps a request on its own.
   static constexpr qsizetype kBlock = 32000;
+  static constexpr int kSourceBatch = 1024;
 
   void NewBlock() {
     Drop();
@@ -162,6 +176,8 @@ private:
   QTypedArrayData<char>* FSource = nullptr;
   const char* FSourceBegin = nullptr;
   const char* FSourceEnd = nullptr;
+  // References of the source taken and not yet handed to a text.
+  int FSourceRefs = 0;
   char* FFree = nullptr;
   char* FEnd = nullptr;
 };
@@ -583,6 +599,11 @@ private:
 
   // Members of an object; the position is just after its "{". True at the closing brace.
   bool ReadMembers(TJsonValue* node) {
+    const qsizetype start = pos;
+    int read = 0;
+    // Members so far that are no objects: a table's rows are objects, beside a few others
+    // ("success").
+    int others = 0;
     while (pos < n) {
       if (BlankAt(pos)) SkipBlanks();
       if (pos >= n) break;
@@ -611,6 +632,7 @@ private:
       pos = close + 1;
       if (BlankAt(pos)) SkipBlanks();
       SkipOneCharacter();
+      if (!At(pos, '{')) ++others;
       // The key's hash serves both the look-ahead and the member's adding.
       const quint32 hash = key.entry ? key.entry->hash : TJsonObject::HashOf(*key.text);
       if (const TJsonObject* members = node->FindObject()) members->Prefetch(hash);
@@ -634,8 +656,26 @@ private:
                          (key.entry || SameString(child->GetKey(), *key.text));
       node->AdoptChildHashed(child, keyed ? &hash : nullptr);
       if (!ReadValue(child->GetParseTarget())) return false;
+      if (++read == kEstimateAfter && others * 8 < read && !estimated)
+        ReserveByBytes(node, start, read);
     }
     return false;
+  }
+
+  // An answer does not tell how many rows it holds, but its table of rows is most of its text
+  // and ends near where the text does: the bytes left at the pace of the rows read so far tell
+  // about how many are still to come, and the member index takes room for them once instead of
+  // growing step by step (each step copying and hashing every member again). Only the first
+  // object of rows a parse meets is told so: were it not the answer's table, the room it took
+  // too many is bounded by the text, once.
+  static constexpr int kEstimateAfter = 64;
+  void ReserveByBytes(TJsonValue* node, qsizetype start, int read) {
+    estimated = true;
+    TJsonObject* members = node->FindObject();
+    if (!members || pos <= start || members->Count() < read) return;
+    const double perMember = double(pos - start) / read;
+    const double expected = members->Count() + double(n - pos) / perMember;
+    if (expected < std::numeric_limits<int>::max() / 2) members->Reserve(int(expected) + 1);
   }
 
   bool ReadValue(TJsonValue* target) {
@@ -1086,6 +1126,8 @@ private:
   QStringDecoder decoder = Utf8Decoder();
   TCachedKey cache[1 << kCacheBits];
   QString scratchKey;
+  // Whether an object's members were reserved by the text's pace (ReserveByBytes).
+  bool estimated = false;
   // Per depth, the member count of the last object read there.
   int sizeHint[TJsonParser::MaxDepth + 2] = {};
   // The keys of the objects kept as text.

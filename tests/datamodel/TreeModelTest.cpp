@@ -691,23 +691,29 @@ TEST_F(TreeModelTest, RowsKeptAsTextAmongRowsWhoseValuesAreMadeBuildTheSameTree)
   const QString expected = Text(made.GetRoot());
   ASSERT_EQ(expected.count(QLatin1Char('\n')), kRows);
 
+  // A row's id value may be made alone, listed beside the text the row keeps.
+  const auto readAll = [](TTableRowDstAbs* row) { row->ReadDeferredMembers(); };
+  const auto idMade = [](TTableRowDstAbs* row) { row->GetIdValue(); };
   const struct {
     const char* what;
     std::function<bool(int)> madeRow;
+    std::function<void(TTableRowDstAbs*)> make;
   } cases[] = {
-      {"every other row made", [](int r) { return r % 2 == 1; }},
-      {"every fifth row made", [](int r) { return r % 5 == 0; }},
-      {"the first half made", [](int r) { return r < kRows / 2; }},
-      {"a run of twenty made in the middle", [](int r) { return r >= 140 && r < 160; }},
-      {"runs of three made, then thirteen kept", [](int r) { return r % 16 < 3; }},
-      {"all but the last few made", [](int r) { return r < kRows - 5; }},
+      {"every other row made", [](int r) { return r % 2 == 1; }, readAll},
+      {"every fifth row made", [](int r) { return r % 5 == 0; }, readAll},
+      {"the first half made", [](int r) { return r < kRows / 2; }, readAll},
+      {"a run of twenty made in the middle", [](int r) { return r >= 140 && r < 160; }, readAll},
+      {"runs of three made, then thirteen kept", [](int r) { return r % 16 < 3; }, readAll},
+      {"all but the last few made", [](int r) { return r < kRows - 5; }, readAll},
+      {"every third row's id value made", [](int r) { return r % 3 == 0; }, idMade},
+      {"every row's id value made", [](int) { return true; }, idMade},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TGridData data;
     const std::unique_ptr<TTableDst> rows = ReadLines(answer, true, data);
     for (int r = 0; r < rows->GetRowCount(); ++r)
-      if (c.madeRow(r)) rows->GetRow(r)->ReadDeferredMembers();
+      if (c.madeRow(r)) c.make(rows->GetRow(r));
     TTreeModelDst model;
     model.Build(&data, idField, parentField);
     EXPECT_EQ(Text(model.GetRoot()), expected);

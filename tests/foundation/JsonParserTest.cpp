@@ -847,6 +847,111 @@ TEST(JsonParser, KeysOfManyRowsStayRightAndOutliveTheText) {
   EXPECT_EQ(root.FindChild("1001")->FindChild("key299")->GetInteger(), 299);
 }
 
+// An answer's object of many members takes room for them from its first members' pace: every
+// member stays listed once, in order and found by its key, however far the room is off.
+TEST(JsonParser, ManyMembersOfAnyPaceStayListedInOrder) {
+  // Member i of a case: its key and value text.
+  using TMember = std::function<std::pair<QByteArray, QByteArray>(int)>;
+  // Rows keyed by their ids, as an answer holds them (names would fill the process's kept keys),
+  // their text `small` bytes long up to row `from`, `large` from there on.
+  const auto sized = [](int small, int large, int from) -> TMember {
+    return [=](int i) {
+      return std::pair{QByteArray::number(100000 + i),
+                       R"({"v":")" + QByteArray(i < from ? small : large, 'v') + "\"}"};
+    };
+  };
+  // An answer's envelope around the object of the case, read into its "data" member.
+  const QByteArray envelope = R"({"id":17,"isresponse":1,"data":)";
+  QByteArray earlierRows = R"({"id":17,"first":{)";
+  for (int i = 0; i < 70; ++i)
+    earlierRows += QByteArray(i ? "," : "") + R"(")" + QByteArray::number(i + 1) + R"(":{"a":1})";
+  earlierRows += R"(},"data":)";
+  const struct {
+    const char* name;
+    int count;
+    TMember member;
+    // The text ends inside this member's value (none: the text is whole).
+    int cutAt;
+    // Text before the object (none: the object is the text's own).
+    QByteArray before;
+  } cases[] = {
+      {"rows alike", 3000, sized(8, 8, 0), -1, {}},
+      {"short first rows, then long ones", 2000, sized(1, 200, 64), -1, {}},
+      {"long first rows, then short ones", 2000, sized(200, 1, 64), -1, {}},
+      {"the pace told just before the last row", 65, sized(3, 3000, 64), -1, {}},
+      {"rows of the answer's data", 1000,
+       [](int i) {
+         if (i == 0) return std::pair{QByteArray("success"), QByteArray("1")};
+         return std::pair{QByteArray::number(i),
+                          R"({"id":)" + QByteArray::number(i) + R"(,"nazwa":"x","id_grupa":7})"};
+       },
+       -1, envelope},
+      {"rows after another object of rows", 1000, sized(8, 8, 0), -1, earlierRows},
+      {"members not objects",
+       2000,
+       [](int i) {
+         return std::pair{QByteArray::number(100000 + i), QByteArray::number(i + 1)};
+       },
+       -1,
+       {}},
+      {"keys repeated among the first rows",
+       500,
+       [](int i) {
+         return std::pair{QByteArray::number(100 + i % 40),
+                          R"({"n":)" + QByteArray::number(i + 1) + "}"};
+       },
+       -1,
+       {}},
+      {"text cut after many rows", 2000, sized(8, 8, 0), 1500, {}},
+  };
+  for (const auto& c : cases) {
+    QByteArray text = c.before + "{";
+    QStringList keys;
+    QList<QByteArray> values;
+    for (int i = 0; i < c.count; ++i) {
+      const auto [key, value] = c.member(i);
+      if (i == c.cutAt) {
+        text += (i ? ",\"" : "\"") + key + "\":" + value.left(value.size() / 2);
+        // Its key is listed before its value is read, which ends the parse.
+        keys += QString::fromUtf8(key);
+        values += QByteArray();
+        break;
+      }
+      text += (i ? ",\"" : "\"") + key + "\":" + value;
+      if (keys.contains(QString::fromUtf8(key))) continue;
+      keys += QString::fromUtf8(key);
+      values += value;
+    }
+    if (c.cutAt < 0) text += c.before.isEmpty() ? "}" : "}}";
+    for (const bool utf8 : {true, false}) {
+      TJsonValue root;
+      // Members present before the text are kept ahead of it.
+      root.SetChildString("before", "1");
+      const bool complete = utf8 ? TJsonParser::ParseUtf8(text, &root)
+                                 : TJsonParser::Parse(QString::fromUtf8(text), &root);
+      EXPECT_EQ(complete, c.cutAt < 0) << c.name;
+      const TJsonValue* object = c.before.isEmpty() ? &root : root.FindChild("data");
+      ASSERT_NE(object, nullptr) << c.name;
+      const int first = c.before.isEmpty() ? 1 : 0;
+      ASSERT_EQ(object->Count(), keys.size() + first) << c.name;
+      if (first) {
+        EXPECT_EQ(object->GetItem(0)->GetKey(), "before") << c.name;
+      }
+      for (int i = 0; i < keys.size(); ++i) {
+        const TJsonValue* member = object->GetItem(i + first);
+        ASSERT_EQ(member->GetKey(), keys[i]) << c.name << " at " << i;
+        EXPECT_EQ(object->FindChild(keys[i]), member) << c.name << " at " << i;
+        if (!values[i].isNull()) {
+          EXPECT_EQ(member->GetJson(), QString::fromUtf8(values[i])) << c.name << " at " << i;
+        }
+      }
+      if (c.cutAt < 0 && keys.size() == c.count) {
+        EXPECT_EQ(root.GetJson(), R"({"before":"1",)" + QString::fromUtf8(text.mid(1))) << c.name;
+      }
+    }
+  }
+}
+
 TEST(JsonParser, CompactAnswerReadsAndWritesBackUnchanged) {
   // What the server sends, less the empty members the writer leaves out.
   const QString sent = QString::fromUtf8(

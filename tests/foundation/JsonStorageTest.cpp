@@ -185,6 +185,13 @@ TEST(JsonStorage, KeyFollowsTheCharactersOfRawText) {
   second->SetKey(raw);
   EXPECT_EQ(first->GetKey(), "alpha");
   EXPECT_EQ(second->GetKey(), "Alphz");
+  // A key its node holds alone (a row id) alike.
+  char16_t digits[] = u"12345";
+  const QString rawId = QString::fromRawData(reinterpret_cast<const QChar*>(digits), 5);
+  TNode row = Node();
+  row->SetKey(rawId);
+  digits[0] = u'9';
+  EXPECT_EQ(row->GetKey(), "12345");
   // A string that is changed after it was used as a key does not change the key.
   QString name = "field";
   TNode third = Node();
