@@ -118,15 +118,13 @@ public:
   TByteSlab& operator=(const TByteSlab&) = delete;
   ~TByteSlab() {
     Drop();
-    // The references of the last batch no text took.
-    if (FSource && FSourceRefs > 0 &&
-        FSource->ref_.fetchAndSubOrdered(int(FSourceRefs)) == int(FSourceRefs))
-      QTypedArrayData<char>::deallocate(FSource);
+    GiveBackRefs();
   }
 
   // Texts of the answer the parse reads are shared with it instead of copied: the rows keep the
   // buffer the answer was received into.
   void Share(const QByteArray& source) {
+    GiveBackRefs();
     FSource = const_cast<QByteArray&>(source).data_ptr().d_ptr();
     FSourceBegin = source.constData();
     FSourceEnd = FSourceBegin + source.size();
@@ -157,6 +155,14 @@ private:
   // Below the size from which the allocator maps a request on its own.
   static constexpr qsizetype kBlock = 32000;
   static constexpr int kSourceBatch = 1024;
+
+  // The references of the last batch no text took.
+  void GiveBackRefs() {
+    if (FSource && FSourceRefs > 0 &&
+        FSource->ref_.fetchAndSubOrdered(FSourceRefs) == FSourceRefs)
+      QTypedArrayData<char>::deallocate(FSource);
+    FSourceRefs = 0;
+  }
 
   void NewBlock() {
     Drop();
