@@ -92,7 +92,6 @@ void TChildCellRegion::GetCells(TCellRange& cells) {
 }
 
 bool TChildCellRegion::IsVisible() { return FTask->HasRow(); }
-bool TChildCellRegion::IsChained() { return FParent && FParent->IsChained(); }
 
 // --- laying out ----------------------------------------------------------------------------------
 

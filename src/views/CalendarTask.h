@@ -40,6 +40,8 @@ public:
 
 protected:
   bool FSelected = false;
+  // A piece of a chained task (a child region): its parent is not asked at each paint.
+  bool FChainedPiece = false;
   float FStartPercent = 0;
   float FEndPercent = 0;
   TCellRange FCells;
@@ -88,7 +90,9 @@ private:
 class TChildCellRegion : public TCellRegionBase {
 public:
   TChildCellRegion(TCellRegion* parent, TScheduleTaskData* task, double from, double to)
-      : FParent(parent), FTask(task), FFrom(from), FTo(to) {}
+      : FTask(task), FFrom(from), FTo(to) {
+    FChainedPiece = parent && parent->IsChained();
+  }
   static void* operator new(std::size_t size) { return TNodePool::Allocate(size); }
   static void operator delete(void* memory, std::size_t size) { TNodePool::Free(memory, size); }
 
@@ -101,16 +105,14 @@ public:
   void ClearChildren() override {}
   bool IsChild() override { return true; }
   bool DrawsItself() override { return false; }
-  bool IsChained() override;
+  bool IsChained() override { return FChainedPiece; }
 
   void SetRowOffset(int offset) { FRowOffset = offset; }
   TScheduleTaskData* Task() const { return FTask; }
-  TCellRegion* Parent() const { return FParent; }
   double From() const { return FFrom; }
   double To() const { return FTo; }
 
 private:
-  TCellRegion* FParent;
   TScheduleTaskData* FTask;
   double FFrom;
   double FTo;
