@@ -2,8 +2,11 @@
 // A list of cheaply movable items that holds its first item in place: most lists of a calendar's
 // tasks and regions hold one, and tens of thousands of them would each be a block of the heap.
 // From the second item on all items live in one block of their own, so that they stay contiguous;
-// the list itself is one item and two words, as a period makes three of them a task.
+// the block's room is a power of two, kept as its exponent beside the size, so that the list is
+// one item and two words with bytes to spare, as a period makes three of them a task.
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,7 +36,7 @@ public:
 
   // Room for that many items; none is needed for one.
   void reserve(std::size_t count) {
-    if (count > 1 && count > FCapacity) Spill(count);
+    if (count > 1 && count > Capacity()) Spill(count);
   }
   void push_back(T item) {
     if (!FMany && FSize == 0) {
@@ -41,7 +44,7 @@ public:
       FSize = 1;
       return;
     }
-    if (!FMany || FSize == FCapacity) Spill(FCapacity < 2 ? 2 : std::size_t(FCapacity) * 2);
+    if (FSize >= Capacity()) Spill(std::size_t(FSize) + 1);
     FMany[FSize++] = std::move(item);
   }
   // Removes the item at the position; the items after it move up.
@@ -58,19 +61,21 @@ public:
   }
 
 private:
-  // Moves the items into a block of room for count items.
+  std::size_t Capacity() const { return FMany ? std::size_t(1) << FRoomLog : 0; }
+  // Moves the items into a block of room for count items at least.
   void Spill(std::size_t count) {
-    std::unique_ptr<T[]> many = std::make_unique<T[]>(count);
+    const std::size_t room = std::max<std::size_t>(std::bit_ceil(count), 2);
+    std::unique_ptr<T[]> many = std::make_unique<T[]>(room);
     T* from = begin();
     for (std::uint32_t i = 0; i < FSize; ++i) many[i] = std::move(from[i]);
     FOne = T();
     FMany = std::move(many);
-    FCapacity = static_cast<std::uint32_t>(count);
+    FRoomLog = static_cast<std::uint8_t>(std::countr_zero(room));
   }
 
   T FOne{};
   std::unique_ptr<T[]> FMany;
   std::uint32_t FSize = 0;
-  // The block's room; 0 while there is none.
-  std::uint32_t FCapacity = 0;
+  // The block's room: two to this power.
+  std::uint8_t FRoomLog = 0;
 };

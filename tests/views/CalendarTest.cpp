@@ -637,6 +637,10 @@ TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
   EXPECT_EQ(described[1].toStdString(), lines.join(u'\n').toStdString());
 }
 
+// A period makes one of each a task (two decorators): each stays within the pool's 64-byte class.
+static_assert(sizeof(TScheduleTaskData) <= 64 && sizeof(TScheduleTaskGroup) <= 64 &&
+              sizeof(TChildCellRegion) <= 64 && sizeof(TCellRegionDecorator) <= 64);
+
 // A task deleted from the calendar takes its task alone: the others keep their groups, spans,
 // chains and texts, a group goes with its last task, and the regions over what is left are
 // coloured as chained pieces or tasks by their groups.
