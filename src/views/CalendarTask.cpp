@@ -51,7 +51,7 @@ TCellRegion::~TCellRegion() = default;
 void TCellRegion::GetCaption(QString& text) { text = FGroup->GetName(); }
 
 void TCellRegion::GetCells(TCellRange& cells) {
-  cells = FCells;
+  cells = StoredCells();
   cells.Top = cells.Bottom = FGroup->GetRowIndex() + FRowOffset;
 }
 
@@ -87,11 +87,12 @@ TColor TChildCellRegion::GetColor() {
 }
 
 void TChildCellRegion::GetCells(TCellRange& cells) {
-  cells = FCells;
+  cells = StoredCells();
   cells.Top = cells.Bottom = FTask->GetRowIndex() + FRowOffset;
 }
 
 bool TChildCellRegion::IsVisible() { return FTask->HasRow(); }
+bool TChildCellRegion::IsChained() { return FParent && FParent->IsChained(); }
 
 // --- laying out ----------------------------------------------------------------------------------
 

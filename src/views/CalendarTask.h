@@ -34,17 +34,20 @@ public:
   float GetEndPercent() override { return FEndPercent; }
   void SetStartPercent(float value) override { FStartPercent = value; }
   void SetEndPercent(float value) override { FEndPercent = value; }
-  void SetCells(const TCellRange& cells) override { FCells = cells; }
-  const TCellRange& StoredCells() const { return FCells; }
+  // Its rows are those of its task's list: only the columns are kept.
+  void SetCells(const TCellRange& cells) override {
+    FLeft = cells.Left;
+    FRight = cells.Right;
+  }
+  TCellRange StoredCells() const { return {FLeft, 0, FRight, 0}; }
   int GetRowOffset() const { return FRowOffset; }
 
 protected:
   bool FSelected = false;
-  // A piece of a chained task (a child region): its parent is not asked at each paint.
-  bool FChainedPiece = false;
   float FStartPercent = 0;
   float FEndPercent = 0;
-  TCellRange FCells;
+  int FLeft = 0;
+  int FRight = 0;
   int FRowOffset = 0;
 };
 
@@ -90,9 +93,7 @@ private:
 class TChildCellRegion : public TCellRegionBase {
 public:
   TChildCellRegion(TCellRegion* parent, TScheduleTaskData* task, double from, double to)
-      : FTask(task), FFrom(from), FTo(to) {
-    FChainedPiece = parent && parent->IsChained();
-  }
+      : FParent(parent), FTask(task), FFrom(from), FTo(to) {}
   static void* operator new(std::size_t size) { return TNodePool::Allocate(size); }
   static void operator delete(void* memory, std::size_t size) { TNodePool::Free(memory, size); }
 
@@ -105,14 +106,16 @@ public:
   void ClearChildren() override {}
   bool IsChild() override { return true; }
   bool DrawsItself() override { return false; }
-  bool IsChained() override { return FChainedPiece; }
+  bool IsChained() override;
 
   void SetRowOffset(int offset) { FRowOffset = offset; }
   TScheduleTaskData* Task() const { return FTask; }
+  TCellRegion* Parent() const { return FParent; }
   double From() const { return FFrom; }
   double To() const { return FTo; }
 
 private:
+  TCellRegion* FParent;
   TScheduleTaskData* FTask;
   double FFrom;
   double FTo;

@@ -1443,7 +1443,7 @@ TEST_F(CalendarTest, RegionFreesOnlyTheChildrenItStillHolds) {
     for (int i : c.handed) {
       TChildCellRegion* child = region->Child(i);
       EXPECT_EQ(child->Task(), group->Task(i));
-      EXPECT_EQ(child->IsChained(), region->IsChained());
+      EXPECT_EQ(child->Parent(), region.get());
       taken.emplace_back(region->GetChild(i));
       EXPECT_EQ(taken.back().get(), child);
       takenTasks.push_back(child->Task());
