@@ -352,7 +352,8 @@ std::unique_ptr<TGridData> TSystemFilter::MakeGridDataFromTable(TTableDst* table
   IViewColumnsSource* source = Source();
   const bool hidesInactive = source && source->HidesInactiveRows();
   const TGridDataAbs::TRowBindingScope binding(*gridData);
-  for (int r = 0; r < table->GetRowCount(); ++r)
+  const int rows = table->GetRowCount();
+  for (int r = 0; r < rows; ++r)
     if (TTableRowDstAbs* row = table->GetRow(r); RowShown(
             row, FEmptyView, [hidesInactive] { return hidesInactive; }, FLinkField, FLinkId))
       gridData->AddRow(row);

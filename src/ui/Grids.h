@@ -219,7 +219,8 @@ public:
   TCellRegionDecorator* const* end() const { return FItems.end(); }
 
 private:
-  TSmallList<TCellRegionDecorator*> FItems;
+  // Its spare bytes may hold the members declared after the list's owner.
+  [[no_unique_address]] TSmallList<TCellRegionDecorator*> FItems;
 };
 
 // A region placed in the grid; owns the region and one child decorator per child region
@@ -232,10 +233,11 @@ public:
   // node pool, not a search of the heap each.
   static void* operator new(std::size_t aSize) { return TNodePool::Allocate(aSize); }
   static void operator delete(void* aMemory, std::size_t aSize) { TNodePool::Free(aMemory, aSize); }
-  TRegionChildren Children;
+  // Visible lies in the spare bytes of the children's list: a decorator takes 64 bytes, not 80.
+  [[no_unique_address]] TRegionChildren Children;
+  bool Visible = false;
   std::unique_ptr<TCellRegionAbs> Region;
   TRect Rect;
-  bool Visible = false;
   TCellRegionDecorator* Parent = nullptr;
 };
 

@@ -510,8 +510,25 @@ void TSchedulerDst::PlaceInColumn(double date, int& col, float& percent) const {
       (hint + 1 == count || at < FColumnStarts[hint + 1])) {
     index = static_cast<int>(hint);
   } else {
-    const auto after = std::upper_bound(FColumnStarts.begin(), FColumnStarts.end(), at);
-    index = std::max(static_cast<int>(after - FColumnStarts.begin()) - 1, 0);
+    // Columns mostly span equal times: the column the date's share of the period points to
+    // holds it or lies next to it; a search where it does not.
+    const qint64 first = FColumnStarts.front(), last = FColumnStarts.back();
+    std::size_t guess = 0;
+    if (at >= last)
+      guess = count - 1;
+    else if (at > first)
+      guess = static_cast<std::size_t>((at - first) /
+                                       std::max<qint64>((last - first) / qint64(count - 1), 1));
+    if (guess >= count - 1) guess = count - 1;
+    if (guess > 0 && FColumnStarts[guess] > at) --guess;
+    if (guess + 1 < count && FColumnStarts[guess + 1] <= at) ++guess;
+    if ((FColumnStarts[guess] <= at || guess == 0) &&
+        (guess + 1 == count || at < FColumnStarts[guess + 1])) {
+      index = static_cast<int>(guess);
+    } else {
+      const auto after = std::upper_bound(FColumnStarts.begin(), FColumnStarts.end(), at);
+      index = std::max(static_cast<int>(after - FColumnStarts.begin()) - 1, 0);
+    }
   }
   FColumnHint = static_cast<std::size_t>(index);
   col += index;

@@ -51,7 +51,7 @@ TCellRegion::~TCellRegion() = default;
 void TCellRegion::GetCaption(QString& text) { text = FGroup->GetName(); }
 
 void TCellRegion::GetCells(TCellRange& cells) {
-  cells = FCells;
+  cells = StoredCells();
   cells.Top = cells.Bottom = FGroup->GetRowIndex() + FRowOffset;
 }
 
@@ -87,7 +87,7 @@ TColor TChildCellRegion::GetColor() {
 }
 
 void TChildCellRegion::GetCells(TCellRange& cells) {
-  cells = FCells;
+  cells = StoredCells();
   cells.Top = cells.Bottom = FTask->GetRowIndex() + FRowOffset;
 }
 

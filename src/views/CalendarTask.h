@@ -34,15 +34,20 @@ public:
   float GetEndPercent() override { return FEndPercent; }
   void SetStartPercent(float value) override { FStartPercent = value; }
   void SetEndPercent(float value) override { FEndPercent = value; }
-  void SetCells(const TCellRange& cells) override { FCells = cells; }
-  const TCellRange& StoredCells() const { return FCells; }
+  // Its rows are those of its task's list: only the columns are kept.
+  void SetCells(const TCellRange& cells) override {
+    FLeft = cells.Left;
+    FRight = cells.Right;
+  }
+  TCellRange StoredCells() const { return {FLeft, 0, FRight, 0}; }
   int GetRowOffset() const { return FRowOffset; }
 
 protected:
   bool FSelected = false;
   float FStartPercent = 0;
   float FEndPercent = 0;
-  TCellRange FCells;
+  int FLeft = 0;
+  int FRight = 0;
   int FRowOffset = 0;
 };
 

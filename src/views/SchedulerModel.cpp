@@ -151,14 +151,22 @@ std::unique_ptr<TScheduleTaskGroup> TScheduleTaskGroup::CreateForGroupRow(
 std::unique_ptr<TScheduleTaskGroup> TScheduleTaskGroup::CreateChained(
     std::unique_ptr<TScheduleTaskData> task) {
   auto group = std::make_unique<TScheduleTaskGroup>();
-  group->FChained = true;
-  group->FChainedTask = std::move(task);
+  group->FIsChained = true;
+  group->FChained = std::make_unique<TChainedPart>();
+  group->FChained->Task = std::move(task);
   return group;
 }
 
 void TScheduleTaskGroup::KeepChainedDuration(qint64 duration) {
-  FDurationKept = true;
-  FChainedDuration = duration;
+  if (!FChained) return;
+  FChained->DurationKept = true;
+  FChained->Duration = duration;
+}
+
+TDataPairList& TScheduleTaskGroup::Pieces() {
+  // Asked of a group that is not chained, it answers a list of its own, left empty.
+  if (!FChained) FChained = std::make_unique<TChainedPart>();
+  return FChained->Pieces;
 }
 
 void TScheduleTaskGroup::Add(std::unique_ptr<TScheduleTaskData> task) {
@@ -167,20 +175,20 @@ void TScheduleTaskGroup::Add(std::unique_ptr<TScheduleTaskData> task) {
 }
 
 TScheduleTaskData* TScheduleTaskGroup::FirstTask() const {
-  if (FChainedTask) return FChainedTask.get();
+  if (TScheduleTaskData* chained = ChainedTask()) return chained;
   return FTasks.empty() ? nullptr : FTasks.front().get();
 }
 
 bool TScheduleTaskGroup::HoldsRow(TTableRowDstAbs* row) const {
-  if (FChainedTask && FChainedTask->GetRow() == row) return true;
+  if (ChainedTask() && ChainedTask()->GetRow() == row) return true;
   return std::any_of(FTasks.begin(), FTasks.end(),
                      [row](const auto& task) { return task->GetRow() == row; });
 }
 
 bool TScheduleTaskGroup::RemoveTaskOfRow(TTableRowDstAbs* row) {
-  if (FChainedTask && FChainedTask->GetRow() == row) {
-    FChainedTask.reset();
-    FPieces.clear();
+  if (ChainedTask() && ChainedTask()->GetRow() == row) {
+    FChained->Task.reset();
+    FChained->Pieces.clear();
     return true;
   }
   auto it = std::find_if(FTasks.begin(), FTasks.end(),
@@ -212,7 +220,8 @@ double TScheduleTaskGroup::GetDateTo() const {
 
 qint64 TScheduleTaskGroup::GetDuration() const {
   if (FGroupRow) return std::llround((GetDateTo() - GetDateFrom()) * 86400000.0);
-  if (FDurationKept && FChainedTask && FChainedTask->AnswersFromText()) return FChainedDuration;
+  if (FChained && FChained->DurationKept && FChained->Task && FChained->Task->AnswersFromText())
+    return FChained->Duration;
   TScheduleTaskData* task = FirstTask();
   return task ? task->GetDuration() : 0;
 }
@@ -231,7 +240,7 @@ int TScheduleTaskGroup::GetRowIndex() const {
 
 void TScheduleTaskGroup::SetList(const TScheduleTaskList* list) {
   FList = list;
-  if (FChainedTask) FChainedTask->SetList(list);
+  if (TScheduleTaskData* chained = ChainedTask()) chained->SetList(list);
   for (const auto& task : FTasks) task->SetList(list);
 }
 
@@ -493,8 +502,10 @@ void TSchedulerModel::BuildTaskLists() {
         read.To = date(tmTo);
         read.Duration = text(tmDuration);
       }
-      read.GroupId =
-          FTextReads->Groups.Get(text(tmGroup), [&] { return IntOfValue(value(tmGroup)); });
+      // A kept row without a member holds no value of it.
+      const QByteArrayView group = text(tmGroup);
+      if (!fromText || !group.isEmpty())
+        read.GroupId = FTextReads->Groups.Get(group, [&] { return IntOfValue(value(tmGroup)); });
       // The kind is read from the prototype's row, fetched only now: its text is kept.
       const QByteArrayView prototype = text(tmPrototype);
       if (!prototype.isEmpty()) {
@@ -502,7 +513,7 @@ void TSchedulerModel::BuildTaskLists() {
           prototypeRows.push_back(row);
           return int(prototypeRows.size()) - 1;
         });
-      } else if (IntOfValue(value(tmPrototype)) == 0) {
+      } else if (fromText || IntOfValue(value(tmPrototype)) == 0) {
         read.Kind = 0;
       }
       reads.push_back(read);
@@ -524,8 +535,12 @@ void TSchedulerModel::BuildTaskLists() {
         return fromText ? kept.Token(member) : QByteArrayView();
       };
       bool asked = false;
-      for (size_t f = 0; f < 2; ++f)
-        asked |= asks.Ask(f, text(referenced[f]), [&] { return value(referenced[f]); });
+      for (size_t f = 0; f < 2; ++f) {
+        const QByteArrayView token = text(referenced[f]);
+        // A kept row without the member holds no value of it: nothing to ask.
+        if (fromText && token.isEmpty()) continue;
+        asked |= asks.Ask(f, token, [&] { return value(referenced[f]); });
+      }
       if (first) readTask(row, fromText, value, text);
       return asked;
     };

@@ -105,8 +105,9 @@ public:
   void KeepChainedDuration(qint64 duration);
   int Count() const { return static_cast<int>(FTasks.size()); }
   TScheduleTaskData* Task(int index) const { return FTasks.at(index).get(); }
-  TScheduleTaskData* ChainedTask() const { return FChainedTask.get(); }
-  TDataPairList& Pieces() { return FPieces; }
+  TScheduleTaskData* ChainedTask() const { return FChained ? FChained->Task.get() : nullptr; }
+  // A chained group's pieces (another group's are empty).
+  TDataPairList& Pieces();
   // Frees the task of that row; false when the group holds none.
   bool RemoveTaskOfRow(TTableRowDstAbs* row);
   bool HoldsRow(TTableRowDstAbs* row) const;
@@ -120,21 +121,26 @@ public:
   // Its tasks, and those added later, lie on the list's row.
   void SetList(const TScheduleTaskList* list);
   bool HasRow() const { return GetRowIndex() != -1; }
-  bool IsChained() const { return FChained; }
+  bool IsChained() const { return FIsChained; }
   bool HasGroupRow() const { return FGroupRow != nullptr; }
-  bool IsEmpty() const { return FTasks.empty() && !FChainedTask; }
+  bool IsEmpty() const { return FTasks.empty() && !ChainedTask(); }
   TTableRowDstAbs* GetGroupRow() const { return FGroupRow; }
 
 private:
   TScheduleTaskData* FirstTask() const;
 
-  bool FChained = false;
-  bool FDurationKept = false;
-  qint64 FChainedDuration = 0;
+  // What a chained group holds beside the others': held apart, as few groups are chained.
+  struct TChainedPart {
+    std::unique_ptr<TScheduleTaskData> Task;
+    TDataPairList Pieces;
+    bool DurationKept = false;
+    qint64 Duration = 0;
+  };
+
+  bool FIsChained = false;
   TTableRowDstAbs* FGroupRow = nullptr;
   const TScheduleTaskList* FList = nullptr;
-  std::unique_ptr<TScheduleTaskData> FChainedTask;
-  TDataPairList FPieces;
+  std::unique_ptr<TChainedPart> FChained;
   // Most groups hold one task.
   TSmallList<std::unique_ptr<TScheduleTaskData>> FTasks;
 };

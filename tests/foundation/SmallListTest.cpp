@@ -31,6 +31,10 @@ TEST(SmallListTest, ItemsKeepTheirOrderAcrossTheStepFromOneToMany) {
       {"room for three, three added", 3, {0, 0, 0}, {0, 1, 2}},
       {"room for three, one added and removed", 3, {0, -1}, {}},
       {"room for one", 1, {0, 0}, {0, 1}},
+      {"five, past the room of two and four", 0, {0, 0, 0, 0, 0}, {0, 1, 2, 3, 4}},
+      {"five, the last removed, one added", 0, {0, 0, 0, 0, 0, -5, 0}, {0, 1, 2, 3, 5}},
+      {"three cleared, one added", 0, {0, 0, 0, 99, 0}, {3}},
+      {"room for two, five added", 2, {0, 0, 0, 0, 0}, {0, 1, 2, 3, 4}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,5 +60,8 @@ TEST(SmallListTest, ItemsKeepTheirOrderAcrossTheStepFromOneToMany) {
     EXPECT_THROW(list.at(c.expected.size()), std::out_of_range);
   }
 }
+
+// A period makes three lists a task: a list of pointers stays at three words.
+static_assert(sizeof(TSmallList<int*>) <= 3 * sizeof(void*));
 
 }  // namespace

@@ -637,6 +637,92 @@ TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
   EXPECT_EQ(described[1].toStdString(), lines.join(u'\n').toStdString());
 }
 
+// A period makes one of each a task (two decorators): each stays within the pool's 64-byte class.
+static_assert(sizeof(TScheduleTaskData) <= 64 && sizeof(TScheduleTaskGroup) <= 64 &&
+              sizeof(TChildCellRegion) <= 64 && sizeof(TCellRegionDecorator) <= 64);
+
+// A task deleted from the calendar takes its task alone: the others keep their groups, spans,
+// chains and texts, a group goes with its last task, and the regions over what is left are
+// coloured as chained pieces or tasks by their groups.
+TEST_F(CalendarTest, ARemovedTaskRowTakesItsTaskAlone) {
+  TTestDataBase* db = MakeDataBase();
+  AddTaskTablesOfKinds(db);
+  const QByteArray on = R"("resources":[{"resource":1,"id_resource_definition":1}])";
+  const QByteArray answer =
+      "{"
+      R"("13":{"id":13,"name":"A","date_from":"2011-11-14 12:00:00","date_to":"2011-11-14 12:30:00","id_task_group":1,)" +
+      on +
+      "},"
+      R"("14":{"id":14,"name":"B","date_from":"2011-11-14 09:00:00","date_to":"2011-11-14 10:30:00","id_task_group":1,)" +
+      on +
+      "},"
+      R"("18":{"id":18,"name":"Łańcuch","date_from":"2011-11-16 00:00:00","date_to":"2011-11-16 10:00:00","duration":"36000000","id_task_prototype":5,)" +
+      on +
+      "},"
+      R"("19":{"id":19,"name":"Zwykły","date_from":"2011-11-16 08:00:00","date_to":"2011-11-16 09:00:00","id_task_prototype":6,)" +
+      on +
+      "},"
+      R"("22":{"id":22,"name":"G","date_from":"2011-11-14 11:00:00","date_to":"2011-11-14 12:00:00","id_task_group":1,"resources":[{"resource":2,"id_resource_definition":1}]}})";
+  const char* const group13and14 =
+      R"(1 group 1 "Spotkanie "Zespołu"" 40861.375000..40861.520833 | )"
+      R"(13 k0 40861.500000..40861.520833 0 "A" | 14 k0 40861.375000..40861.437500 0 "B")";
+  const char* const group14 = R"(1 group 1 "Spotkanie "Zespołu"" 40861.375000..40861.437500 | )"
+                              R"(14 k0 40861.375000..40861.437500 0 "B")";
+  const char* const chained18 =
+      R"(1 chained 40863.000000..40863.416667 | 18 k4 40863.000000..40863.416667 36000000 "Łańcuch")";
+  const char* const single19 =
+      R"(1 single 40863.333333..40863.375000 | 19 k0 40863.333333..40863.375000 0 "Zwykły")";
+  const char* const group22 = R"(2 group 1 "Spotkanie "Zespołu"" 40861.458333..40861.500000 | )"
+                              R"(22 k0 40861.458333..40861.500000 0 "G")";
+  struct TCase {
+    const char* name;
+    // The task row removed; 0: a row of the group table, which no task is.
+    qint64 removed;
+    std::vector<const char*> expected;
+  } const cases[] = {
+      {"a single task", 19, {group13and14, chained18, group22}},
+      {"one of a group's two tasks", 13, {group14, chained18, single19, group22}},
+      {"the chained task", 18, {group13and14, single19, group22}},
+      {"the only task of a group on another resource", 22, {group13and14, chained18, single19}},
+      {"a row no task is", 0, {group13and14, chained18, single19, group22}},
+  };
+  standIns.Install<IModelFilterFactory>(&filters);
+  THierarchicalModel resources;
+  resources.SetResourceDefinitionId(1);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TOwner owner;
+    std::unique_ptr<TTableDst> table = PMake<TTableDst>();
+    table->SetSysOption(db->GetSysOption(6000));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(answer, table.get()));
+    auto tasks = PMake<TDataBaseModelDst>(&owner);
+    tasks->SetTable(table.get(), false, false);
+    TSchedulerModel model;
+    model.SetHierarchicalModel(&resources);
+    model.SetTaskModel(tasks.get());
+    model.SetPeriod(Day(2011, 10, 1), Day(2011, 12, 15));
+    TTableRowDstAbs* row =
+        c.removed ? table->FindRowById(c.removed) : db->Table(6100)->FindRowById(1);
+    ASSERT_NE(row, nullptr);
+    model.RemoveTaskRow(row);
+    QStringList lines;
+    for (const char* line : c.expected) lines << QString::fromUtf8(line);
+    EXPECT_EQ(Describe(model).toStdString(), lines.join(u'\n').toStdString());
+    for (const auto& [resource, list] : model.TaskLists())
+      for (int g = 0; g < list->Count(); ++g) {
+        TScheduleTaskGroup* group = list->Group(g);
+        TCellRegion region(group);
+        TChildCellRegion piece(&region,
+                               group->ChainedTask() ? group->ChainedTask() : group->Task(0), 0, 1);
+        EXPECT_EQ(piece.IsChained(), group->IsChained());
+        EXPECT_EQ(piece.GetColor(), group->IsChained() ? kChainedPieceColor : kTaskColor);
+        for (int i = 0; i < region.GetChildCount(); ++i)
+          EXPECT_EQ(region.Child(i)->GetColor(), kTaskColor) << i;
+      }
+    tasks.reset();
+  }
+}
+
 // Rows kept as text whose members' texts differ in one byte anywhere, or in their size alone,
 // read each text as its own (as many as the rows hold, and again once known): the tasks are
 // placed, grouped, chained and last as the same rows read at once place them, and so again
