@@ -158,8 +158,7 @@ private:
 
   // The references of the last batch no text took.
   void GiveBackRefs() {
-    if (FSource && FSourceRefs > 0 &&
-        FSource->ref_.fetchAndSubOrdered(FSourceRefs) == FSourceRefs)
+    if (FSource && FSourceRefs > 0 && FSource->ref_.fetchAndSubOrdered(FSourceRefs) == FSourceRefs)
       QTypedArrayData<char>::deallocate(FSource);
     FSourceRefs = 0;
   }

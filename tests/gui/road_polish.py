@@ -32,7 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from guilayer import StepFailure, main  # noqa: E402
 from road import MENU_ROLES, OPEN, SAVE, SIGN_IN  # noqa: E402
 from road_actions import TEA, ActionsRoad  # noqa: E402
-from road_desktop import EXPLORER, DesktopRoad  # noqa: E402
+from road_desktop import DesktopRoad  # noqa: E402
 
 SEARCHED = "lip"
 # A contractor's name as a clerk types it over the grid.
