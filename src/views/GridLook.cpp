@@ -197,13 +197,7 @@ public:
         if (!FirstUnits(int(previous), char16_t(c), &pairs[index], first)) return false;
         units = first;
       }
-      total += units;
-      if (c == u' ') {
-        widest = std::max(widest, inWord);
-        inWord = 0;
-      } else {
-        inWord += units;
-      }
+      Advance(c, units, total, inWord, widest);
     }
     widest = std::max(widest, inWord);
     return Finish(text, several, widest, total, word, width);
@@ -247,6 +241,17 @@ private:
     return true;
   }
 
+  // A character's advance added to the text's width and to its word's; a blank ends the word.
+  static void Advance(unsigned c, qint64 units, qint64& total, qint64& inWord, qint64& widest) {
+    total += units;
+    if (c == u' ') {
+      widest = std::max(widest, inWord);
+      inWord = 0;
+    } else {
+      inWord += units;
+    }
+  }
+
   // Where MeasureUtf8 stopped at a character beyond the tables: that character's first byte
   // (nullptr for the text's start), the character before it and the sums so far.
   struct TMeasuredPart {
@@ -283,13 +288,7 @@ private:
       }
       qint64 units = 0;
       if (!UnitsAfter(previous, char16_t(c), units)) return false;
-      total += units;
-      if (c == u' ') {
-        widest = std::max(widest, inWord);
-        inWord = 0;
-      } else {
-        inWord += units;
-      }
+      Advance(c, units, total, inWord, widest);
       previous = int(c);
     }
     widest = std::max(widest, inWord);
