@@ -298,7 +298,10 @@ std::unique_ptr<TGridData> TSystemFilter::CreateGridData(TTableDst* table) {
   if (!table) return gridData;
   gridData->SetTable(table);
   AddFieldColumns(*gridData, table);
-  for (int r = 0; r < table->GetRowCount(); ++r) {
+  // The columns are resolved once for all rows, not again for each.
+  const TGridDataAbs::TRowBindingScope binding(*gridData);
+  const int rows = table->GetRowCount();
+  for (int r = 0; r < rows; ++r) {
     TTableRowDstAbs* row = table->GetRow(r);
     if (row && row->HasAccess()) gridData->AddRow(row);
   }
