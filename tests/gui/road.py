@@ -483,8 +483,8 @@ class Road:
         """The way round a demo company that is not offered: the user types the demo login."""
         self.type_login("demo", DEMO_PASSWORD)
 
-    def type_admin_login(self):
-        """The company of full access picked from the list of "Firma", admin's login typed."""
+    def choose_full_company(self):
+        """The company of full access picked from the list of "Firma", unless it reads so."""
         company = self.login_field("Firma")
 
         def chosen():
@@ -494,6 +494,10 @@ class Road:
             self.pick_company(FULL_ENTRY)
         self.s.wait_for(chosen, OPEN, f'"Firma" to read {FULL_COMPANY!r} '
                         f'(it reads {self.s.text(company)!r})')
+
+    def type_admin_login(self):
+        """The company of full access picked from the list of "Firma", admin's login typed."""
+        self.choose_full_company()
         self.type_login("admin", "admin")
         user = self.login_field("Użytkownik")
         self.s.wait_for(lambda: self.s.text(user) == "admin", OPEN, '"Użytkownik" to read "admin"')

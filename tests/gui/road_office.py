@@ -20,8 +20,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import (  # noqa: E402
-    FULL_COMPANY, FULL_ENTRY, INVOICE_COMMITTED, OPEN, PRINT_OPTIONS, SAVE, Road)
+from road import INVOICE_COMMITTED, OPEN, PRINT_OPTIONS, SAVE, Road  # noqa: E402
 
 EDITED = "FV/1/2026"
 DELETED = "FV/2/2026"
@@ -87,14 +86,7 @@ class Clerk(Road):
     # -- signing in ---------------------------------------------------------------------------
 
     def full_access_login(self):
-        company = self.login_field("Firma")
-
-        def chosen():
-            return (self.s.text(company) or "").startswith(FULL_COMPANY)
-
-        if not chosen():
-            self.pick_company(FULL_ENTRY)
-        self.s.wait_for(chosen, OPEN, f'"Firma" to read {FULL_COMPANY!r}')
+        self.choose_full_company()
         self.type_login(self.name, self.name)
 
     # -- the invoices -------------------------------------------------------------------------
