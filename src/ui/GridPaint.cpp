@@ -281,8 +281,11 @@ void TCustomGridDst::IndexRegions() {
   FRegionCells.clear();
   FWideRegions.clear();
   for (int i = 0; i < FRegions.Count(); ++i) {
+    TCellRegionAbs* region = FRegions.Items(i)->Region.get();
+    // A hidden region (its band closed) stays out of view until the stamp changes.
+    if (!region->IsVisible()) continue;
     TCellRange cells;
-    FRegions.Items(i)->Region->GetCells(cells);
+    region->GetCells(cells);
     // Wherever the range's ends lie, it is found on every cell between them.
     const int right = std::max(cells.Left, cells.Right), bottom = std::max(cells.Top, cells.Bottom);
     // Before the first row or column: never in view.

@@ -428,13 +428,9 @@ struct TSchedulerModel::TTextReads {
 };
 
 struct TSchedulerModel::TTaskRead {
-  TTableRowDstAbs* Row = nullptr;
-  // Read from the row's kept text, else from its own values.
-  bool Kept = false;
-  qint64 ResourceId = 0;
-  // The dates the kept text says.
-  double From = 0;
-  double To = 0;
+  // Made as its row is read, bound to its list once the rows it refers to are fetched. A
+  // period's rows each leave one of these until then: kept small, as fresh memory is slow.
+  std::unique_ptr<TScheduleTaskData> Task;
   // The duration's text, which a chained task reads.
   QByteArrayView Duration;
   qint64 GroupId = 0;
@@ -491,15 +487,14 @@ void TSchedulerModel::BuildTaskLists() {
           });
       if (!found) return;
       TTaskRead read;
-      read.Row = row;
-      read.Kept = fromText;
-      read.ResourceId = resourceId;
+      // Its kind is set once the prototype rows are fetched.
+      read.Task = std::make_unique<TScheduleTaskData>(row, resourceId, 0);
       if (fromText) {
         const auto date = [&](TTaskMember member) {
           return FTextReads->Dates.Get(text(member), [&] { return DateOfValue(value(member)); });
         };
-        read.From = date(tmFrom);
-        read.To = date(tmTo);
+        const double from = date(tmFrom);
+        read.Task->KeepRead(from, date(tmTo), FKeptTasks.get());
         read.Duration = text(tmDuration);
       }
       // A kept row without a member holds no value of it.
@@ -516,7 +511,7 @@ void TSchedulerModel::BuildTaskLists() {
       } else if (fromText || IntOfValue(value(tmPrototype)) == 0) {
         read.Kind = 0;
       }
-      reads.push_back(read);
+      reads.push_back(std::move(read));
     };
     // Each row's text is read once: what the tasks need of it, and the group and prototype
     // rows it refers to, which are fetched as the model's lines would fetch them (one select
@@ -557,11 +552,12 @@ void TSchedulerModel::BuildTaskLists() {
       }
       // The tasks of a resource mostly come together: its list is looked up as the resource
       // changes.
-      if (!list || read.ResourceId != listResource) {
-        std::unique_ptr<TScheduleTaskList>& made = FTaskLists[read.ResourceId];
+      const qint64 resourceId = read.Task->GetResourceId();
+      if (!list || resourceId != listResource) {
+        std::unique_ptr<TScheduleTaskList>& made = FTaskLists[resourceId];
         if (!made) made = std::make_unique<TScheduleTaskList>();
         list = made.get();
-        listResource = read.ResourceId;
+        listResource = resourceId;
       }
       AddTask(read, list);
     }
@@ -584,10 +580,10 @@ size_t TSchedulerModel::TGroupDayHash::operator()(
   return size_t(hash ^ (hash >> 32));
 }
 
-void TSchedulerModel::AddTask(const TTaskRead& read, TScheduleTaskList* list) {
-  const quint8 kind = read.Kind >= 0 ? quint8(read.Kind) : KindOf(ReadAgain(read.Row, tmPrototype));
-  auto task = std::make_unique<TScheduleTaskData>(read.Row, read.ResourceId, kind);
-  if (read.Kept) task->KeepRead(read.From, read.To, FKeptTasks.get());
+void TSchedulerModel::AddTask(TTaskRead& read, TScheduleTaskList* list) {
+  std::unique_ptr<TScheduleTaskData> task = std::move(read.Task);
+  TTableRowDstAbs* const row = task->GetRow();
+  task->SetTaskKind(read.Kind >= 0 ? quint8(read.Kind) : KindOf(ReadAgain(row, tmPrototype)));
   if (read.GroupId != 0) {
     // The list's group of that id on the task's day (its tasks all start on the day of the
     // first): the one made for it before in this build.
@@ -597,7 +593,7 @@ void TSchedulerModel::AddTask(const TTaskRead& read, TScheduleTaskList* list) {
     if (!group) {
       auto known = FTextReads->GroupRows.constFind(read.GroupId);
       if (known == FTextReads->GroupRows.constEnd()) {
-        TDataDstAbs* groupValue = ReadAgain(read.Row, tmGroup);
+        TDataDstAbs* groupValue = ReadAgain(row, tmGroup);
         known = FTextReads->GroupRows.insert(read.GroupId,
                                              groupValue ? groupValue->GetRelatedRow() : nullptr);
       }
@@ -616,9 +612,9 @@ void TSchedulerModel::AddTask(const TTaskRead& read, TScheduleTaskList* list) {
   if (task->GetTaskKind() == ChainedTaskKind) {
     TScheduleTaskGroup* chained = list->Add(TScheduleTaskGroup::CreateChained(std::move(task)));
     // Laid out by its duration: read now, while the row's text is at hand, not once more then.
-    if (read.Kept && read.Row->HasDeferredMembers())
+    if (chained->ChainedTask()->AnswersFromText())
       chained->KeepChainedDuration(FTextReads->Durations.Get(
-          read.Duration, [&] { return IntOfValue(ReadAgain(read.Row, tmDuration)); }));
+          read.Duration, [&] { return IntOfValue(ReadAgain(row, tmDuration)); }));
   } else
     list->Add(TScheduleTaskGroup::CreateSingle(std::move(task)));
 }

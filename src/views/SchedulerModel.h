@@ -58,6 +58,7 @@ public:
   // Whether it answers from its row's kept text (see KeepRead).
   bool AnswersFromText() const { return UsesRead(); }
   quint8 GetTaskKind() const { return FKind; }
+  void SetTaskKind(quint8 kind) { FKind = kind; }
   qint64 GetResourceId() const { return FResourceId; }
   TTableRowDstAbs* GetRow() const { return FRow; }
   // The row of the list the task belongs to, else its own.
@@ -235,7 +236,7 @@ private:
   // were fetched.
   struct TTaskRead;
   // Into the resource's list.
-  void AddTask(const TTaskRead& read, TScheduleTaskList* list);
+  void AddTask(TTaskRead& read, TScheduleTaskList* list);
   // A member of the task row read again from its kept text (or its own values): the reader's
   // values are the last row's taken.
   TDataDstAbs* ReadAgain(TTableRowDstAbs* row, int member);

@@ -1035,6 +1035,12 @@ TEST_F(CalendarTest, TasksFollowTheirResourcesRowsAsBandsOpenAndClose) {
   model.SetHierarchicalModel(resources.Model());
   model.SetTaskModel(taskModel.get());
   model.SetPeriod(Day(2011, 10, 1), Day(2011, 12, 15));
+  // The same tasks on a calendar, both days in view: its regions in view are found by an index
+  // of their cells, which a band opened or closed must not leave behind.
+  Show(900, 400);
+  calendar->SetHierarchicalModel(resources.Model());
+  calendar->Model()->SetTaskModel(taskModel.get());
+  calendar->Refresh();
   // Each task's row as it lies, and the row of its resource in the bands as they stand.
   int placed = 0;
   const auto check = [&](const char* step) {
@@ -1045,6 +1051,8 @@ TEST_F(CalendarTest, TasksFollowTheirResourcesRowsAsBandsOpenAndClose) {
       if (!data.Master && data.Row) rowOf[data.Row->GetRowId()] = i;
     }
     int seen = 0;
+    // The task of each row expected in view, at its grid row.
+    std::map<qint64, int> expectedShown;
     for (const auto& [resource, list] : model.TaskLists())
       for (int g = 0; g < list->Count(); ++g)
         for (int t = 0; t < list->Group(g)->Count(); ++t) {
@@ -1054,8 +1062,27 @@ TEST_F(CalendarTest, TasksFollowTheirResourcesRowsAsBandsOpenAndClose) {
           EXPECT_EQ(list->Group(g)->Task(t)->GetRowIndex(), row == rowOf.end() ? -1 : row->second)
               << resource;
           placed += row != rowOf.end();
+          if (row != rowOf.end())
+            expectedShown[list->Group(g)->Task(t)->GetRow()->GetRowId()] =
+                row->second + calendar->FixedRows();
         }
     EXPECT_EQ(seen, 8);
+    calendar->UpdateRowCount();
+    calendar->AssignRows();
+    calendar->SetTopLeft(calendar->ColumnOfDate(Day(2011, 11, 3)), calendar->FixedRows());
+    calendar->LayoutRegions();
+    std::map<qint64, int> shown;
+    for (int i = 0; i < calendar->GetRegionCount(); ++i) {
+      TCellRegionDecorator* decorator = calendar->GetRegionDecorator(i);
+      if (!decorator->Visible) continue;
+      for (TCellRegionDecorator* child : decorator->Children) {
+        auto* piece = static_cast<TChildCellRegion*>(child->Region.get());
+        TCellRange cells;
+        piece->GetCells(cells);
+        shown[piece->Task()->GetRow()->GetRowId()] = cells.Top;
+      }
+    }
+    EXPECT_EQ(shown, expectedShown);
   };
   model.AssignRows();
   check("all closed");
@@ -1072,6 +1099,8 @@ TEST_F(CalendarTest, TasksFollowTheirResourcesRowsAsBandsOpenAndClose) {
         (std::to_string(step.master) + (step.state == rsExpanded ? " opened" : " closed")).c_str());
   }
   EXPECT_GT(placed, 20);
+  calendar->SetHierarchicalModel(nullptr);
+  calendar.reset();
 }
 
 TEST_F(CalendarTest, DragHandlersMarkTheCellAndRefuseBands) {
