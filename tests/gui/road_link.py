@@ -15,6 +15,8 @@ database, met by the real program, read through the accessibility tree and the s
               the program
   link-retry  the server is down when the clerk says "Tak": asked again; the server back,
               "Tak" signs in again and the window opens; the clerk signs out
+  link-gone   the server stays down: every "Tak" asks again naming the try ("Próba (2) …" to
+              "Próba (5) …"); the fifth tells the link lost and ends the program
 """
 
 import os
@@ -28,7 +30,7 @@ from road import CLOSE, OPEN, PDF_SAVED, SAVE, SIGN_IN  # noqa: E402
 from road_silent import SilentRoad  # noqa: E402
 
 LOST = "Utracono połączenie z serwerem. Czy chcesz odnowić to połączenie?"
-AGAIN = "Próba (2) odzyskania połączenia się nie powiodła. Czy chcesz spróbować ponownie?"
+AGAIN = "Próba ({}) odzyskania połączenia się nie powiodła. Czy chcesz spróbować ponownie?"
 # Both the link's own error and the exchange's say the program ends.
 ENDS = "Nastąpi zamknięcie programu."
 COMMUNICATION = "Wystąpił błąd w komunikacji."
@@ -230,11 +232,20 @@ class LinkRoad(SilentRoad):
 
     def yes_while_down_asks_again(self):
         self.answer(self.asked, "Tak", LOST)
-        self.asked = self.question(AGAIN)
+        self.asked = self.question(AGAIN.format(2))
+
+    def yes_until_the_link_gives_up(self):
+        """Each "Tak" tries once more and, the server still down, asks again naming the try;
+        the sixth try that fails tells the link lost and the program ends."""
+        for attempt in range(2, 6):
+            self.answer(self.asked, "Tak", AGAIN.format(attempt - 1) if attempt > 2 else LOST)
+            self.asked = self.question(AGAIN.format(attempt))
+        self.s.click_node(self.button(self.asked, "Tak"))
+        self.program_tells_the_link_lost_and_ends()
 
     def yes_when_back_signs_in(self):
         self.start_server_again()
-        self.answer(self.asked, "Tak", AGAIN)
+        self.answer(self.asked, "Tak", AGAIN.format(2))
         self.tab_opened(CONTRACTORS)
         self.signed_in_again_and_asked()
 
@@ -281,6 +292,16 @@ def link_no(s):
     ]
 
 
+def link_gone(s):
+    r = LinkRoad(s)
+    return start(r) + [
+        ("the server goes down and stays down", r.server_stays_down),
+        ("Kartoteki > Kontrahenci asks to renew the connection", r.opening_asks),
+        ("Tak four times asks again each time; the fifth ends the program",
+         r.yes_until_the_link_gives_up),
+    ]
+
+
 def link_retry(s):
     r = LinkRoad(s)
     return start(r) + [
@@ -295,4 +316,4 @@ def link_retry(s):
 
 if __name__ == "__main__":
     sys.exit(main({"link": link, "link-print": link_print, "link-no": link_no,
-                   "link-retry": link_retry}))
+                   "link-retry": link_retry, "link-gone": link_gone}))
