@@ -5,7 +5,9 @@ database, met by the real program, read through the accessibility tree and the s
   link        the server crashes while the clerk reads the invoices and is back at once:
               "Kartoteki > Kontrahenci" opens with no question, the program having signed in
               again on a new connection; after a second crash "Pokaż > Odśwież" reads them again
-              the same way; an invoice opened by Enter is locked on the new session; the server crashes again under the open invoice: its "Zapisz" cannot be
+              the same way; the server crashes under an invoice's print options and is back:
+              "Zapisz PDF" saves, says so and tells the restarted server of the print once; an
+              invoice opened by Enter is locked on the new session; the server crashes again under the open invoice: its "Zapisz" cannot be
               sent again, so the program tells the link lost and ends, nothing saved
   link-print  the server stops as the invoice's print reaches it: the saving is not told done
               (a PDF made before the server was told is whole), the program tells the link
@@ -20,13 +22,14 @@ database, met by the real program, read through the accessibility tree and the s
 """
 
 import os
+import shutil
 import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import CLOSE, OPEN, PDF_SAVED, SAVE, SIGN_IN  # noqa: E402
+from road import CLOSE, OPEN, PDF_SAVED, PRINT_OPTIONS, SAVE, SIGN_IN  # noqa: E402
 from road_silent import SilentRoad  # noqa: E402
 
 LOST = "Utracono połączenie z serwerem. Czy chcesz odnowić to połączenie?"
@@ -184,16 +187,42 @@ class LinkRoad(SilentRoad):
         if saved:
             raise StepFailure(f"{saved} invoices hold the remark typed after the crash")
 
-    def print_stops_the_server(self):
-        """The server comes back ready to stop at the next print; F6 and "Zapisz PDF"."""
-        self.crash_and_come_back("--stop-on", PRINT)
+    def print_options_of_an_invoice(self):
         self.s.click_node(self.first_data_cell(self.tab_grid))
         self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
                         "the clicked invoice to become the grid's current row")
         self.print_options_by_f6()
-        self.target = os.path.join(self.s.shots, "link-invoice.pdf")
-        if os.path.exists(self.target):
-            os.remove(self.target)
+
+    def empty_target(self, name):
+        """A PDF's path in an empty folder of its own (the save window's completion list would
+        offer another PDF beside it)."""
+        folder = os.path.join(self.s.shots, name)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        return os.path.join(folder, "invoice.pdf")
+
+    def print_saved_after_a_crash(self):
+        """The server crashes and comes back while the print options are open: "Zapisz PDF"
+        reads what it needs again on a new connection, saves the PDF, says so and tells the
+        restarted server of the print once; Escape closes the options."""
+        self.print_options_of_an_invoice()
+        self.crash_and_come_back()
+        target = self.empty_target("after-crash")
+        self.save_pdf(self.options, target)
+        self.pdf_saving_told(PDF_SAVED, [target])
+        self.signed_in_again_and_asked()
+        told = self.since_mark(PRINT)
+        if len(told) != 1:
+            raise StepFailure(f"the restarted server heard {len(told)} prints, one was meant")
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_titled(PRINT_OPTIONS) is None, OPEN,
+                        f'"{PRINT_OPTIONS}" closed by Escape')
+
+    def print_stops_the_server(self):
+        """The server comes back ready to stop at the next print; F6 and "Zapisz PDF"."""
+        self.crash_and_come_back("--stop-on", PRINT)
+        self.print_options_of_an_invoice()
+        self.target = self.empty_target("stopped")
         self.save_pdf(self.options, self.target)
         self.s.wait_for(lambda: self.since_mark(PRINT), SAVE, "the print at the server")
 
@@ -269,6 +298,8 @@ def link(s):
         ("a second crash: Pokaz > Odswiez reads the contractors again, signed in again",
          r.refresh_signs_in_again),
         ("Sprzedaz > Faktury sprzedazy again", r.open_invoices),
+        ("a crash under the print options: Zapisz PDF saves, told once to the restarted server",
+         r.print_saved_after_a_crash),
         ("Enter opens an invoice, locked on the new session", r.enter_locks_on_the_new_session),
         ("a crash under the open invoice: Zapisz ends the program, nothing saved",
          r.save_after_crash_is_not_sent),
