@@ -366,7 +366,11 @@ TOptionManager::TOptionManager() = default;
 
 TOptionManager::~TOptionManager() {
   if (FRefreshTimer) FRefreshTimer->CancelTaskTimer();
-  CloseEditWindow();
+  try {
+    CloseEditWindow();
+  } catch (...) {
+    // Nothing leaves a destructor; the window went all the same, its settings unwritten.
+  }
   // The buffer's option values follow this manager's model: they go before it.
   FEditBuffer.reset();
   if (FLink) FLink->BuildBlocked = true;

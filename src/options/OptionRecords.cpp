@@ -2,6 +2,7 @@
 // edit. Editing re-reads and locks the row; a cancelled or refused edit unlocks the row it
 // locked, never another one.
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 
@@ -588,12 +589,15 @@ QString TOptionManager::ExpandRowTitle(const QString& text) {
 
 void TOptionManager::CloseEditWindow() {
   if (!FEditWindow) return;
+  // The window goes even when its settings cannot be written (the link gone as the program ends).
+  auto release = qScopeGuard([this] {
+    if (FEditBuffer) FEditBuffer->ReleaseComponents();
+    FEditWindow->EditBuffer = nullptr;
+    FEditWindow->Layout = nullptr;
+    FEditWindow.reset();
+    FEditLayout.reset();
+  });
   FEditWindow->SaveSettings();
-  if (FEditBuffer) FEditBuffer->ReleaseComponents();
-  FEditWindow->EditBuffer = nullptr;
-  FEditWindow->Layout = nullptr;
-  FEditWindow.reset();
-  FEditLayout.reset();
 }
 
 bool TOptionManager::AddRow() {

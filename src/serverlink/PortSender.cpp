@@ -659,7 +659,14 @@ bool TPortSender::Reconnect() {
     } else {
       // A worker's link never asks: one silent try per exchange.
       if (FBackground) return false;
-      if (!Service<ILinkUserInterface>().AskToRetry(question)) return false;
+      bool retry = false;
+      {
+        // The question is answered with the arrow, not the wait cursor.
+        const int waitDepth = SuspendWait();
+        auto resume = qScopeGuard([waitDepth] { ResumeWait(waitDepth); });
+        retry = Service<ILinkUserInterface>().AskToRetry(question);
+      }
+      if (!retry) return false;
       Pause(FReconnectPauseMs);
       connected = ReconnectStep();
       question = QStringLiteral("Próba (") + QString::number(FReconnectionCount) +

@@ -4,6 +4,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
 #include <QtWidgets/QFileDialog>
 
 #include "foundation/libMessages.h"
@@ -55,11 +56,25 @@ void TShellLinkUserInterface::ShowAnswerDialog(const TAnswerDialogData& data) {
 
 namespace {
 bool GTerminated = false;
+
+// Every running loop ends, the modal windows' too, and no window is asked whether it may close:
+// quit() would ask them, and an edit window's question would keep the program running on a link
+// that is gone. With no loop running the mark alone stays for the main block.
+void EndRunningLoops() {
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
 }  // namespace
 
 void TShellLinkUserInterface::TerminateApplication() {
   GTerminated = true;
-  if (QCoreApplication::instance()) QCoreApplication::quit();
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application) return;
+  if (QThread::currentThread() != application->thread()) {
+    QMetaObject::invokeMethod(
+        application, [] { EndRunningLoops(); }, Qt::QueuedConnection);
+    return;
+  }
+  EndRunningLoops();
 }
 
 bool TShellLinkUserInterface::IsTerminated() { return GTerminated; }

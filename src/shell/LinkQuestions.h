@@ -17,8 +17,9 @@ public:
   // The server-error dialog with the error picture; the code, when there is one, heads the
   // message.
   void ShowAnswerDialog(const TAnswerDialogData& data) override;
-  // Marks the program as ending and quits a running loop; the main block checks the mark
-  // before it enters the loop (a quit asked before the loop runs is lost).
+  // Marks the program as ending and ends the running loops (the modal windows' too) without
+  // asking any window whether it may close; the main block checks the mark before it enters the
+  // loop (a quit asked before the loop runs is lost).
   void TerminateApplication() override;
   static bool IsTerminated();
   // Tests start afresh.

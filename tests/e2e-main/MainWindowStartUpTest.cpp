@@ -1172,8 +1172,13 @@ protected:
 
 TEST_F(ServerGoneInTheLoop, NotRenewingTheLinkEndsTheRunningLoop) {
   ExpectDemoLogin();
-  const int result = RunMainBlock([this](TMainFormMDI* main) {
-    dialogs.Expect(QStringLiteral("Czy chcesz odnowić to połączenie?"), TModalResult::No);
+  bool underWaitCursor = true;
+  const int result = RunMainBlock([&](TMainFormMDI* main) {
+    // The user answers with the arrow: the wait of the request is not over the question.
+    dialogs.Expect(QStringLiteral("Czy chcesz odnowić to połączenie?"), TModalResult::No,
+                   [&](const TModalRequest&) {
+                     underWaitCursor = QGuiApplication::overrideCursor() != nullptr;
+                   });
     dialogs.Expect(QStringLiteral("Nastąpi zamknięcie programu."), TModalResult::Ok);
     dialogs.Expect(QStringLiteral("Wystąpił błąd w komunikacji."), TModalResult::Ok);
     TMenuItemDst* contractors = Find(main->MainMenu()->TopItems(), "Kartoteki › Kontrahenci");
@@ -1181,6 +1186,7 @@ TEST_F(ServerGoneInTheLoop, NotRenewingTheLinkEndsTheRunningLoop) {
     contractors->trigger();
   });
   EXPECT_EQ(result, 0) << "-1: the loop did not end";
+  EXPECT_FALSE(underWaitCursor) << "the question was asked under the wait cursor";
   EXPECT_TRUE(TViewerSession::IsTerminated());
   EXPECT_EQ(TMainFormMDI::Current(), nullptr);
 }

@@ -227,12 +227,16 @@ class Session:
                 data += chunk
         return data.split(b"\n", 1)[0].decode()
 
-    def start_server(self):
+    def start_server(self, port=0, switches=()):
+        """Starts the demo server on a free port; a port given brings it back there over the
+        same database and log (a restarted server), with its switches."""
         self.server = self.processes.start(
             "demo server",
-            [self.server_program, "--port", "0", "--framing", self.framing, "--db",
-             os.path.join(self.temp.name, "demo.sqlite"), "--log", self.server_log],
-            stdout=subprocess.PIPE, stderr=open(os.path.join(self.shots, "server.log"), "wb"))
+            [self.server_program, "--port", str(port), "--framing", self.framing, "--db",
+             os.path.join(self.temp.name, "demo.sqlite"), "--log", self.server_log,
+             *switches],
+            stdout=subprocess.PIPE,
+            stderr=open(os.path.join(self.shots, "server.log"), "ab" if port else "wb"))
         line = self._read_line(self.server.stdout.fileno(), limit(60),
                                "the demo server's \"listening on\" line")
         if "listening on" not in line:

@@ -5,7 +5,9 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
 
 #include "foundation/libMessages.h"
@@ -118,6 +120,40 @@ TEST_F(LinkQuestions, TheLinksEndingIsKeptForTheMainBlockAndQuitsARunningLoop) {
   EXPECT_FALSE(ended) << "the link's ending quit the running loop";
   EXPECT_TRUE(TShellLinkUserInterface::IsTerminated());
   TShellLinkUserInterface::ResetTerminated();
+}
+
+// A window that refuses to close, as an edit window whose question is answered No.
+class TRefusingWindow : public QDialog {
+public:
+  int asked = 0;
+
+protected:
+  void closeEvent(QCloseEvent* event) override {
+    ++asked;
+    event->ignore();
+  }
+};
+
+TEST_F(LinkQuestions, TheEndingLeavesAModalWindowWithoutAskingItToClose) {
+  TShellLinkUserInterface::ResetTerminated();
+  auto reset = qScopeGuard([] { TShellLinkUserInterface::ResetTerminated(); });
+  TRefusingWindow window;
+  bool stuck = false;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [this] { user.TerminateApplication(); });
+    window.exec();
+  });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    stuck = true;
+    window.done(0);
+    QCoreApplication::exit(1);
+  });
+  guard.start(5000);
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_FALSE(stuck) << "the program kept running under the modal window";
+  EXPECT_EQ(window.asked, 0) << "the ending asked the window whether it may close";
 }
 
 }  // namespace
