@@ -142,6 +142,9 @@ public:
     if (column->IsDistinctive()) canvas->SetBold(true);
     const int titleWidth = canvas->GetMaxWordWidth(title);
     canvas->SetBold(wasBold);
+    // The lines are measured in the canvas's font as it is now (nothing changes it while they
+    // are): its widths are looked up once.
+    if (FUtf8Widths) FUtf8Widths = FUtf8Widths->FontWidthsNow();
     column->CaptionWordCount = CountWords(title);
     FStatistic->MaxWidthWord = std::max(FStatistic->MaxWidthWord, titleWidth);
     FStatistic->MaxWidth = std::max(FStatistic->MaxWidth, titleWidth);
