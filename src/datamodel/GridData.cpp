@@ -186,6 +186,7 @@ public:
       return;
     }
     FAdded.push_back({value, 0});
+    ++FValuesToAdd;
   }
 
   // A summed member of a kept row not read yet, read by its token into the amount and the display
@@ -220,7 +221,10 @@ public:
   // A value; `token`, when given, is the kept member it was read from.
   void Measure(TDataDstAbs* value, const QByteArrayView* token = nullptr) {
     if (!value) return;
-    if (FSum) FAdded.push_back({value, 0});
+    if (FSum) {
+      FAdded.push_back({value, 0});
+      ++FValuesToAdd;
+    }
     // A display text the value writes as bytes, the canvas measures as they are.
     if (FUtf8Widths && FTextType == TDataTextType::dttDisplay)
       if (auto* writes = dynamic_cast<IDisplayTextBytes*>(value)) {
@@ -266,6 +270,7 @@ public:
   // be added before the stand-in is used again. Adding in parts sums as adding one by one: the
   // amounts read from tokens and the values are added in their order, run by run.
   void AddMeasured() {
+    FValuesToAdd = 0;
     if (!FSum || FAdded.empty()) return;
     for (size_t from = 0; from < FAdded.size();) {
       size_t to = from;
@@ -283,6 +288,12 @@ public:
     FAdded.clear();
   }
 
+  // The same before the stand-ins of the values measured are used again. Amounts read from
+  // tokens wait for more of them: each adding checks the sum's text first.
+  void AddBeforeRecycle() {
+    if (FValuesToAdd > 0 || qsizetype(FAdded.size()) >= kAmountsAtOnce) AddMeasured();
+  }
+
   bool Sums() const { return FSum != nullptr; }
   // The sum, once finished.
   std::unique_ptr<TDataDstAbs> TakeSum() { return std::move(FSum); }
@@ -298,8 +309,10 @@ public:
     return std::move(FStatistic);
   }
 
-  // Lines measured between two AddMeasured.
+  // Lines measured between two recyclings of the stand-ins, and amounts read from tokens added
+  // at once.
   static constexpr qsizetype kAddedAtOnce = 256;
+  static constexpr qsizetype kAmountsAtOnce = 4096;
 
 private:
   // What one value measures: its widest word, its whole width and its widest line.
@@ -443,6 +456,8 @@ private:
   };
   std::unique_ptr<TDataDstAbs> FSum;
   std::vector<TAdded> FAdded;
+  // Of them, values (which stand-ins may be).
+  qsizetype FValuesToAdd = 0;
   QList<TDataDstAbs*> FValues;
   std::vector<double> FAmounts;
   // The sum adds amounts read from tokens; the stand-in last asked to read them, as one.
@@ -507,7 +522,7 @@ std::unique_ptr<TColStatistic> TGridColumnAbs::ComputeStatistic(IValueCanvas* ca
     reader.Take(rows.at(i));
     MeasureTaken(measure, reader, 0, text);
     if ((i + 1) % TColumnMeasure::kAddedAtOnce == 0) {
-      measure.AddMeasured();
+      measure.AddBeforeRecycle();
       reader.Recycle();
     }
   }
@@ -2617,7 +2632,7 @@ void TGridData::ComputeColumnStatistics() {
       for (size_t c = 0; c < columns.size(); ++c)
         if (r < measures[c].Count()) MeasureTaken(measures[c], reader, c, text);
       if ((r + 1) % TColumnMeasure::kAddedAtOnce == 0) {
-        for (TColumnMeasure& measure : measures) measure.AddMeasured();
+        for (TColumnMeasure& measure : measures) measure.AddBeforeRecycle();
         reader.Recycle();
       }
     }

@@ -714,9 +714,10 @@ TEST_F(KeptRowsTest, MeasuredSumsServeTheSummaryLineOnlyWhileNoLineChanged) {
   TLetterCanvas canvas;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // More rows than a part of a sum, the amounts over and over.
+    // More rows than a part of a sum, of lines or of amounts read from their tokens, the
+    // amounts over and over.
     QByteArray answer = "{";
-    for (int i = 1; i <= 600; ++i) {
+    for (int i = 1; i <= 4500; ++i) {
       const QByteArray id = QByteArray::number(i);
       answer += (i > 1 ? ",\"" : "\"") + id + R"(":{"id":)" + id + R"(,"netto":")" +
                 c.amounts[size_t(i) % c.amounts.size()] + R"(","numer":)" +
