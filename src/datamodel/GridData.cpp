@@ -472,6 +472,25 @@ private:
   bool FTokenWidthsOn = true;
 };
 
+// Asks the memory ahead for what measuring or checking a line touches: the line, its row, the
+// record of the row's kept text, then the text and the members listed beside it, each a step
+// further down the chain the nearer the line's turn. Of a million lines few stay in the cache.
+// `lineAt(index)` gives the line at an index below `count`.
+template <class TLineAt>
+void FetchLinesAhead(TLineAt lineAt, qsizetype count, qsizetype at) {
+  constexpr qsizetype kAhead = 8;
+  const auto rowOf = [&lineAt, count](qsizetype line) -> const TTableRowDstAbs* {
+    return line < count ? lineAt(line)->GetRow() : nullptr;
+  };
+  if (at + 4 * kAhead < count) __builtin_prefetch(lineAt(at + 4 * kAhead));
+  if (const TTableRowDstAbs* row = rowOf(at + 3 * kAhead)) {
+    __builtin_prefetch(row);
+    __builtin_prefetch(reinterpret_cast<const char*>(row) + 64);
+  }
+  if (const TTableRowDstAbs* row = rowOf(at + 2 * kAhead)) TJsonParser::PrefetchKept(row, 1);
+  if (const TTableRowDstAbs* row = rowOf(at + kAhead)) TJsonParser::PrefetchKept(row, 2);
+}
+
 // MeasureTaken past a member's token looked up (`unread`: it was, as `token`) and not found.
 [[gnu::noinline]] void MeasureTakenOtherwise(TColumnMeasure& measure, TColumnValueReader& reader,
                                              size_t column, QString& text, bool unread,
@@ -2545,8 +2564,12 @@ std::vector<TDataDstAbs*> TGridData::MeasuredSumsOf(const std::vector<IGridColum
   // are read in place, as a copy of their list would take pages of its own.
   if (FRows.Count() != measured.rows.size()) return {};
   qsizetype r = -1;
+  // Ahead through the list's own places, without a checked look-up each.
+  const QList<TPObject*>::const_iterator places = static_cast<const TPObjectList&>(FRows).begin();
+  const auto lineAt = [places](qsizetype i) { return static_cast<IGridRow*>(places[i]); };
   for (IGridRow* line : FRows) {
     ++r;
+    FetchLinesAhead(lineAt, FRows.Count(), r);
     if (line != measured.rows.at(r) || line->GetColumns() != GetColumnList() ||
         KeptTextStart(line) != measured.texts[size_t(r)])
       return {};
@@ -2606,6 +2629,7 @@ void TGridData::ComputeColumnStatistics() {
       if (measures[c].Sums()) summed.push_back(c);
     if (keptSums) sums->texts.reserve(size_t(count));
     for (qsizetype r = 0; r < count; ++r) {
+      FetchLinesAhead([&rows](qsizetype i) { return rows.at(i); }, count, r);
       reader.Take(rows.at(r));
       if (keptSums) {
         TTableRowDstAbs* row = rows.at(r)->GetRow();
