@@ -174,10 +174,166 @@ const std::vector<TCompiledRight>& CompiledRights(const TAccessRight* owner, TJs
   return found->second;
 }
 
+// Whether a compiled right answers alike for every row of its option: it neither compares the
+// row's id or values nor marks an option's rows limited.
+bool SameForEveryRow(const TCompiledRight& right) {
+  switch (right.kind) {
+    case 3:
+      return !right.marksActions && !right.marksOption;
+    case 4:
+      return right.actionIds.empty() && right.rowIds.empty();
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+      return !right.matches || ((!right.rows || right.rows->Count() == 0) &&
+                                (!right.users || right.users->Count() == 0));
+    default:
+      return true;
+  }
+}
+
+// Per option, each rights set of the owner in its order: its compiled rights, and where it
+// answers alike for every row, that answer, found once.
+struct TOptionPlan {
+  struct TSet {
+    const TJsonValue* rights = nullptr;
+    const std::vector<TCompiledRight>* compiled = nullptr;
+    bool sameForEveryRow = false;
+    int answer = 0;
+  };
+  std::vector<TSet> sets;
+};
+
+// Plans are never changed once made: a plan the owner's sets no longer match stays beside the
+// new one until the owner forgets its rights.
+std::map<const TAccessRight*, std::multimap<qint64, std::unique_ptr<TOptionPlan>>> gPlans;
+
+// The plan found last on this thread: a table's rows are checked one after another.
+struct TLastPlan {
+  const TAccessRight* owner = nullptr;
+  qint64 optionId = 0;
+  quint64 generation = 0;
+  const TOptionPlan* plan = nullptr;
+};
+thread_local TLastPlan tLastPlan;
+
 void ForgetCompiledRights(const TAccessRight* owner) {
   std::lock_guard<std::mutex> lock(gCompiledLock);
   gCompiled.erase(owner);
+  gPlans.erase(owner);
   gCompiledGeneration.fetch_add(1, std::memory_order_release);
+}
+
+// What one rights set answers for a row of the option: 0 nothing, 1 denied, 2 granted. The
+// rules on references ask matchRows(rows, byPath) and matchUsers(users, withActUser); `row` is
+// read only by rights that SameForEveryRow does not pass.
+template <class TMatchRows, class TMatchUsers>
+int EvaluateRights(const std::vector<TCompiledRight>& compiled, TTableRowDstAbs* row,
+                   qint64 optionId, TMatchRows matchRows, TMatchUsers matchUsers) {
+  int result = 0;
+  for (int pass = 0; pass < 2 && result == 0; ++pass) {
+    for (const TCompiledRight& right : compiled) {
+      if (right.hasOptions != (pass == 0)) continue;
+      auto markLimited = [&](qint64 option) {
+        TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+        if (TSysOptionDst* definition = descriptor ? descriptor->GetSysOption(option) : nullptr)
+          definition->SetRowsLimited(true);
+        else if (option == optionId)
+          if (TSysOptionDst* own = OptionOfRow(row)) own->SetRowsLimited(true);
+      };
+      switch (right.kind) {
+        case 1:
+          if (right.hasOptions && right.matches) result = 2;
+          break;
+        case 2:
+          if (right.hasOptions && right.matches) return 1;
+          break;
+        case 3:
+          if (right.marksActions) {
+            markLimited(kActionOption);
+            if (Lists(right.actionIds, row->GetRowId())) result = 2;
+          }
+          if (right.marksOption) {
+            markLimited(optionId);
+            if (Lists(right.rowIds, row->GetRowId())) result = 2;
+          }
+          break;
+        case 4:
+          if (!right.actionIds.empty() || !right.rowIds.empty()) {
+            const qint64 rowId = row->GetRowId();
+            if (Lists(right.actionIds, rowId) || Lists(right.rowIds, rowId)) return 1;
+          }
+          break;
+        case 5:
+        case 6:
+        case 7:
+        case 8: {
+          if (!right.matches) break;
+          const bool reverse = right.kind == 6 || right.kind == 8;
+          const bool byPath = right.kind >= 7;
+          if (right.rows && right.rows->Count() > 0) {
+            int state = matchRows(right.rows, byPath);
+            if (reverse) state = Reversed(state);
+            result = state;
+            if (result == 1) break;
+          }
+          if (right.users && right.users->Count() > 0) {
+            int state = matchUsers(right.users, !byPath);
+            if (reverse) state = Reversed(state);
+            result = state;
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+  return result;
+}
+
+bool PlanFits(const TOptionPlan& plan, const std::vector<std::unique_ptr<TJsonValue>>& sets) {
+  if (plan.sets.size() != sets.size()) return false;
+  for (size_t i = 0; i < sets.size(); ++i)
+    if (plan.sets[i].rights != sets[i].get()) return false;
+  return true;
+}
+
+// The owner's plan of its rights sets for the option, made on first use.
+const TOptionPlan& PlanOf(const TAccessRight* owner,
+                          const std::vector<std::unique_ptr<TJsonValue>>& sets, qint64 optionId) {
+  TLastPlan& last = tLastPlan;
+  const quint64 generation = gCompiledGeneration.load(std::memory_order_acquire);
+  if (last.plan && last.owner == owner && last.optionId == optionId &&
+      last.generation == generation && PlanFits(*last.plan, sets))
+    return *last.plan;
+  {
+    std::lock_guard<std::mutex> lock(gCompiledLock);
+    auto& ofOwner = gPlans[owner];
+    for (auto [at, end] = ofOwner.equal_range(optionId); at != end; ++at)
+      if (PlanFits(*at->second, sets)) {
+        last = {owner, optionId, generation, at->second.get()};
+        return *at->second;
+      }
+  }
+  auto plan = std::make_unique<TOptionPlan>();
+  for (const std::unique_ptr<TJsonValue>& rights : sets) {
+    TOptionPlan::TSet set;
+    set.rights = rights.get();
+    set.compiled = &CompiledRights(owner, rights.get(), optionId);
+    set.sameForEveryRow = std::all_of(set.compiled->begin(), set.compiled->end(), SameForEveryRow);
+    // Such rights read no row.
+    if (set.sameForEveryRow)
+      set.answer = EvaluateRights(
+          *set.compiled, nullptr, optionId, [](TJsonValue*, bool) { return 0; },
+          [](TJsonValue*, bool) { return 0; });
+    plan->sets.push_back(set);
+  }
+  std::lock_guard<std::mutex> lock(gCompiledLock);
+  const TOptionPlan* made = gPlans[owner].emplace(optionId, std::move(plan))->second.get();
+  last = {owner, optionId, generation, made};
+  return *made;
 }
 
 }  // namespace
@@ -380,8 +536,18 @@ bool TAccessRight::GetTableRight(TTableRowDstAbs* row, TPObject*) {
   const qint64 optionId = RowOptionId(row);
   if (optionId == kParamOption && GetParamAccess(row) != 2) return false;
   if (optionId == kUserOption && !GetUserRowAccess(row)) return false;
-  for (const auto& rights : FRights) {
-    const int right = GetRowRight(row, rights.get());
+  // The rows of a table are checked one after another: each set's rights are read once per
+  // option, and a set that answers alike for every row is not asked per row.
+  const auto matchRows = [&](TJsonValue* rows, bool byPath) {
+    return MatchRows(row, rows, byPath);
+  };
+  const auto matchUsers = [&](TJsonValue* users, bool withActUser) {
+    return MatchUsers(row, users, withActUser);
+  };
+  for (const TOptionPlan::TSet& set : PlanOf(this, FRights, optionId).sets) {
+    const int right = set.sameForEveryRow
+                          ? set.answer
+                          : EvaluateRights(*set.compiled, row, optionId, matchRows, matchUsers);
     if (right != 0) return right == 2;
   }
   return !option->IsRowsLimited();
@@ -446,7 +612,6 @@ int TAccessRight::MatchUsers(TTableRowDstAbs* row, TJsonValue* users, bool withA
 
 int TAccessRight::GetRowRight(TTableRowDstAbs* row, TJsonValue* rights) {
   const qint64 optionId = RowOptionId(row);
-  const qint64 rowId = row->GetRowId();
   // The rights rows of this object's sets are read once per option; per row only the ids and
   // the references count. A set given from outside is read for the call.
   const bool kept =
@@ -454,65 +619,10 @@ int TAccessRight::GetRowRight(TTableRowDstAbs* row, TJsonValue* rights) {
                   [&](const std::unique_ptr<TJsonValue>& set) { return set.get() == rights; });
   std::vector<TCompiledRight> forCall;
   if (!kept) forCall = CompileRights(rights, optionId);
-  const std::vector<TCompiledRight>& compiled =
-      kept ? CompiledRights(this, rights, optionId) : forCall;
-  int result = 0;
-  for (int pass = 0; pass < 2 && result == 0; ++pass) {
-    for (const TCompiledRight& right : compiled) {
-      if (right.hasOptions != (pass == 0)) continue;
-      TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
-      auto markLimited = [&](qint64 option) {
-        if (TSysOptionDst* definition = descriptor ? descriptor->GetSysOption(option) : nullptr)
-          definition->SetRowsLimited(true);
-        else if (option == optionId)
-          if (TSysOptionDst* own = OptionOfRow(row)) own->SetRowsLimited(true);
-      };
-      switch (right.kind) {
-        case 1:
-          if (right.hasOptions && right.matches) result = 2;
-          break;
-        case 2:
-          if (right.hasOptions && right.matches) return 1;
-          break;
-        case 3:
-          if (right.marksActions) {
-            markLimited(kActionOption);
-            if (Lists(right.actionIds, rowId)) result = 2;
-          }
-          if (right.marksOption) {
-            markLimited(optionId);
-            if (Lists(right.rowIds, rowId)) result = 2;
-          }
-          break;
-        case 4:
-          if (Lists(right.actionIds, rowId) || Lists(right.rowIds, rowId)) return 1;
-          break;
-        case 5:
-        case 6:
-        case 7:
-        case 8: {
-          if (!right.matches) break;
-          const bool reverse = right.kind == 6 || right.kind == 8;
-          const bool byPath = right.kind >= 7;
-          if (right.rows && right.rows->Count() > 0) {
-            int state = MatchRows(row, right.rows, byPath);
-            if (reverse) state = Reversed(state);
-            result = state;
-            if (result == 1) break;
-          }
-          if (right.users && right.users->Count() > 0) {
-            int state = MatchUsers(row, right.users, !byPath);
-            if (reverse) state = Reversed(state);
-            result = state;
-          }
-          break;
-        }
-        default:
-          break;
-      }
-    }
-  }
-  return result;
+  return EvaluateRights(
+      kept ? CompiledRights(this, rights, optionId) : forCall, row, optionId,
+      [&](TJsonValue* rows, bool byPath) { return MatchRows(row, rows, byPath); },
+      [&](TJsonValue* users, bool withActUser) { return MatchUsers(row, users, withActUser); });
 }
 
 int TAccessRight::ExplicitActionRight(TTableRowDstAbs* actionRow) const {

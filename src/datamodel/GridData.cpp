@@ -142,6 +142,9 @@ public:
     if (column->IsDistinctive()) canvas->SetBold(true);
     const int titleWidth = canvas->GetMaxWordWidth(title);
     canvas->SetBold(wasBold);
+    // The lines are measured in the canvas's font as it is now (nothing changes it while they
+    // are): its widths are looked up once.
+    if (FUtf8Widths) FUtf8Widths = FUtf8Widths->FontWidthsNow();
     column->CaptionWordCount = CountWords(title);
     FStatistic->MaxWidthWord = std::max(FStatistic->MaxWidthWord, titleWidth);
     FStatistic->MaxWidth = std::max(FStatistic->MaxWidth, titleWidth);
@@ -183,6 +186,7 @@ public:
       return;
     }
     FAdded.push_back({value, 0});
+    ++FValuesToAdd;
   }
 
   // A summed member of a kept row not read yet, read by its token into the amount and the display
@@ -217,7 +221,10 @@ public:
   // A value; `token`, when given, is the kept member it was read from.
   void Measure(TDataDstAbs* value, const QByteArrayView* token = nullptr) {
     if (!value) return;
-    if (FSum) FAdded.push_back({value, 0});
+    if (FSum) {
+      FAdded.push_back({value, 0});
+      ++FValuesToAdd;
+    }
     // A display text the value writes as bytes, the canvas measures as they are.
     if (FUtf8Widths && FTextType == TDataTextType::dttDisplay)
       if (auto* writes = dynamic_cast<IDisplayTextBytes*>(value)) {
@@ -263,6 +270,7 @@ public:
   // be added before the stand-in is used again. Adding in parts sums as adding one by one: the
   // amounts read from tokens and the values are added in their order, run by run.
   void AddMeasured() {
+    FValuesToAdd = 0;
     if (!FSum || FAdded.empty()) return;
     for (size_t from = 0; from < FAdded.size();) {
       size_t to = from;
@@ -280,6 +288,12 @@ public:
     FAdded.clear();
   }
 
+  // The same before the stand-ins of the values measured are used again. Amounts read from
+  // tokens wait for more of them: each adding checks the sum's text first.
+  void AddBeforeRecycle() {
+    if (FValuesToAdd > 0 || qsizetype(FAdded.size()) >= kAmountsAtOnce) AddMeasured();
+  }
+
   bool Sums() const { return FSum != nullptr; }
   // The sum, once finished.
   std::unique_ptr<TDataDstAbs> TakeSum() { return std::move(FSum); }
@@ -295,8 +309,10 @@ public:
     return std::move(FStatistic);
   }
 
-  // Lines measured between two AddMeasured.
+  // Lines measured between two recyclings of the stand-ins, and amounts read from tokens added
+  // at once.
   static constexpr qsizetype kAddedAtOnce = 256;
+  static constexpr qsizetype kAmountsAtOnce = 4096;
 
 private:
   // What one value measures: its widest word, its whole width and its widest line.
@@ -440,6 +456,8 @@ private:
   };
   std::unique_ptr<TDataDstAbs> FSum;
   std::vector<TAdded> FAdded;
+  // Of them, values (which stand-ins may be).
+  qsizetype FValuesToAdd = 0;
   QList<TDataDstAbs*> FValues;
   std::vector<double> FAmounts;
   // The sum adds amounts read from tokens; the stand-in last asked to read them, as one.
@@ -453,6 +471,25 @@ private:
   qsizetype FTokensLooked = 0, FTokensFound = 0;
   bool FTokenWidthsOn = true;
 };
+
+// Asks the memory ahead for what measuring or checking a line touches: the line, its row, the
+// record of the row's kept text, then the text and the members listed beside it, each a step
+// further down the chain the nearer the line's turn. Of a million lines few stay in the cache.
+// `lineAt(index)` gives the line at an index below `count`.
+template <class TLineAt>
+void FetchLinesAhead(TLineAt lineAt, qsizetype count, qsizetype at) {
+  constexpr qsizetype kAhead = 8;
+  const auto rowOf = [&lineAt, count](qsizetype line) -> const TTableRowDstAbs* {
+    return line < count ? lineAt(line)->GetRow() : nullptr;
+  };
+  if (at + 4 * kAhead < count) __builtin_prefetch(lineAt(at + 4 * kAhead));
+  if (const TTableRowDstAbs* row = rowOf(at + 3 * kAhead)) {
+    __builtin_prefetch(row);
+    __builtin_prefetch(reinterpret_cast<const char*>(row) + 64);
+  }
+  if (const TTableRowDstAbs* row = rowOf(at + 2 * kAhead)) TJsonParser::PrefetchKept(row, 1);
+  if (const TTableRowDstAbs* row = rowOf(at + kAhead)) TJsonParser::PrefetchKept(row, 2);
+}
 
 // MeasureTaken past a member's token looked up (`unread`: it was, as `token`) and not found.
 [[gnu::noinline]] void MeasureTakenOtherwise(TColumnMeasure& measure, TColumnValueReader& reader,
@@ -504,7 +541,7 @@ std::unique_ptr<TColStatistic> TGridColumnAbs::ComputeStatistic(IValueCanvas* ca
     reader.Take(rows.at(i));
     MeasureTaken(measure, reader, 0, text);
     if ((i + 1) % TColumnMeasure::kAddedAtOnce == 0) {
-      measure.AddMeasured();
+      measure.AddBeforeRecycle();
       reader.Recycle();
     }
   }
@@ -2527,8 +2564,12 @@ std::vector<TDataDstAbs*> TGridData::MeasuredSumsOf(const std::vector<IGridColum
   // are read in place, as a copy of their list would take pages of its own.
   if (FRows.Count() != measured.rows.size()) return {};
   qsizetype r = -1;
+  // Ahead through the list's own places, without a checked look-up each.
+  const QList<TPObject*>::const_iterator places = static_cast<const TPObjectList&>(FRows).begin();
+  const auto lineAt = [places](qsizetype i) { return static_cast<IGridRow*>(places[i]); };
   for (IGridRow* line : FRows) {
     ++r;
+    FetchLinesAhead(lineAt, FRows.Count(), r);
     if (line != measured.rows.at(r) || line->GetColumns() != GetColumnList() ||
         KeptTextStart(line) != measured.texts[size_t(r)])
       return {};
@@ -2588,6 +2629,7 @@ void TGridData::ComputeColumnStatistics() {
       if (measures[c].Sums()) summed.push_back(c);
     if (keptSums) sums->texts.reserve(size_t(count));
     for (qsizetype r = 0; r < count; ++r) {
+      FetchLinesAhead([&rows](qsizetype i) { return rows.at(i); }, count, r);
       reader.Take(rows.at(r));
       if (keptSums) {
         TTableRowDstAbs* row = rows.at(r)->GetRow();
@@ -2614,7 +2656,7 @@ void TGridData::ComputeColumnStatistics() {
       for (size_t c = 0; c < columns.size(); ++c)
         if (r < measures[c].Count()) MeasureTaken(measures[c], reader, c, text);
       if ((r + 1) % TColumnMeasure::kAddedAtOnce == 0) {
-        for (TColumnMeasure& measure : measures) measure.AddMeasured();
+        for (TColumnMeasure& measure : measures) measure.AddBeforeRecycle();
         reader.Recycle();
       }
     }

@@ -27,6 +27,9 @@ public:
   // The widths MeasureUtf8 gives that number's text as UTF-8, found from its parts; false,
   // with nothing measured, where only the text can tell.
   virtual bool MeasureFixedNumber(const TFixedNumberText&, int&, int&) { return false; }
+  // What measures as this surface does in the font it has now, while that font stays (nullptr
+  // where nothing is measured from bytes): looked up once for the many texts of a column.
+  virtual IUtf8Widths* FontWidthsNow() { return this; }
 };
 
 // A value that writes its display text as bytes.

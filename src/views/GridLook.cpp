@@ -96,7 +96,7 @@ void TValueCanvas::TextRect(const QRect& rect, int x, int y, const QString& text
 // inside a run of signs and where two runs meet; the first texts are measured both ways too,
 // and any difference ends the shortcut. Texts with characters that shape with their neighbours
 // are left to the caller.
-class TValueCanvas::TCharacterWidths {
+class TValueCanvas::TCharacterWidths final : public IUtf8Widths {
 public:
   explicit TCharacterWidths(QFontMetricsF& metrics) : FMetrics(metrics) { FAdvances.fill(-1); }
 
@@ -146,7 +146,7 @@ public:
   // word, blanks parting words: every character, letters too, from its own advance, where it is
   // one of the first few hundred (Latin-1 and Latin Extended-A) and every neighbouring pair adds
   // up as shaped. Anything else is left to the caller, which makes the text.
-  bool MeasureUtf8(QByteArrayView text, int& word, int& width) {
+  bool MeasureUtf8(QByteArrayView text, int& word, int& width) override {
     if (FOff || FUtf8Off) return false;
     if (FUtf8Pairs.empty()) {
       FUtf8Pairs.assign(size_t(kTableChars) * kTableChars, kPairUnknown);
@@ -206,7 +206,7 @@ public:
   // The same for a number's text told by its parts, from the advances of its signs where every
   // pair of them adds up as shaped (checked once for the signs), after the first texts that
   // MeasureUtf8 shapes whole. Its widest word is the whole text: no sign is a blank.
-  bool MeasureFixedNumber(const TFixedNumberText& text, int& word, int& width) {
+  bool MeasureFixedNumber(const TFixedNumberText& text, int& word, int& width) override {
     if (FOff || FUtf8Off || FUtf8Checked < kChecks || text.whole.isEmpty() ||
         text.decimals < text.fraction.size() || !NumberSignsAdd(text))
       return false;
@@ -598,6 +598,8 @@ bool TValueCanvas::MeasureFixedNumber(const TFixedNumberText& text, int& word, i
   TCharacterWidths* widths = CharacterWidths();
   return widths && widths->MeasureFixedNumber(text, word, width);
 }
+
+IUtf8Widths* TValueCanvas::FontWidthsNow() { return CharacterWidths(); }
 
 int TValueCanvas::GetMaxLineWidth(const QString& text) {
   int widest = 0;

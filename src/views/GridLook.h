@@ -57,6 +57,7 @@ public:
   // Only while caching, from the widths of the characters.
   bool MeasureUtf8(QByteArrayView text, int& word, int& width) override;
   bool MeasureFixedNumber(const TFixedNumberText& text, int& word, int& width) override;
+  IUtf8Widths* FontWidthsNow() override;
   bool IsBold() override;
   void SetBold(bool bold) override;
   void DrawRichTextUnits(const TUnitRect& rect, const QString& text, IValueCanvas* measuring,

@@ -96,6 +96,7 @@ TEST_F(AccessRightTest, RightsRowsDecideTheRowsOfAnOption) {
     qint64 row;
     bool expected;
     qint64 option = 500;
+    const char* groupRights = "";  // members of the group's rights answer, asked after the user's
   } cases[] = {
       {"no rights", "", 1, true},
       {"grant then deny: the denial wins",
@@ -151,13 +152,36 @@ TEST_F(AccessRightTest, RightsRowsDecideTheRowsOfAnOption) {
        R"("1":{"id_sys_const_list-right":105,"options":[{"id_sys_option":600}]},)"
        R"("2":{"id_sys_const_list-right":241,"rows":[{"id_sys_option":700,"id_row":3}]})",
        8, true, 600},
+      // A set whose rights answer alike for every row beside rules read per row.
+      {"a grant of the option overruled per row: the listed customer",
+       R"("1":{"id_sys_const_list-right":105,"options":[{"id_sys_option":500}]},)"
+       R"("2":{"id_sys_const_list-right":239,"options":[{"id_sys_option":500}],)"
+       R"("rows":[{"id_sys_option":700,"id_row":3}]})",
+       1, true},
+      {"a grant of the option overruled per row: another customer",
+       R"("1":{"id_sys_const_list-right":105,"options":[{"id_sys_option":500}]},)"
+       R"("2":{"id_sys_const_list-right":239,"options":[{"id_sys_option":500}],)"
+       R"("rows":[{"id_sys_option":700,"id_row":3}]})",
+       2, false},
+      {"the user's rights of other options, then the group's row denied",
+       R"("1":{"id_sys_const_list-right":106,"options":[{"id_sys_option":501}]})", 2, false, 500,
+       R"("1":{"id_sys_const_list-right":108,"rows":[{"id_sys_option":500,"id_row":2}]})"},
+      {"the user's rights of other options, then the group's rows left",
+       R"("1":{"id_sys_const_list-right":106,"options":[{"id_sys_option":501}]})", 1, true, 500,
+       R"("1":{"id_sys_const_list-right":108,"rows":[{"id_sys_option":500,"id_row":2}]})"},
+      {"the user's grant of the option before the group's row denied",
+       R"("1":{"id_sys_const_list-right":105,"options":[{"id_sys_option":500}]})", 2, true, 500,
+       R"("1":{"id_sys_const_list-right":108,"rows":[{"id_sys_option":500,"id_row":2}]})"},
+      {"the group's rows listed for another option leave this one's rows", "", 2, true, 500,
+       R"("1":{"id_sys_const_list-right":107,"rows":[{"id_sys_option":700,"id_row":3}]})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TTableDst* table = db->Table(c.option);
     db->GetSysOption(c.option)->SetRowsLimited(false);
     for (int i = 0; i < table->GetRowCount(); ++i) table->GetRow(i)->SetCachedAccess(0);
-    auto rights = Rights(4, "{" + QString::fromUtf8(c.rights) + "}");
+    auto rights = Rights(4, "{" + QString::fromUtf8(c.rights) + "}",
+                         "{" + QString::fromUtf8(c.groupRights) + "}");
     EXPECT_EQ(rights->GetAccess(table->FindRowById(c.row), nullptr), c.expected);
   }
 }

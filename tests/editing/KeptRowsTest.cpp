@@ -69,8 +69,35 @@ public:
     width = GetTextWidth(text);
     return true;
   }
+  // As the program's canvas: widths of the weight in force when asked, whatever comes after.
+  IUtf8Widths* FontWidthsNow() override { return Bold ? &FBold : &FPlain; }
   int Measured = 0;
   int MeasuredNumbers = 0;
+
+private:
+  class TWeight : public IUtf8Widths {
+  public:
+    TWeight(TUtf8LetterCanvas& canvas, bool bold) : FCanvas(canvas), FWeight(bold) {}
+    bool MeasureUtf8(QByteArrayView text, int& word, int& width) override {
+      return InWeight([&] { return FCanvas.MeasureUtf8(text, word, width); });
+    }
+    bool MeasureFixedNumber(const TFixedNumberText& number, int& word, int& width) override {
+      return InWeight([&] { return FCanvas.MeasureFixedNumber(number, word, width); });
+    }
+
+  private:
+    template <class TMeasure>
+    bool InWeight(TMeasure measure) {
+      const bool was = FCanvas.Bold;
+      FCanvas.Bold = FWeight;
+      const bool measured = measure();
+      FCanvas.Bold = was;
+      return measured;
+    }
+    TUtf8LetterCanvas& FCanvas;
+    bool FWeight;
+  };
+  TWeight FPlain{*this, false}, FBold{*this, true};
 };
 
 class KeptRowsTest : public DataModelTest {
@@ -334,7 +361,7 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceAndStayKept) {
 // them, many of one length but of other widths) and tokens that never do (more rows than a
 // column tries before it stops looking them up), amounts that are summed; a key given again in
 // capitals, a number too long for any number type where a text is due. Alike on a canvas that
-// measures texts from their bytes.
+// measures texts from their bytes, also where a caption is measured in bold before the lines.
 TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
   const char* const names[] = {R"("Krótka")",
                                "123456789012345678901234567890",
@@ -371,14 +398,26 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
                                "data", "aktywny", "opis",  "netto"};
   TLetterCanvas canvas;
   TUtf8LetterCanvas bytesCanvas;
-  for (TLetterCanvas* measuring : {&canvas, static_cast<TLetterCanvas*>(&bytesCanvas)}) {
-    SCOPED_TRACE(measuring == &canvas ? "texts" : "bytes");
+  const struct {
+    const char* name;
+    TLetterCanvas* measuring;
+    // The names' caption is measured in bold, their texts are not.
+    bool distinctive;
+  } measures[] = {{"texts", &canvas, false},
+                  {"bytes", &bytesCanvas, false},
+                  {"bytes, a caption in bold", &bytesCanvas, true}};
+  for (const auto& m : measures) {
+    SCOPED_TRACE(m.name);
+    for (TTableDst* table : {&kept, &atOnce})
+      table->FindField(QStringLiteral("nazwa"))->GetFieldDefinition()->Distinctive = m.distinctive;
     std::unique_ptr<TGridData> keptGrid = Grid(kept, columns);
     std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
-    keptGrid->MeasureColumns(measuring, 20);
+    keptGrid->MeasureColumns(m.measuring, 20);
     atOnceGrid->MeasureColumns(&canvas, 20);
     ExpectSameStatistics(*keptGrid, *atOnceGrid, columns);
   }
+  for (TTableDst* table : {&kept, &atOnce})
+    table->FindField(QStringLiteral("nazwa"))->GetFieldDefinition()->Distinctive = false;
   EXPECT_GT(bytesCanvas.Measured, 0);
 }
 
@@ -675,9 +714,10 @@ TEST_F(KeptRowsTest, MeasuredSumsServeTheSummaryLineOnlyWhileNoLineChanged) {
   TLetterCanvas canvas;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // More rows than a part of a sum, the amounts over and over.
+    // More rows than a part of a sum, of lines or of amounts read from their tokens, the
+    // amounts over and over.
     QByteArray answer = "{";
-    for (int i = 1; i <= 600; ++i) {
+    for (int i = 1; i <= 4500; ++i) {
       const QByteArray id = QByteArray::number(i);
       answer += (i > 1 ? ",\"" : "\"") + id + R"(":{"id":)" + id + R"(,"netto":")" +
                 c.amounts[size_t(i) % c.amounts.size()] + R"(","numer":)" +

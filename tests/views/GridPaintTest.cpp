@@ -200,7 +200,8 @@ TEST_F(GridLookTest, CachedWidthsAreTheWidthsOfTheWholeTexts) {
 // as the texts themselves or not at all: bytes that do not read as UTF-8 (each of which would be
 // a replacement character, an overlong form, a surrogate), characters beyond the basic plane,
 // combining marks, right-to-left letters, controls and pairs that shape together. Characters
-// beyond the tables (typographic quotes, Greek, the euro) are measured too.
+// beyond the tables (typographic quotes, Greek, the euro) are measured too; the widths taken for
+// a weight keep measuring in it when the canvas changes its weight.
 TEST_F(GridLookTest, TextsMeasuredFromTheirBytesMeasureAsTheTextsOrNotAtAll) {
   TPCanvas surface;
   TValueCanvas canvas(&surface);
@@ -281,11 +282,17 @@ TEST_F(GridLookTest, TextsMeasuredFromTheirBytesMeasureAsTheTextsOrNotAtAll) {
     int word = 0, width = 0;
     // Without the cache the surface measures every text itself.
     EXPECT_FALSE(canvas.MeasureUtf8("FV/4995/08", word, width));
+    EXPECT_EQ(canvas.FontWidthsNow(), nullptr);
     TValueCanvas::TWidthCacheScope scope(canvas);
+    IUtf8Widths* const inThisWeight = canvas.FontWidthsNow();
+    ASSERT_NE(inThisWeight, nullptr);
     int measured = 0, beyond = 0;
     for (int round = 0; round < 2; ++round) {
+      // Again through the widths taken in this weight, the canvas meanwhile in the other one.
+      IUtf8Widths* const measuring = round == 0 ? static_cast<IUtf8Widths*>(&canvas) : inThisWeight;
+      if (round == 1) canvas.SetBold(!bold);
       for (qsizetype i = 0; i < texts.size(); ++i) {
-        if (!canvas.MeasureUtf8(texts.at(i), word, width)) continue;
+        if (!measuring->MeasureUtf8(texts.at(i), word, width)) continue;
         ++measured;
         const QString text = QString::fromUtf8(texts.at(i));
         beyond += std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'\u0180'; });
@@ -293,8 +300,9 @@ TEST_F(GridLookTest, TextsMeasuredFromTheirBytesMeasureAsTheTextsOrNotAtAll) {
         EXPECT_EQ(width, whole.at(i)) << texts.at(i).toStdString();
       }
       for (const QByteArray& text : unreadable)
-        EXPECT_FALSE(canvas.MeasureUtf8(text, word, width)) << text.toHex().toStdString();
+        EXPECT_FALSE(measuring->MeasureUtf8(text, word, width)) << text.toHex().toStdString();
     }
+    canvas.SetBold(bold);
     EXPECT_GT(measured, texts.size());
     EXPECT_GT(beyond, 0);
   }
