@@ -29,6 +29,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QtEndian>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsRectItem>
@@ -916,6 +917,9 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   MapFontFamilies();
+  // The program has drawn its sign-in window before any calendar can open: the toolkit's font
+  // database, filled once a process, is not the first open's cost.
+  QFontMetrics(QApplication::font()).height();
   // bench_calendar [tasks [runs [pages]]] [--factor=F]  (20,000 tasks, 3 runs and a factor of 10
   // by default; "pages" pages the monthly view 20 times more, for a profiler, and "open" ends each
   // run after the calendar's open)

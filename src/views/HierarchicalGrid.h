@@ -4,11 +4,15 @@
 // on a band opens or closes it. A grid beside it (the calendar) keeps the same first row, header
 // height and current row.
 
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+#include <QtGui/QFont>
 #include <memory>
 
 #include "ui/Grids.h"
 #include "views/HierarchicalModel.h"
 
+class TPCanvas;
 class TRelatedRowList;
 class TValueCanvas;
 class TCustomHierarchicalGridDst;
@@ -67,6 +71,16 @@ public:
   void MouseDown(TMouseButton aButton, TShiftState aShift, int aX, int aY) override;
 
 private:
+  // A band caption's lines as the canvas's DrawText breaks them, kept for its text, room and
+  // font: every paint of the calendar writes the same captions again.
+  struct TCaptionLayout {
+    int width = 0, height = 0;
+    QFont font;
+    qint64 lineSpacing = 0;
+    QStringList lines;
+    int textHeight = 0, lineHeight = 0;
+  };
+  const TCaptionLayout& CaptionLayout(TPCanvas& canvas, const TRect& rect, const QString& text);
   TFieldDstAbs* ColumnField(int aCol) const;
   void PaintValue(int aCol, const TRowData& data, const TRect& inner);
 
@@ -76,6 +90,7 @@ private:
   std::unique_ptr<TSchedulerActCellChangedListener> FActCellChangedListener;
   std::unique_ptr<THierarchicalModel> FModel;
   std::unique_ptr<TValueCanvas> FValueCanvas;
+  QHash<QString, TCaptionLayout> FCaptionLayouts;
 };
 
 // The hierarchical grid scrolled together with a grid beside it.

@@ -141,8 +141,9 @@ public:
     EXPECT_TRUE(!past.Row && !past.GridData && !past.Master) << "past the last row";
     return lines;
   }
-  // A grid over the model on a shown window, one column per employee field.
-  void ShowGrid() {
+  // A grid over the model on a shown window, one column per employee field; the step given is
+  // taken before its first paint.
+  void ShowGrid(const std::function<void()>& beforeShown = {}) {
     window = std::make_unique<QWidget>();
     window->resize(400, 400);
     grid = PMake<TDrawHierarchicalGridDst>();
@@ -157,6 +158,7 @@ public:
     for (int col = 0; col < 2; ++col) grid->SetColWidths(col, 150);
     grid->ReloadModel();
     grid->RebuildModel();
+    if (beforeShown) beforeShown();
     window->show();
     QCoreApplication::processEvents();
   }
@@ -375,6 +377,49 @@ TEST_F(HierarchicalTest, StripesBandGradientAndTheCurrentRowArePaintedInTheirCol
   // The grid line at a cell's right edge.
   const TRect cell = grid->GetCellBounds(0, 3);
   EXPECT_EQ(Sample(picture, cell.Right - 1, cell.Top + 10), TColor(0xDDDDDD));
+}
+
+// A band's caption is written as at its first paint after whatever changed it: a grid painted
+// before the change shows what a grid first painted after it shows.
+TEST_F(HierarchicalTest, ABandCaptionFollowsItsStateTextAndRoom) {
+  struct TCase {
+    const char* name;
+    std::function<void(HierarchicalTest&)> change;
+  };
+  const TCase cases[] = {
+      {"band opened",
+       [](HierarchicalTest& t) {
+         t.grid->Model()->SetRowState(0, rsExpanded);
+         t.grid->UpdateRows();
+       }},
+      {"department renamed",
+       [](HierarchicalTest& t) {
+         t.departments->FindRowById(11001)
+             ->FindValue(QStringLiteral("nazwa"))
+             ->SetText(QStringLiteral("Kadry i płace, księgowość"));
+       }},
+      {"band narrowed to two lines",
+       [](HierarchicalTest& t) {
+         for (int col = 0; col < 2; ++col) t.grid->SetColWidths(col, 30);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.reset();
+    window.reset();
+    Reset();
+    ShowGrid();
+    const QImage before = Picture();
+    c.change(*this);
+    grid->viewport()->update();
+    QCoreApplication::processEvents();
+    const QImage changed = Picture();
+    EXPECT_NE(changed, before);
+    grid.reset();
+    window.reset();
+    ShowGrid([&] { c.change(*this); });
+    EXPECT_EQ(changed, Picture());
+  }
 }
 
 TEST_F(HierarchicalTest, AMovedColumnTakesItsFieldAlong) {
