@@ -95,24 +95,36 @@ int TPCanvas::GetMaxSegmentWidth(const QString& lines) {
 
 void TPCanvas::DrawText(const TRect& rect, const QString& text, THorizontalAlign hAlign,
                         TVerticalAlign vAlign) {
+  DrawTextLines(rect, BreakText(rect, text), hAlign, vAlign);
+}
+
+TPCanvas::TTextLines TPCanvas::BreakText(const TRect& rect, const QString& text) {
+  TTextLines broken;
   QString lines;
-  int height = 0;
-  WrapText(rect, text, lines, height);
+  WrapText(rect, text, lines, broken.height);
+  broken.lineHeight = TextHeight(QStringLiteral(" "));
+  while (!lines.isEmpty()) broken.lines.append(TakeSegmentPlain(lines));
+  return broken;
+}
+
+void TPCanvas::DrawTextLines(const TRect& rect, const TTextLines& text, THorizontalAlign hAlign,
+                             TVerticalAlign vAlign) {
   int y = rect.Top;
   const int room = rect.Bottom - rect.Top;
-  if (vAlign == TVerticalAlign::vaCenter && room > height) y = rect.Top + (room - height) / 2;
-  if (vAlign == TVerticalAlign::vaBottom && room > height) y = rect.Bottom - height;
-  const int lineHeight = TextHeight(QStringLiteral(" "));
+  if (vAlign == TVerticalAlign::vaCenter && room > text.height)
+    y = rect.Top + (room - text.height) / 2;
+  if (vAlign == TVerticalAlign::vaBottom && room > text.height) y = rect.Bottom - text.height;
   const int width = rect.Right - rect.Left;
-  while (!lines.isEmpty()) {
-    const QString line = TakeSegmentPlain(lines);
-    const int lineWidth = TextWidth(line);
+  for (const QString& line : text.lines) {
     int x = rect.Left;
-    if (hAlign == THorizontalAlign::haCenter && width > lineWidth)
-      x = rect.Left + (width - lineWidth) / 2;
-    if (hAlign == THorizontalAlign::haRight && width > lineWidth) x = rect.Right - lineWidth;
+    if (hAlign != THorizontalAlign::haLeft) {
+      const int lineWidth = TextWidth(line);
+      if (hAlign == THorizontalAlign::haCenter && width > lineWidth)
+        x = rect.Left + (width - lineWidth) / 2;
+      if (hAlign == THorizontalAlign::haRight && width > lineWidth) x = rect.Right - lineWidth;
+    }
     TextRect(rect, x, y, line);
-    y += lineHeight;
+    y += text.lineHeight;
   }
 }
 

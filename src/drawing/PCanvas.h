@@ -4,6 +4,7 @@
 // surfaces of the print engine, which only attach their painter and set the resolution), and
 // the 1200 ppi measuring surface on which reports are laid out before they are drawn anywhere.
 
+#include <QtCore/QStringList>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -38,6 +39,16 @@ public:
   void TextOut(int x, int y, const QString& text, int reserved) override;
   void DrawText(const TRect& rect, const QString& text, THorizontalAlign hAlign,
                 TVerticalAlign vAlign) override;
+  // A text broken into the lines DrawText writes within a rectangle, kept by a caller that writes
+  // the same text again.
+  struct TTextLines {
+    QStringList lines;
+    int height = 0;
+    int lineHeight = 0;
+  };
+  TTextLines BreakText(const TRect& rect, const QString& text);
+  void DrawTextLines(const TRect& rect, const TTextLines& text, THorizontalAlign hAlign,
+                     TVerticalAlign vAlign);
   void TextRect(const TRect& rect, int x, int y, const QString& text) override;
   int TextWidth(const QString& text) override;
   int TextHeight(const QString& text) override;

@@ -14,7 +14,6 @@
 #include "drawing/Graphics.h"
 #include "drawing/PCanvas.h"
 #include "editing/DataModel.h"
-#include "foundation/libString.h"
 #include "ui/UITheme.h"
 #include "views/GridLook.h"
 
@@ -242,34 +241,24 @@ void TCustomHierarchicalGridDst::DrawCellOverlay(int aRow, const TRect& aRect,
   canvas.GetFont().Color = Theme()->GetTextColor();
   canvas.GetFont().Style = 0;
   const QString marker = data.State == rsExpanded ? QStringLiteral(" V ") : QStringLiteral(" > ");
-  // As DrawText left and centred upright, from the lines broken at an earlier paint.
-  const TCaptionLayout& layout = CaptionLayout(canvas, inner, marker + GetMasterCaption(data.Row));
-  const int room = inner.Bottom - inner.Top;
-  int y = inner.Top;
-  if (room > layout.textHeight) y = inner.Top + (room - layout.textHeight) / 2;
-  for (const QString& line : layout.lines) {
-    canvas.TextRect(inner, inner.Left, y, line);
-    y += layout.lineHeight;
-  }
+  canvas.DrawTextLines(inner, CaptionLines(canvas, inner, marker + GetMasterCaption(data.Row)),
+                       THorizontalAlign::haLeft, TVerticalAlign::vaCenter);
 }
 
-const TCustomHierarchicalGridDst::TCaptionLayout& TCustomHierarchicalGridDst::CaptionLayout(
-    TPCanvas& canvas, const TRect& rect, const QString& text) {
+const TPCanvas::TTextLines& TCustomHierarchicalGridDst::CaptionLines(TPCanvas& canvas,
+                                                                     const TRect& rect,
+                                                                     const QString& text) {
   const QFont font = canvas.DeviceFont();
   const int width = rect.Right - rect.Left, height = rect.Bottom - rect.Top;
   auto found = FCaptionLayouts.find(text);
   if (found != FCaptionLayouts.end() && found->width == width && found->height == height &&
       found->lineSpacing == canvas.LineSpacing() && found->font == font)
-    return *found;
+    return found->broken;
   // Bands are few; captions of rows gone are dropped now and then rather than tracked.
   if (found == FCaptionLayouts.end() && FCaptionLayouts.size() >= 4096) FCaptionLayouts.clear();
   TCaptionLayout& layout = FCaptionLayouts[text];
-  layout = TCaptionLayout{width, height, font, canvas.LineSpacing(), {}, 0, 0};
-  QString lines;
-  canvas.WrapText(rect, text, lines, layout.textHeight);
-  layout.lineHeight = canvas.TextHeight(QStringLiteral(" "));
-  while (!lines.isEmpty()) layout.lines.append(TakeSegmentPlain(lines));
-  return layout;
+  layout = TCaptionLayout{width, height, font, canvas.LineSpacing(), canvas.BreakText(rect, text)};
+  return layout.broken;
 }
 
 bool TCustomHierarchicalGridDst::SelectCell(int aCol, int aRow) {

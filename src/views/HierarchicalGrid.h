@@ -5,14 +5,13 @@
 // height and current row.
 
 #include <QtCore/QHash>
-#include <QtCore/QStringList>
 #include <QtGui/QFont>
 #include <memory>
 
+#include "drawing/PCanvas.h"
 #include "ui/Grids.h"
 #include "views/HierarchicalModel.h"
 
-class TPCanvas;
 class TRelatedRowList;
 class TValueCanvas;
 class TCustomHierarchicalGridDst;
@@ -77,10 +76,10 @@ private:
     int width = 0, height = 0;
     QFont font;
     qint64 lineSpacing = 0;
-    QStringList lines;
-    int textHeight = 0, lineHeight = 0;
+    TPCanvas::TTextLines broken;
   };
-  const TCaptionLayout& CaptionLayout(TPCanvas& canvas, const TRect& rect, const QString& text);
+  const TPCanvas::TTextLines& CaptionLines(TPCanvas& canvas, const TRect& rect,
+                                           const QString& text);
   TFieldDstAbs* ColumnField(int aCol) const;
   void PaintValue(int aCol, const TRowData& data, const TRect& inner);
 
