@@ -128,9 +128,11 @@ TRowChangeListenerList* TTableDst::RowListeners() const {
 
 TJsonValue* TTableDst::CreateChild(const QString& key) {
   qint64 id = 0;
-  if (key == QLatin1String("success")) {
+  // Nearly every key is a row's id: the names are compared only with a key that may be one.
+  const bool mayBeName = key.isEmpty() || unsigned(key.front().unicode() - u'0') > 9;
+  if (mayBeName && key == QLatin1String("success")) {
     id = 0;
-  } else if (key == QLatin1String("viewer_actions")) {
+  } else if (mayBeName && key == QLatin1String("viewer_actions")) {
     id = -1;
   } else {
     bool ok = false;
@@ -143,7 +145,7 @@ TJsonValue* TTableDst::CreateChild(const QString& key) {
   CreateRowObject(row);
   row->SetRowId(id);
   // The key the parser gives the row anyway, set before the row's id value is made from it.
-  row->SetKey(key);
+  row->SetRowKey(key);
   row->SetTable(this);
   return row;
 }

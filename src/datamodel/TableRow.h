@@ -32,6 +32,8 @@ public:
   virtual void SetTable(TTableDstAbs* table);
   // A plain row of a select answer keeps its members as text until they are first asked for.
   bool CanDeferMembers() const override;
+  // SetKey for a row's own key: its text is made in the row rather than beside it.
+  void SetRowKey(const QString& key) { SetKeyInRoom(FKeyRoom, key); }
   // Also the integer of the id value, when there is one.
   virtual void SetRowId(qint64 id);
   virtual QString GetJsonWithBefore(bool withId, bool skipCalculated) = 0;
@@ -153,6 +155,7 @@ protected:
   // the row holds (whose id a row without one takes).
   void BindIdValue(TFieldDstAbs* idField);
   void MakeDueMembers() override;
+  TJsonKeptRoom* KeptRoom() override { return &FKeptRoom; }
   // The row information when there is one.
   TRowInfo* FindRowInfo() const;
   // FRowPackageState: 0 not yet known, 1 no package claims the row, 2 a package claims it.
@@ -168,6 +171,9 @@ private:
   void AppendVisibleTexts(QString& caption);
 
   std::unique_ptr<TRowRareState> FRowRare;
+  // A row of an answer is one block with its key and the members it keeps as text.
+  TJsonKeyRoom FKeyRoom;
+  TJsonKeptRoom FKeptRoom;
 };
 
 class TTableRowDst : public TTableRowDstAbs {

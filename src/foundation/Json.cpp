@@ -202,11 +202,17 @@ void TJsonKey::Assign(const QString& text) {
     // Characters the string does not own (raw data) may change after: the key copies them.
     Assign(QString(text.constData(), text.size()));
   } else if (FBits & kOwned) {
-    *reinterpret_cast<QString*>(FBits & ~kOwned) = text;
+    *reinterpret_cast<QString*>(FBits & ~kBits) = text;
   } else {
     // From the node pool, as the node that bears it: every row of an answer has a key of its own.
     FBits = quintptr(new (TNodePool::Allocate(sizeof(QString))) QString(text)) | kOwned;
   }
+}
+
+void TJsonKey::AssignInRoom(void* room, const QString& text) {
+  // Only a text the key would own goes into the room; one owned already is assigned where it is.
+  if (FBits || text.isEmpty() || !text.data_ptr().isMutable() || Share(text)) return Assign(text);
+  FBits = quintptr(new (room) QString(text)) | kOwned | kInRoom;
 }
 
 void TJsonKey::SetShared(const TJsonKeyEntry* entry) {
@@ -216,9 +222,10 @@ void TJsonKey::SetShared(const TJsonKeyEntry* entry) {
 }
 
 void TJsonKey::Release() {
-  auto* owned = reinterpret_cast<QString*>(FBits & ~kOwned);
+  auto* owned = reinterpret_cast<QString*>(FBits & ~kBits);
   owned->~QString();
-  TNodePool::Free(owned, sizeof(QString));
+  // A room belongs to the node, whose storage outlives its key.
+  if (!(FBits & kInRoom)) TNodePool::Free(owned, sizeof(QString));
   FBits = 0;
 }
 
@@ -724,18 +731,35 @@ TJsonValue* TJsonValue::GetParseTarget() { return this; }
 
 bool TJsonValue::CanDeferMembers() const { return false; }
 
+TJsonKeptRoom* TJsonValue::KeptRoom() { return nullptr; }
+
 void TJsonValue::DeferMembers(QByteArray text, int count, bool keysOnce, quint64 layout) {
-  // A kept row costs the pool's class of 48 bytes, the layout included.
-  static_assert(sizeof(void*) != 8 || sizeof(TDeferred) <= 48);
+  // A kept row costs the pool's class of 48 bytes, the layout included, or a node's room.
+  static_assert(sizeof(TDeferred) <= sizeof(TJsonKeptRoom));
+  static_assert(alignof(TDeferred) <= alignof(TJsonKeptRoom));
   // Members due stay due: they are made before the kept ones are read.
   if (FContainers & kDeferred) ReadDeferred();
   // Made members are no longer what the node's look-ups find.
   if (const TJsonObject* members = TJsonParser::ListedMembers(this, false);
       members && members->Count() > 0)
     NoteMadeValuesChange();
-  FContainers =
-      quintptr(new TDeferred{FContainers, std::move(text), count, keysOnce, layout}) | kDeferred;
+  // The record is free again (read above, or never made): the room serves.
+  TJsonKeptRoom* room = KeptRoom();
+  TDeferred* record = room ? ::new (room->bytes)
+                                 TDeferred{FContainers, std::move(text), count, keysOnce, layout}
+                           : new TDeferred{FContainers, std::move(text), count, keysOnce, layout};
+  FKeptInRoom = room != nullptr;
+  FContainers = quintptr(record) | kDeferred;
   if (count > 0) FKind = TJsonKind::jkObject;
+}
+
+void TJsonValue::FreeDeferred(TDeferred* record) {
+  if (FKeptInRoom) {
+    FKeptInRoom = false;
+    record->~TDeferred();
+  } else {
+    delete record;
+  }
 }
 
 namespace {
@@ -756,10 +780,14 @@ void TJsonValue::ReadDeferred() const {
   if (FMembersDue) self->MakeDueMembersNow();
   if (!(FContainers & kDeferred)) return;
   KeptChanges.fetch_add(1, std::memory_order_relaxed);
-  // The containers come back first: the reading asks for them again.
-  std::unique_ptr<TDeferred> deferred(reinterpret_cast<TDeferred*>(FContainers & ~kDeferred));
+  // The containers come back first: the reading asks for them again. The record goes before
+  // the read, which may keep members again.
+  auto* deferred = reinterpret_cast<TDeferred*>(FContainers & ~kDeferred);
   self->FContainers = deferred->containers;
-  TJsonParser::ReadDeferred(deferred->text, deferred->count, self);
+  const QByteArray text = std::move(deferred->text);
+  const int count = deferred->count;
+  self->FreeDeferred(deferred);
+  TJsonParser::ReadDeferred(text, count, self);
 }
 
 bool TJsonParser::ReadKeptMembersInto(const TJsonValue* node, TJsonValue* target) {
@@ -849,8 +877,9 @@ void TJsonValue::DropDeferred() {
   FMembersDue = false;
   if (!(FContainers & kDeferred)) return;
   KeptChanges.fetch_add(1, std::memory_order_relaxed);
-  std::unique_ptr<TDeferred> deferred(reinterpret_cast<TDeferred*>(FContainers & ~kDeferred));
+  auto* deferred = reinterpret_cast<TDeferred*>(FContainers & ~kDeferred);
   FContainers = deferred->containers;
+  FreeDeferred(deferred);
 }
 
 void TJsonValue::AssignValueTo(TJsonValue* target) const {

@@ -33,6 +33,16 @@
 class TJsonValue;
 class TJsonParser;
 
+// Room inside a node for what it would otherwise take blocks of the pool for: its key's text and
+// the record of the members it keeps as text. A node made by the hundred thousand (a row of an
+// answer) holds them, so that it is one block with its key and its kept members.
+struct TJsonKeyRoom {
+  alignas(8) unsigned char bytes[sizeof(QString)];
+};
+struct TJsonKeptRoom {
+  alignas(8) unsigned char bytes[48];
+};
+
 enum class TJsonKind : quint8 {
   jkNone = 0,
   jkString = 1,
@@ -64,18 +74,23 @@ public:
   }
 
   const QString& Text() const {
-    return FBits ? *reinterpret_cast<const QString*>(FBits & ~kOwned) : FEmpty;
+    return FBits ? *reinterpret_cast<const QString*>(FBits & ~kBits) : FEmpty;
   }
   operator const QString&() const { return Text(); }
 
 private:
   friend class TJsonObject;
   friend class TJsonParser;
+  friend class TJsonValue;
 
-  static constexpr quintptr kOwned = 1;
+  // An owned text lives in a block of the pool, or with kInRoom in room its node holds.
+  static constexpr quintptr kOwned = 1, kInRoom = 2, kBits = kOwned | kInRoom;
   static const QString FEmpty;
 
   void Assign(const QString& text);
+  // Assign, with an owned text made in the room (which the key alone uses, and which outlives
+  // it) rather than in a block of its own.
+  void AssignInRoom(void* room, const QString& text);
   void Release();
   // A kept key, handed over by the parser that looked it up already.
   void SetShared(const TJsonKeyEntry* entry);
@@ -88,7 +103,7 @@ private:
     return FBits & kOwned ? nullptr : reinterpret_cast<const TJsonKeyEntry*>(FBits);
   }
 
-  // 0 (no key), a kept entry, or an owned QString with kOwned set.
+  // 0 (no key), a kept entry, or an owned QString with kOwned (and kInRoom) set.
   quintptr FBits = 0;
 };
 
@@ -367,6 +382,11 @@ protected:
   // Forgets members kept as text and members due without reading or making them (a node being
   // freed).
   void DropDeferred();
+  // Where the record of the members kept as text is made; nullptr for a block of its own. A node
+  // that answers its room keeps it as long as the node lives.
+  virtual TJsonKeptRoom* KeptRoom();
+  // SetKey, an owned text made in the node's room (used for nothing else).
+  void SetKeyInRoom(TJsonKeyRoom& room, const QString& key) { FKey.AssignInRoom(room.bytes, key); }
   // Members made on demand: MakeDueMembers runs once, before the members are first looked at
   // (and before those kept as text are read), so that they stand first.
   void SetMembersDue() { FMembersDue = true; }
@@ -393,6 +413,10 @@ protected:
 
 private:
   bool FMembersDue : 1 = false;
+  // The record of the kept members stands in KeptRoom().
+  bool FKeptInRoom : 1 = false;
+  // Frees the record of the kept members, in its room or its block.
+  void FreeDeferred(TDeferred* record);
 };
 
 inline TJsonObject* TJsonValue::FindObject() const {

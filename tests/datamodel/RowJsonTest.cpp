@@ -336,6 +336,75 @@ TEST_F(RowJsonTest, RowsKeptFromAnAnswersBytesOutliveWhatBecomesOfTheArray) {
   }
 }
 
+// A row of an answer holds its key and its kept members itself. Whatever becomes of it after
+// the read (edited, removed, read again, its table cleared or given new rows), the table and its
+// rows answer as those read at once from the same answer, and each row's own parts go with it
+// exactly once (a sanitized build sees a part freed twice or as a block of its own).
+TEST_F(RowJsonTest, RowsOfAnAnswerAnswerAsReadAtOnceWhateverBecomesOfThemAfter) {
+  const QByteArray answer =
+      R"({"5":{"id":5,"nazwa":"Łódź \"A\"","kwota":"1.50"},"8589934597":{"id":8589934597,)"
+      R"("nazwa":"B","id_kontrahent":7},"6":{"nazwa":"C","opis":"x"}})";
+  const auto edit = [](TTableDst& table, qint64 id) {
+    table.FindRowById(id)->FindValue(QStringLiteral("nazwa"))->SetText(QStringLiteral("Zmiana"));
+  };
+  struct TAfter {
+    const char* name;
+    std::function<void(TTableDst&)> after;
+  };
+  const TAfter afters[] = {
+      {"nothing", [](TTableDst&) {}},
+      {"a row edited", [&](TTableDst& table) { edit(table, 8589934597LL); }},
+      {"a row deleted unread",
+       [](TTableDst& table) { EXPECT_TRUE(table.DeleteRow(table.FindRowById(5))); }},
+      {"a row edited, then removed",
+       [&](TTableDst& table) {
+         edit(table, 5);
+         EXPECT_TRUE(table.RemoveRow(table.FindRowById(5), true));
+       }},
+      {"a row inserted, then a row deleted",
+       [](TTableDst& table) {
+         std::unique_ptr<TTableRowDstAbs> made = table.CreateNewRow();
+         made->SetRowId(9);
+         made->FindValue(QStringLiteral("nazwa"))->SetText(QStringLiteral("Nowy"));
+         ASSERT_NE(table.AddRow(std::move(made), 1), nullptr);
+         EXPECT_TRUE(table.DeleteRow(table.FindRowById(6)));
+       }},
+      {"the answer read again, some rows asked for first",
+       [&](TTableDst& table) {
+         table.FindRowById(6)->ReadDeferredMembers();
+         ASSERT_TRUE(TJsonParser::ParseUtf8(
+             R"({"6":{"nazwa":"D"},"5":{"kwota":"2.50"},"10":{"id":10,"nazwa":"E"}})", &table));
+       }},
+      {"the rows cleared, then the answer read again",
+       [&](TTableDst& table) {
+         table.ClearRows();
+         ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &table));
+       }},
+  };
+  TSysOptionDst* invoices = FDataBase->GetSysOption(5000);
+  for (const TAfter& after : afters) {
+    SCOPED_TRACE(after.name);
+    TTableDst kept, atOnce;
+    kept.SetSysOption(invoices);
+    atOnce.SetSysOption(invoices);
+    ASSERT_TRUE(ParseUtf8Keeping(answer, &kept));
+    ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), &atOnce));
+    ASSERT_TRUE(kept.FindRowById(5)->HasDeferredMembers());
+    EXPECT_EQ(kept.FindRowById(8589934597LL)->GetKey(), QStringLiteral("8589934597"));
+    after.after(kept);
+    after.after(atOnce);
+    ASSERT_EQ(kept.GetRowCount(), atOnce.GetRowCount());
+    for (int i = 0; i < atOnce.GetRowCount(); ++i) {
+      TTableRowDstAbs* row = kept.GetRow(i);
+      EXPECT_EQ(row->GetKey(), atOnce.GetRow(i)->GetKey());
+      EXPECT_EQ(kept.FindRowById(row->GetRowId()), row);
+      EXPECT_EQ(row->GetJsonWithBefore(true, false),
+                atOnce.GetRow(i)->GetJsonWithBefore(true, false));
+    }
+    EXPECT_EQ(kept.GetJson(), atOnce.GetJson());
+  }
+}
+
 // Rows with special members, arrays that are not compact, and rows that would end the read, are
 // read at once, as before; every row reads as the same row read at once.
 TEST_F(RowJsonTest, RowsWithSpecialMembersOrFaultsAreReadAtOnce) {

@@ -171,6 +171,34 @@ public:
   TJsonValue* CreateChild(const QString&) override { return PNew<TDueNode>(); }
 };
 
+// Holds its key and the record of its kept members in rooms of its own, as a row of an answer.
+class TRoomyNode : public TDeferringNode {
+public:
+  void SetRoomKey(const QString& key) { SetKeyInRoom(FKeyRoom, key); }
+
+protected:
+  TJsonKeptRoom* KeptRoom() override { return &FKeptRoom; }
+
+private:
+  TJsonKeyRoom FKeyRoom;
+  TJsonKeptRoom FKeptRoom;
+};
+
+// Its members are roomy nodes keyed in their rooms, or deferring nodes keyed as usual.
+class TRoomyHolder : public TJsonValue {
+public:
+  explicit TRoomyHolder(bool roomy) : FRoomy(roomy) {}
+  TJsonValue* CreateChild(const QString& key) override {
+    if (!FRoomy) return PNew<TDeferringNode>();
+    auto* node = PNew<TRoomyNode>();
+    node->SetRoomKey(key);
+    return node;
+  }
+
+private:
+  bool FRoomy;
+};
+
 }  // namespace
 
 TEST(JsonParser, TokenRulesOnTextAndOnUtf8Bytes) {
@@ -1173,4 +1201,64 @@ TEST(JsonParser, MembersDueStandFirstWhateverLooksAtThemFirst) {
     ASSERT_TRUE(due.GetItem(0)->HasDeferredMembers());
   }
   EXPECT_EQ(TDueNode::DueMade, 0);
+}
+
+// A node that keeps its key and its kept members in rooms of its own reads, changes and frees
+// as one that keeps them in blocks: whatever is done to it after the read, the room is used
+// again or given up exactly once (a sanitized build sees a record freed as a block).
+TEST(JsonParser, ANodeKeepingItsKeyAndKeptMembersInRoomsReadsAsAnyOther) {
+  const QByteArray answer = R"({"12":{"a":"ą \"x\"","b":2},"id":{"c":[1,{"d":"e"}]},"7":{"f":1}})";
+  struct TAction {
+    const char* name;
+    std::function<QString(TJsonValue* holder)> act;
+  };
+  const TAction actions[] = {
+      {"freed unread", [](TJsonValue*) { return QString(); }},
+      {"read when asked", [](TJsonValue* holder) { return Shape(holder); }},
+      {"read, then kept again by a second answer",
+       [](TJsonValue* holder) {
+         const QString before = Shape(holder);
+         TJsonParser::ParseUtf8(R"({"12":{"g":"h"},"7":{"f":2}})", holder);
+         const bool kept = holder->GetItem(0)->HasDeferredMembers();
+         return before + QString::number(kept) + Shape(holder);
+       }},
+      {"a second answer while still kept",
+       [](TJsonValue* holder) {
+         TJsonParser::ParseUtf8(R"({"12":{"b":3,"g":"h"}})", holder);
+         return Shape(holder);
+       }},
+      {"re-keyed: another text, a name, none, a text again",
+       [](TJsonValue* holder) {
+         TJsonValue* node = holder->GetItem(2);
+         QString keys;
+         for (const char* key : {"8", "nazwa", "", "9 x"}) {
+           node->SetKey(QString::fromUtf8(key));
+           keys += node->GetKey() + "|";
+         }
+         return keys + Shape(node);
+       }},
+      {"removed from its holder while kept",
+       [](TJsonValue* holder) {
+         holder->Remove(holder->GetItem(0));
+         return Shape(holder);
+       }},
+      {"copied, then the holder cleared",
+       [](TJsonValue* holder) {
+         const QString copy = holder->Clone()->GetJson();
+         holder->Clear();
+         return copy + Shape(holder);
+       }},
+  };
+  for (const TAction& action : actions) {
+    SCOPED_TRACE(action.name);
+    TRoomyHolder roomy(true), blocks(false);
+    ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &roomy));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &blocks));
+    ASSERT_EQ(roomy.Count(), 3);
+    EXPECT_TRUE(roomy.GetItem(0)->HasDeferredMembers());
+    EXPECT_EQ(roomy.GetItem(0)->GetKey(), QStringLiteral("12"));
+    EXPECT_EQ(roomy.FindChild(QStringLiteral("7")), roomy.GetItem(2));
+    EXPECT_EQ(action.act(&roomy), action.act(&blocks));
+    EXPECT_EQ(roomy.GetJson(), blocks.GetJson());
+  }
 }
