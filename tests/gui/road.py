@@ -148,11 +148,13 @@ class Road:
         """Closes the gallery's window; the gallery ends cleanly."""
         if not self.s.close_window(title):
             raise StepFailure(f'no window "{title}" to close')
-        self.s.wait_for(self.s.viewer_ended, CLOSE, "the gallery to end",
-                        viewer_must_run=False)
+        self.ended_cleanly("the gallery")
+
+    def ended_cleanly(self, what="the program"):
+        """Waits for the program to end; it ends cleanly."""
+        self.s.wait_for(self.s.viewer_ended, CLOSE, f"{what} to end", viewer_must_run=False)
         if not self.s.ended_cleanly():
-            raise StepFailure(f"the gallery {self.s.describe_end()} (its output: "
-                              f"{self.s.viewer_log})")
+            raise StepFailure(f"{what} {self.s.describe_end()} (its output: {self.s.viewer_log})")
 
     def pixel(self, x, y):
         """The screen's colour at a point, as (red, green, blue)."""
@@ -1160,11 +1162,18 @@ class Road:
             raise StepFailure(f"no shown X window is titled {title!r}")
         self.s.wait_for_log('"LOGOUT"', CLOSE, "LOGOUT at the demo server", after=before,
                             viewer_must_run=False)
-        self.s.wait_for(self.s.viewer_ended, CLOSE, "the program to end",
-                        viewer_must_run=False)
-        if not self.s.ended_cleanly():
-            raise StepFailure(f"the program {self.s.describe_end()} "
-                              f"(its output: {self.s.viewer_log})")
+        self.ended_cleanly()
+
+
+def demo_on_invoices(r):
+    """The steps that sign demo in and open the sales invoices as a tab."""
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
+         r.type_demo_login),
+        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
+        ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
+    ]
 
 
 def contractors(s):
@@ -1193,11 +1202,7 @@ def contractors(s):
 def invoice(s):
     r = Road(s)
     return [
-        ("the login window appears", r.login_window_appears),
-        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
-         r.type_demo_login),
-        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
-        ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
+        *demo_on_invoices(r),
         ("a double click on an invoice opens its edit window", r.invoice_opens),
         ("the invoice's window lies inside the screen with Zapisz and Anuluj",
          r.edit_window_fits, lambda: None),

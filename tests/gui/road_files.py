@@ -25,7 +25,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import OPEN, SAVE, Road  # noqa: E402
+from road import OPEN, SAVE, Road, demo_on_invoices  # noqa: E402
 
 CONTRACTOR = "Pub O'Brien Sp. z o.o."
 NET = "340,00"
@@ -455,11 +455,7 @@ class FilesRoad(Road):
 def files(s):
     r = FilesRoad(s)
     return [
-        ("the login window appears", r.login_window_appears),
-        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
-         r.type_demo_login),
-        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
-        ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
+        *demo_on_invoices(r),
         ("the keys reach the scanned invoice and Enter opens it",
          r.keys_open_the_scanned_invoice),
         ("the tab Skan shows the scan fetched from the server", r.scan_tab_shows_the_pdf),

@@ -17,7 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import INVOICE_COMMITTED, OPEN, SAVE, Road  # noqa: E402
+from road import INVOICE_COMMITTED, OPEN, SAVE, Road, demo_on_invoices  # noqa: E402
 
 CONTRACTOR = "Kowalski i Synowie s.c."
 TEA = "Herbata czarna liściasta 100 g"
@@ -133,11 +133,7 @@ class LinesRoad(Road):
 def lines(s):
     r = LinesRoad(s)
     return [
-        ("the login window appears", r.login_window_appears),
-        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
-         r.type_demo_login),
-        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
-        ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
+        *demo_on_invoices(r),
         ("Insert opens a new invoice's window", r.insert_opens_new_invoice),
         ("Kontrahent takes a contractor typed and confirmed by Enter", r.contractor_taken),
         ("Data wystawienia takes a typed date", r.issue_date_typed),

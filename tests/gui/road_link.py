@@ -29,7 +29,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import CLOSE, OPEN, PDF_SAVED, PRINT_OPTIONS, SAVE, SIGN_IN  # noqa: E402
+from road import (  # noqa: E402
+    CLOSE, OPEN, PDF_SAVED, PRINT_OPTIONS, SAVE, SIGN_IN, demo_on_invoices)
 from road_silent import SilentRoad  # noqa: E402
 
 LOST = "Utracono połączenie z serwerem. Czy chcesz odnowić to połączenie?"
@@ -118,11 +119,7 @@ class LinkRoad(SilentRoad):
                                  viewer_must_run=False)
         if failed != "ended":
             self.dismiss(failed, "the exchange's error")
-        self.s.wait_for(self.s.viewer_ended, CLOSE, "the program to end",
-                        viewer_must_run=False)
-        if not self.s.ended_cleanly():
-            raise StepFailure(f"the program {self.s.describe_end()} "
-                              f"(its output: {self.s.viewer_log})")
+        self.ended_cleanly()
 
     # -- the steps -----------------------------------------------------------------------------
 
@@ -279,19 +276,9 @@ class LinkRoad(SilentRoad):
         self.signed_in_again_and_asked()
 
 
-def start(r):
-    return [
-        ("the login window appears", r.login_window_appears),
-        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
-         r.type_demo_login),
-        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
-        ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
-    ]
-
-
 def link(s):
     r = LinkRoad(s)
-    return start(r) + [
+    return demo_on_invoices(r) + [
         ("the server crashes and comes back on its port", r.crash_and_come_back),
         ("Kartoteki > Kontrahenci opens with no question, signed in again",
          r.contractors_open_without_a_question),
@@ -308,7 +295,7 @@ def link(s):
 
 def link_print(s):
     r = LinkRoad(s)
-    return start(r) + [
+    return demo_on_invoices(r) + [
         ("the server stops as the invoice's print reaches it", r.print_stops_the_server),
         ("the print is not told done and the program ends", r.print_not_told_done),
     ]
@@ -316,7 +303,7 @@ def link_print(s):
 
 def link_no(s):
     r = LinkRoad(s)
-    return start(r) + [
+    return demo_on_invoices(r) + [
         ("the server goes down and stays down", r.server_stays_down),
         ("Kartoteki > Kontrahenci asks to renew the connection", r.opening_asks),
         ("Nie tells the link lost and ends the program", r.no_ends_the_program),
@@ -325,7 +312,7 @@ def link_no(s):
 
 def link_gone(s):
     r = LinkRoad(s)
-    return start(r) + [
+    return demo_on_invoices(r) + [
         ("the server goes down and stays down", r.server_stays_down),
         ("Kartoteki > Kontrahenci asks to renew the connection", r.opening_asks),
         ("Tak four times asks again each time; the fifth ends the program",
@@ -335,7 +322,7 @@ def link_gone(s):
 
 def link_retry(s):
     r = LinkRoad(s)
-    return start(r) + [
+    return demo_on_invoices(r) + [
         ("the server goes down and stays down", r.server_stays_down),
         ("Kartoteki > Kontrahenci asks to renew the connection", r.opening_asks),
         ("Tak while the server is down asks again", r.yes_while_down_asks_again),

@@ -26,7 +26,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import OPEN, PRINT_OPTIONS, SAVE  # noqa: E402
+from road import OPEN, PRINT_OPTIONS, SAVE, demo_on_invoices  # noqa: E402
 from road_print import PrintRoad  # noqa: E402
 
 CONFIGURATION = "Konfiguracja wydruku - Faktura VAT"
@@ -219,11 +219,7 @@ def mail_road(s):
     r = MailRoad(s)
     return [
         ("the company's mail server is the road's own", r.company_mail_server),
-        ("the login window appears", r.login_window_appears),
-        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
-         r.type_demo_login),
-        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
-        ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
+        *demo_on_invoices(r),
         ("Drukuj fakture opens the print options", r.print_action_opens_options),
         ("Konfiguracja opens the configuration tree", r.configure_opens_tree),
         ("the configuration lies inside the screen, its buttons apart", r.configuration_fits),

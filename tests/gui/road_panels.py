@@ -20,7 +20,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, WIDTH, HEIGHT, main  # noqa: E402
-from road import OPEN, SAVE, Road  # noqa: E402
+from road import OPEN, SAVE, Road, demo_on_invoices  # noqa: E402
 
 CATEGORIES = ("Dodaj", "Popraw", "Usuń", "Pokaż", "Drukuj", "Wykonaj", "Filtr", "Dane",
               "Ustawienia", "Serwis")
@@ -311,11 +311,7 @@ def panels(s):
 def panels_demo(s):
     r = PanelRoad(s)
     return [
-        ("the login window appears", r.login_window_appears),
-        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
-         r.type_demo_login),
-        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
-        ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
+        *demo_on_invoices(r),
         ("the demo user is offered no service actions", r.demo_panel_offers_no_service),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]

@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import HEIGHT, StepFailure, main  # noqa: E402
 from road import (  # noqa: E402
-    OPEN, PRINT_OPTIONS, PRINT_PREVIEW, SAVE, Road, polish_amount, words)
+    OPEN, PRINT_OPTIONS, PRINT_PREVIEW, SAVE, Road, demo_on_invoices, polish_amount, words)
 
 MARKING = "Oryginał / kopia"
 TEMPLATE = "Szablon wydruku"
@@ -266,11 +266,7 @@ class PrintRoad(Road):
 def print_road(s):
     r = PrintRoad(s)
     return [
-        ("the login window appears", r.login_window_appears),
-        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
-         r.type_demo_login),
-        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
-        ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
+        *demo_on_invoices(r),
         ("F6 runs Drukuj fakture, which opens the print options", r.print_action_opens_options),
         ("the print options lie inside the screen, their fields and buttons apart",
          r.options_fit),
