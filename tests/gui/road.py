@@ -334,13 +334,25 @@ class Road:
             return any(self.s.name(node) == folder
                        for node in self.s.find_all(dialog, role="combo box"))
 
-        for _ in range(2):
+        heard = 0
+        retried = False
+        while heard < 2:
             button = self.s.wait_for(accept_button, OPEN, 'the save window\'s button "Zachowaj"')
             was_in_folder = in_folder()
             self.click(button, 'the save window\'s button "Zachowaj"')
-            self.s.wait_for(lambda: dialog not in self.s.windows() or
-                            (not was_in_folder and in_folder()), OPEN,
-                            'the save window to close on "Zachowaj" or open the typed folder')
+            try:
+                self.s.wait_for(lambda: dialog not in self.s.windows() or
+                                (not was_in_folder and in_folder()), OPEN,
+                                'the save window to close on "Zachowaj" or open the typed folder')
+            except StepFailure:
+                # A completion list that the folders' late listing opened again takes the click
+                # that closes it: once, the window unchanged and the name as typed, the click
+                # goes again.
+                if retried or self.s.popups() or self.s.text(name) != target:
+                    raise
+                retried = True
+                continue
+            heard += 1
             if dialog not in self.s.windows():
                 return
         raise StepFailure(f"the save window stays open in {folder} after a second click")
