@@ -7,8 +7,9 @@ database, met by the real program, read through the accessibility tree and the s
               again on a new connection; after a second crash "Pokaż > Odśwież" reads them again
               the same way; the server crashes under an invoice's print options and is back:
               "Zapisz PDF" saves, says so and tells the restarted server of the print once; an
-              invoice opened by Enter is locked on the new session; the server crashes again under the open invoice: its "Zapisz" cannot be
-              sent again, so the program tells the link lost and ends, nothing saved
+              invoice opened by Enter is locked on the new session; the server crashes again
+              under the open invoice: its "Zapisz" cannot be sent again, so the program tells
+              the link lost and ends, nothing saved
   link-print  the server stops as the invoice's print reaches it: the saving is not told done
               (a PDF made before the server was told is whole), the program tells the link
               lost and ends
