@@ -7,11 +7,13 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "foundation/JsonKeptChanges.h"
 #include "foundation/JsonParser.h"
@@ -640,6 +642,64 @@ struct TJsonValue::TDeferred {
   quint64 layout;
 };
 
+// The same record in a node's room, where every byte counts: the rows of an answer are written
+// to fresh memory by the hundred thousand. The text is told by its block, which the record holds
+// a reference of, and its place and size there. A record that does not fit so (a text of no
+// block, or beyond 4 GB of it; very many layouts) takes a block of its own.
+struct TJsonValue::TKeptPacked {
+  quintptr containers;
+  QTypedArrayData<char>* block;
+  quint32 offset;
+  quint32 size;
+  quint32 count : 31;
+  quint32 keysOnce : 1;
+  quint32 layout;
+
+  static bool Fits(const QByteArray& text, int count, quint64 layout) {
+    const QByteArrayData& data = const_cast<QByteArray&>(text).data_ptr();
+    if (!data.d || count < 0 || layout > std::numeric_limits<quint32>::max()) return false;
+    const auto offset = quintptr(data.ptr) - quintptr(data.d);
+    return quintptr(data.ptr) >= quintptr(data.d) &&
+           offset <= std::numeric_limits<quint32>::max() &&
+           quint64(text.size()) <= std::numeric_limits<quint32>::max();
+  }
+  // The text's reference goes to the record.
+  TKeptPacked(quintptr aContainers, QByteArray&& text, int aCount, bool once, quint64 aLayout)
+      : containers(aContainers),
+        block(text.data_ptr().d_ptr()),
+        offset(quint32(quintptr(text.data_ptr().data()) - quintptr(block))),
+        size(quint32(text.size())),
+        count(quint32(aCount)),
+        keysOnce(once),
+        layout(quint32(aLayout)) {
+    QByteArrayData& data = text.data_ptr();
+    data.d = nullptr;
+    data.ptr = nullptr;
+    data.size = 0;
+  }
+  TKeptPacked(const TKeptPacked&) = delete;
+  TKeptPacked& operator=(const TKeptPacked&) = delete;
+  ~TKeptPacked() { Take(); }
+
+  const char* Data() const { return reinterpret_cast<const char*>(block) + offset; }
+  // The text with the record's reference; the record holds none after.
+  QByteArray Take() {
+    QTypedArrayData<char>* taken = std::exchange(block, nullptr);
+    if (!taken) return QByteArray();
+    return QByteArray(QByteArrayData(taken, reinterpret_cast<char*>(taken) + offset, size));
+  }
+};
+
+TJsonValue::TKeptParts TJsonValue::KeptParts() const {
+  if (FKeptInRoom) {
+    auto* packed = reinterpret_cast<TKeptPacked*>(FContainers & ~kDeferred);
+    return {&packed->containers, QByteArrayView(packed->Data(), packed->size), int(packed->count),
+            bool(packed->keysOnce), packed->layout};
+  }
+  auto* record = reinterpret_cast<TDeferred*>(FContainers & ~kDeferred);
+  return {&record->containers, record->text, record->count, record->keysOnce, record->layout};
+}
+
 TJsonValue::~TJsonValue() {
   DropDeferred();
   TJsonArray* items = FindArray();
@@ -735,8 +795,8 @@ TJsonKeptRoom* TJsonValue::KeptRoom() { return nullptr; }
 
 void TJsonValue::DeferMembers(QByteArray text, int count, bool keysOnce, quint64 layout) {
   // A kept row costs the pool's class of 48 bytes, the layout included, or a node's room.
-  static_assert(sizeof(TDeferred) <= sizeof(TJsonKeptRoom));
-  static_assert(alignof(TDeferred) <= alignof(TJsonKeptRoom));
+  static_assert(sizeof(TKeptPacked) <= sizeof(TJsonKeptRoom));
+  static_assert(alignof(TKeptPacked) <= alignof(TJsonKeptRoom));
   // Members due stay due: they are made before the kept ones are read.
   if (FContainers & kDeferred) ReadDeferred();
   // Made members are no longer what the node's look-ups find.
@@ -744,21 +804,21 @@ void TJsonValue::DeferMembers(QByteArray text, int count, bool keysOnce, quint64
       members && members->Count() > 0)
     NoteMadeValuesChange();
   // The record is free again (read above, or never made): the room serves.
-  TJsonKeptRoom* room = KeptRoom();
-  TDeferred* record = room ? ::new (room->bytes)
-                                 TDeferred{FContainers, std::move(text), count, keysOnce, layout}
-                           : new TDeferred{FContainers, std::move(text), count, keysOnce, layout};
+  TJsonKeptRoom* room = TKeptPacked::Fits(text, count, layout) ? KeptRoom() : nullptr;
+  void* record = room ? static_cast<void*>(::new (room->bytes) TKeptPacked(
+                            FContainers, std::move(text), count, keysOnce, layout))
+                      : new TDeferred{FContainers, std::move(text), count, keysOnce, layout};
   FKeptInRoom = room != nullptr;
   FContainers = quintptr(record) | kDeferred;
   if (count > 0) FKind = TJsonKind::jkObject;
 }
 
-void TJsonValue::FreeDeferred(TDeferred* record) {
+void TJsonValue::FreeDeferred() {
   if (FKeptInRoom) {
     FKeptInRoom = false;
-    record->~TDeferred();
+    reinterpret_cast<TKeptPacked*>(FContainers & ~kDeferred)->~TKeptPacked();
   } else {
-    delete record;
+    delete reinterpret_cast<TDeferred*>(FContainers & ~kDeferred);
   }
 }
 
@@ -782,54 +842,55 @@ void TJsonValue::ReadDeferred() const {
   KeptChanges.fetch_add(1, std::memory_order_relaxed);
   // The containers come back first: the reading asks for them again. The record goes before
   // the read, which may keep members again.
-  auto* deferred = reinterpret_cast<TDeferred*>(FContainers & ~kDeferred);
-  self->FContainers = deferred->containers;
-  const QByteArray text = std::move(deferred->text);
-  const int count = deferred->count;
-  self->FreeDeferred(deferred);
+  const TKeptParts kept = KeptParts();
+  const quintptr containers = *kept.containers;
+  const int count = kept.count;
+  const QByteArray text =
+      FKeptInRoom ? reinterpret_cast<TKeptPacked*>(FContainers & ~kDeferred)->Take()
+                  : std::move(reinterpret_cast<TDeferred*>(FContainers & ~kDeferred)->text);
+  self->FreeDeferred();
+  self->FContainers = containers;
   TJsonParser::ReadDeferred(text, count, self);
 }
 
 bool TJsonParser::ReadKeptMembersInto(const TJsonValue* node, TJsonValue* target) {
   if (!node || !target || !(node->FContainers & TJsonValue::kDeferred)) return false;
-  const auto* deferred =
-      reinterpret_cast<const TJsonValue::TDeferred*>(node->FContainers & ~TJsonValue::kDeferred);
-  ReadDeferred(deferred->text, deferred->count, target);
+  const TJsonValue::TKeptParts kept = node->KeptParts();
+  ReadDeferred(kept.text, kept.count, target);
   return true;
 }
 
 QByteArrayView TJsonParser::KeptText(const TJsonValue* node) {
   if (!node || !(node->FContainers & TJsonValue::kDeferred)) return {};
-  return reinterpret_cast<const TJsonValue::TDeferred*>(node->FContainers & ~TJsonValue::kDeferred)
-      ->text;
+  return node->KeptParts().text;
 }
 
 bool TJsonParser::KeptKeysOnce(const TJsonValue* node) {
   if (!node || !(node->FContainers & TJsonValue::kDeferred)) return false;
-  return reinterpret_cast<const TJsonValue::TDeferred*>(node->FContainers & ~TJsonValue::kDeferred)
-      ->keysOnce;
+  return node->KeptParts().keysOnce;
 }
 
 void TJsonParser::PrefetchKept(const TJsonValue* node, int step) {
   if (!node || !(node->FContainers & TJsonValue::kDeferred)) return;
-  const auto* deferred =
-      reinterpret_cast<const TJsonValue::TDeferred*>(node->FContainers & ~TJsonValue::kDeferred);
   if (step == 1) {
-    __builtin_prefetch(deferred);
-    __builtin_prefetch(reinterpret_cast<const char*>(deferred) + sizeof(TJsonValue::TDeferred) - 1);
+    const char* record = reinterpret_cast<const char*>(node->FContainers & ~TJsonValue::kDeferred);
+    const size_t size =
+        node->FKeptInRoom ? sizeof(TJsonValue::TKeptPacked) : sizeof(TJsonValue::TDeferred);
+    __builtin_prefetch(record);
+    __builtin_prefetch(record + size - 1);
     return;
   }
-  const char* text = deferred->text.constData();
+  const TJsonValue::TKeptParts kept = node->KeptParts();
+  const char* text = kept.text.data();
   __builtin_prefetch(text);
   __builtin_prefetch(text + 64);
   __builtin_prefetch(text + 128);
-  if (deferred->containers & TJsonValue::kHasObject) __builtin_prefetch(ListedMembers(node));
+  if (*kept.containers & TJsonValue::kHasObject) __builtin_prefetch(ListedMembers(node));
 }
 
 quint64 TJsonParser::KeptLayout(const TJsonValue* node) {
   if (!node || !(node->FContainers & TJsonValue::kDeferred)) return 0;
-  return reinterpret_cast<const TJsonValue::TDeferred*>(node->FContainers & ~TJsonValue::kDeferred)
-      ->layout;
+  return node->KeptParts().layout;
 }
 
 void TJsonValue::MakeDueMembersNow() {
@@ -837,11 +898,12 @@ void TJsonValue::MakeDueMembersNow() {
   FMembersDue = false;
   if (!(FContainers & kDeferred)) return MakeDueMembers();
   // The kept text is set aside meanwhile: the members made are listed beside it.
-  auto* kept = reinterpret_cast<TDeferred*>(FContainers & ~kDeferred);
-  FContainers = kept->containers;
-  const auto keep = qScopeGuard([this, kept] {
-    kept->containers = FContainers;
-    FContainers = quintptr(kept) | kDeferred;
+  const quintptr record = FContainers;
+  quintptr* containers = KeptParts().containers;
+  FContainers = *containers;
+  const auto keep = qScopeGuard([this, record, containers] {
+    *containers = FContainers;
+    FContainers = record;
   });
   MakeDueMembers();
 }
@@ -858,9 +920,7 @@ const TJsonObject* TJsonParser::ListedMembers(const TJsonValue* node, bool makeD
   if (makeDue && node->FMembersDue && !(node->FContainers & TJsonValue::kDeferred))
     const_cast<TJsonValue*>(node)->MakeDueMembersNow();
   quintptr containers = node->FContainers;
-  if (containers & TJsonValue::kDeferred)
-    containers = reinterpret_cast<const TJsonValue::TDeferred*>(containers & ~TJsonValue::kDeferred)
-                     ->containers;
+  if (containers & TJsonValue::kDeferred) containers = *node->KeptParts().containers;
   switch (containers & (TJsonValue::kHasObject | TJsonValue::kHasArray)) {
     case TJsonValue::kHasObject:
       return reinterpret_cast<const TJsonObject*>(containers & ~TJsonValue::kHasObject);
@@ -877,9 +937,9 @@ void TJsonValue::DropDeferred() {
   FMembersDue = false;
   if (!(FContainers & kDeferred)) return;
   KeptChanges.fetch_add(1, std::memory_order_relaxed);
-  auto* deferred = reinterpret_cast<TDeferred*>(FContainers & ~kDeferred);
-  FContainers = deferred->containers;
-  FreeDeferred(deferred);
+  const quintptr containers = *KeptParts().containers;
+  FreeDeferred();
+  FContainers = containers;
 }
 
 void TJsonValue::AssignValueTo(TJsonValue* target) const {

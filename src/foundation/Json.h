@@ -21,6 +21,7 @@
 // an object. Nodes are made with PNew<T>() and belong to one thread at a time.
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -40,7 +41,7 @@ struct TJsonKeyRoom {
   alignas(8) unsigned char bytes[sizeof(QString)];
 };
 struct TJsonKeptRoom {
-  alignas(8) unsigned char bytes[48];
+  alignas(8) unsigned char bytes[32];
 };
 
 enum class TJsonKind : quint8 {
@@ -354,8 +355,19 @@ private:
     TJsonObject* members;
     TJsonArray* items;
   };
-  // Members the parser kept as text, with the containers the node had then.
+  // Members the parser kept as text, with the containers the node had then: in a block of its
+  // own, or packed in the node's room (TKeptPacked).
   struct TDeferred;
+  struct TKeptPacked;
+  // The record's parts, wherever it stands; only while kDeferred is set.
+  struct TKeptParts {
+    quintptr* containers;
+    QByteArrayView text;
+    int count;
+    bool keysOnce;
+    quint64 layout;
+  };
+  TKeptParts KeptParts() const;
   static constexpr quintptr kHasObject = 1, kHasArray = 2, kDeferred = 4;
 
   // A node of exactly this class: its rules are the base ones and need no virtual call. (A
@@ -413,10 +425,10 @@ protected:
 
 private:
   bool FMembersDue : 1 = false;
-  // The record of the kept members stands in KeptRoom().
+  // The record of the kept members stands packed in KeptRoom().
   bool FKeptInRoom : 1 = false;
-  // Frees the record of the kept members, in its room or its block.
-  void FreeDeferred(TDeferred* record);
+  // Frees the record of the kept members (FContainers tells it), in its room or its block.
+  void FreeDeferred();
 };
 
 inline TJsonObject* TJsonValue::FindObject() const {

@@ -384,24 +384,28 @@ TEST_F(RowJsonTest, RowsOfAnAnswerAnswerAsReadAtOnceWhateverBecomesOfThemAfter) 
   TSysOptionDst* invoices = FDataBase->GetSysOption(5000);
   for (const TAfter& after : afters) {
     SCOPED_TRACE(after.name);
-    TTableDst kept, atOnce;
-    kept.SetSysOption(invoices);
-    atOnce.SetSysOption(invoices);
-    ASSERT_TRUE(ParseUtf8Keeping(answer, &kept));
-    ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), &atOnce));
-    ASSERT_TRUE(kept.FindRowById(5)->HasDeferredMembers());
-    EXPECT_EQ(kept.FindRowById(8589934597LL)->GetKey(), QStringLiteral("8589934597"));
-    after.after(kept);
-    after.after(atOnce);
-    ASSERT_EQ(kept.GetRowCount(), atOnce.GetRowCount());
-    for (int i = 0; i < atOnce.GetRowCount(); ++i) {
-      TTableRowDstAbs* row = kept.GetRow(i);
-      EXPECT_EQ(row->GetKey(), atOnce.GetRow(i)->GetKey());
-      EXPECT_EQ(kept.FindRowById(row->GetRowId()), row);
-      EXPECT_EQ(row->GetJsonWithBefore(true, false),
-                atOnce.GetRow(i)->GetJsonWithBefore(true, false));
+    {
+      TTableDst kept, atOnce;
+      kept.SetSysOption(invoices);
+      atOnce.SetSysOption(invoices);
+      ASSERT_TRUE(ParseUtf8Keeping(answer, &kept));
+      ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), &atOnce));
+      ASSERT_TRUE(kept.FindRowById(5)->HasDeferredMembers());
+      EXPECT_EQ(kept.FindRowById(8589934597LL)->GetKey(), QStringLiteral("8589934597"));
+      after.after(kept);
+      after.after(atOnce);
+      ASSERT_EQ(kept.GetRowCount(), atOnce.GetRowCount());
+      for (int i = 0; i < atOnce.GetRowCount(); ++i) {
+        TTableRowDstAbs* row = kept.GetRow(i);
+        EXPECT_EQ(row->GetKey(), atOnce.GetRow(i)->GetKey());
+        EXPECT_EQ(kept.FindRowById(row->GetRowId()), row);
+        EXPECT_EQ(row->GetJsonWithBefore(true, false),
+                  atOnce.GetRow(i)->GetJsonWithBefore(true, false));
+      }
+      EXPECT_EQ(kept.GetJson(), atOnce.GetJson());
     }
-    EXPECT_EQ(kept.GetJson(), atOnce.GetJson());
+    // The rows kept the answer's bytes: with them gone, so is every reference they held.
+    EXPECT_TRUE(answer.isDetached());
   }
 }
 

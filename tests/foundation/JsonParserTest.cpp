@@ -12,6 +12,7 @@
 #include "foundation/Json.h"
 #include "foundation/JsonKeptChanges.h"
 #include "foundation/JsonKeptSteps.h"
+#include "foundation/JsonKeptText.h"
 #include "foundation/JsonParser.h"
 #include "platform/PException.h"
 #include "support/QtPrinters.h"
@@ -1207,7 +1208,9 @@ TEST(JsonParser, MembersDueStandFirstWhateverLooksAtThemFirst) {
 // as one that keeps them in blocks: whatever is done to it after the read, the room is used
 // again or given up exactly once (a sanitized build sees a record freed as a block).
 TEST(JsonParser, ANodeKeepingItsKeyAndKeptMembersInRoomsReadsAsAnyOther) {
-  const QByteArray answer = R"({"12":{"a":"ą \"x\"","b":2},"id":{"c":[1,{"d":"e"}]},"7":{"f":1}})";
+  // The last row's text is too long to share a block with others: it has a block of its own.
+  const QByteArray answer = R"({"12":{"a":"ą \"x\"","b":2},"id":{"c":[1,{"d":"e"}]},"7":{"f":1},)" +
+                            QByteArray(R"("5":{"l":")") + QByteArray(9000, 'l') + R"("}})";
   struct TAction {
     const char* name;
     std::function<QString(TJsonValue* holder)> act;
@@ -1249,16 +1252,30 @@ TEST(JsonParser, ANodeKeepingItsKeyAndKeptMembersInRoomsReadsAsAnyOther) {
          return copy + Shape(holder);
        }},
   };
-  for (const TAction& action : actions) {
-    SCOPED_TRACE(action.name);
-    TRoomyHolder roomy(true), blocks(false);
-    ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &roomy));
-    ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &blocks));
-    ASSERT_EQ(roomy.Count(), 3);
-    EXPECT_TRUE(roomy.GetItem(0)->HasDeferredMembers());
-    EXPECT_EQ(roomy.GetItem(0)->GetKey(), QStringLiteral("12"));
-    EXPECT_EQ(roomy.FindChild(QStringLiteral("7")), roomy.GetItem(2));
-    EXPECT_EQ(action.act(&roomy), action.act(&blocks));
-    EXPECT_EQ(roomy.GetJson(), blocks.GetJson());
-  }
+  // The kept texts are copied, or share the answer's bytes, which they must give back.
+  for (const bool sharing : {false, true})
+    for (const TAction& action : actions) {
+      SCOPED_TRACE(std::string(action.name) + (sharing ? ", sharing the answer" : ""));
+      {
+        TRoomyHolder roomy(true), blocks(false);
+        ASSERT_TRUE(sharing ? ParseUtf8Keeping(answer, &roomy)
+                            : TJsonParser::ParseUtf8(answer, &roomy));
+        ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &blocks));
+        ASSERT_EQ(roomy.Count(), 4);
+        for (const int row : {0, 3}) {
+          EXPECT_TRUE(roomy.GetItem(row)->HasDeferredMembers()) << row;
+          EXPECT_EQ(TJsonParser::KeptLayout(roomy.GetItem(row)) != 0,
+                    TJsonParser::KeptLayout(blocks.GetItem(row)) != 0)
+              << row;
+          EXPECT_EQ(TJsonParser::KeptKeysOnce(roomy.GetItem(row)),
+                    TJsonParser::KeptKeysOnce(blocks.GetItem(row)))
+              << row;
+        }
+        EXPECT_EQ(roomy.GetItem(0)->GetKey(), QStringLiteral("12"));
+        EXPECT_EQ(roomy.FindChild(QStringLiteral("7")), roomy.GetItem(2));
+        EXPECT_EQ(action.act(&roomy), action.act(&blocks));
+        EXPECT_EQ(roomy.GetJson(), blocks.GetJson());
+      }
+      EXPECT_TRUE(answer.isDetached()) << "every reference given back";
+    }
 }
