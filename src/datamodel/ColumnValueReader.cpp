@@ -91,8 +91,8 @@ namespace {
 
 // Whether a member's value token may hold a line break, which a text value may show otherwise:
 // a raw one, or any escape of one (\n, \r, \u...; an escaped backslash before such a letter
-// is counted too).
-bool MayBreakLine(QByteArrayView token) {
+// is counted too). Asked of most members of most rows: no call.
+[[gnu::always_inline]] inline bool MayBreakLine(QByteArrayView token) {
   if (token.isEmpty()) return false;
   const char* const end = token.data() + token.size();
   for (const char* c = token.data();; ++c) {
@@ -194,7 +194,20 @@ bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
       const auto [keySize, found] = FLayoutSteps[position];
       if (!members.NextOfKeySize(member, keySize)) break;
       if (position == 0) FKeptStart = member.key.data();
-      if (found >= 0 && !take(found)) return false;
+      if (found < 0) continue;
+      TSlot& slot = FSlots[size_t(found)];
+      // A member read on demand is only noted, which a row that turns out unreadable leaves
+      // unasked (Take reads it otherwise): noted here at once, but for a key met again.
+      if (!FReadsOnDemand || slot.readAt == FSerial) {
+        if (!take(found)) return false;
+        continue;
+      }
+      const char first = member.value.isEmpty() ? '\0' : member.value.front();
+      if (!slot.standsIn || ((first == '[' || first == '{') && !slot.readsFresh)) return false;
+      slot.readAt = FSerial;
+      slot.token = member.value;
+      slot.tookText = slot.asText && !MayBreakLine(member.value);
+      slot.pending = !slot.tookText;
     }
   } else {
     FLayout = 0;

@@ -28,6 +28,7 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/Utf8Widths.h"
+#include "foundation/JsonKeptChanges.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
 #include "foundation/libGlobalType.h"
@@ -333,13 +334,40 @@ private:
         hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
         hash ^= hash >> 32;
       }
+      // The rest in at most two loads, overlapping where it is shorter than they are.
       quint64 last = 0;
-      for (size_t i = 0; i < left; ++i)
-        last |= quint64(static_cast<unsigned char>(bytes[i])) << (8 * i);
+      if (left >= 4) {
+        quint32 head, tail;
+        std::memcpy(&head, bytes, 4);
+        std::memcpy(&tail, bytes + left - 4, 4);
+        last = head | quint64(tail) << 32;
+      } else if (left > 0) {
+        const auto byte = [bytes](size_t i) {
+          return quint64(static_cast<unsigned char>(bytes[i]));
+        };
+        last = byte(0) | byte(left / 2) << 8 | byte(left - 1) << 16;
+      }
       hash = (hash ^ last) * 0xC4CEB9FE1A85EC53ull;
       return size_t(hash ^ (hash >> 29));
     }
   };
+  // Whether two short texts of `size` bytes are the same, compared eight bytes at a time (the
+  // last eight overlapping the ones before) without a call.
+  static bool SameBytes(const char* a, const char* b, size_t size) {
+    const auto word = [](const char* at) {
+      quint64 bytes;
+      std::memcpy(&bytes, at, 8);
+      return bytes;
+    };
+    if (size >= 8) {
+      for (size_t i = 0; i + 8 < size; i += 8)
+        if (word(a + i) != word(b + i)) return false;
+      return word(a + size - 8) == word(b + size - 8);
+    }
+    for (size_t i = 0; i < size; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
   // Tokens longer than this are not kept, nor more than so many. A task's list of resources,
   // the same for all the tasks of an employee, is kept too.
   static constexpr qsizetype kLongestToken = 128;
@@ -355,7 +383,7 @@ private:
         const TPlace& place = FPlaces[i];
         if (place.size < 0) return nullptr;
         if (place.hash == hash && size_t(place.size) == token.size() &&
-            std::memcmp(FBytes.data() + place.offset, token.data(), token.size()) == 0)
+            SameBytes(FBytes.data() + place.offset, token.data(), token.size()))
           return &place.widths;
       }
     }
@@ -2518,6 +2546,13 @@ struct TGridData::TMeasuredSums {
   QList<IGridRow*> rows;
   // Per line, where its kept text starts (nullptr for a line made before the measure).
   std::vector<const char*> texts;
+  // The program's count of kept texts read, dropped or freed when the measure began, and of made
+  // values changed when it ended (its stand-ins change them meanwhile); whether no kept text
+  // changed while it measured. While all of that stands, every line keeps the text it was
+  // measured with (or none, as then): a line is neither given another row nor a text over its
+  // made members but the count of made values moves.
+  quint64 keptChanges = 0, madeChanges = 0;
+  bool textsStand = false;
   // The made lines' values as they were added.
   struct TMadeValue {
     qsizetype line;
@@ -2563,6 +2598,8 @@ std::vector<TDataDstAbs*> TGridData::MeasuredSumsOf(const std::vector<IGridColum
   // The lines are checked once for all the columns: what makes them differ serves none. They
   // are read in place, as a copy of their list would take pages of its own.
   if (FRows.Count() != measured.rows.size()) return {};
+  const bool textsStand = measured.textsStand && KeptMembersChanges() == measured.keptChanges &&
+                          MadeValuesChanges() == measured.madeChanges;
   qsizetype r = -1;
   // Ahead through the list's own places, without a checked look-up each.
   const QList<TPObject*>::const_iterator places = static_cast<const TPObjectList&>(FRows).begin();
@@ -2571,7 +2608,7 @@ std::vector<TDataDstAbs*> TGridData::MeasuredSumsOf(const std::vector<IGridColum
     ++r;
     FetchLinesAhead(lineAt, FRows.Count(), r);
     if (line != measured.rows.at(r) || line->GetColumns() != GetColumnList() ||
-        KeptTextStart(line) != measured.texts[size_t(r)])
+        (!textsStand && KeptTextStart(line) != measured.texts[size_t(r)]))
       return {};
     // A line may have been made a summary line since, which is never counted, or been given a
     // member beside its kept text (other than its id value), which would take a kept one's place.
@@ -2621,6 +2658,7 @@ void TGridData::ComputeColumnStatistics() {
     QString text;
     // The sums, when every line is summed from its kept text, serve the summary line.
     auto sums = std::make_unique<TMeasuredSums>();
+    sums->keptChanges = KeptMembersChanges();
     const bool summing = std::any_of(measures.begin(), measures.end(),
                                      [](const TColumnMeasure& m) { return m.Sums(); });
     bool keptSums = summing && count == rows.size();
@@ -2685,6 +2723,10 @@ void TGridData::ComputeColumnStatistics() {
     SetFitToWidth(true);
   else
     SetAutoWidth(true);
+  if (FMeasuredSums) {
+    FMeasuredSums->textsStand = KeptMembersChanges() == FMeasuredSums->keptChanges;
+    FMeasuredSums->madeChanges = MadeValuesChanges();
+  }
 }
 
 TGridDataHandle TGridData::FilterByFieldValue(const QString& fieldName, const QString& text) {

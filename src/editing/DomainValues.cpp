@@ -791,6 +791,8 @@ struct TSignBytes {
 // their bytes, encoded again only when they differ from the last ones (a column writes every
 // line's amount with the same signs).
 struct TCurrentSigns {
+  // The scope whose signs these are (0 for none).
+  quint64 scope = 0;
   char16_t point = 0;
   char16_t group[4] = {};
   qsizetype groupChars = -1;
@@ -800,6 +802,9 @@ struct TCurrentSigns {
 const TCurrentSigns& CurrentSigns() {
   thread_local TCurrentSigns last;
   const TNumberSigns& signs = LocaleNumberSigns();
+  // A scope's signs stay as they were read: compared once a scope, not once an amount.
+  if (signs.scope != 0 && signs.scope == last.scope) return last;
+  last.scope = signs.scope;
   const char16_t point = signs.decimalPoint.isEmpty() ? u',' : signs.decimalPoint.at(0).unicode();
   const qsizetype groupChars = signs.group.size();
   bool same = point == last.point && groupChars == last.groupChars;
@@ -925,7 +930,8 @@ bool TCurrencyData::ReadKeptNumber(QByteArrayView token, double& amount, TFixedN
   text.fraction = QByteArrayView(plain.fraction, plain.own);
   text.decimals = decimals;
   text.groupSize = int(signs.groupChars);
-  std::copy(std::begin(signs.group), std::end(signs.group), text.group);
+  // A few bytes, copied without a call.
+  std::memcpy(text.group, signs.group, sizeof text.group);
   text.point = signs.point;
   amount = plain.amount;
   return true;

@@ -1,6 +1,7 @@
 #include "foundation/libNumber.h"
 
 #include <QtCore/QLocale>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -172,9 +173,11 @@ const TNumberSigns& LocaleNumberSigns() {
 }
 
 TNumberSignsScope::TNumberSignsScope() : FOuter(scopedSigns) {
+  static std::atomic<quint64> scopes{0};
   const QLocale locale;
   FSigns.decimalPoint = locale.decimalPoint();
   FSigns.group = locale.groupSeparator();
+  FSigns.scope = scopes.fetch_add(1, std::memory_order_relaxed) + 1;
   scopedSigns = &FSigns;
 }
 

@@ -29,6 +29,9 @@ QString BoolToText(bool flag);
 struct TNumberSigns {
   QString decimalPoint;
   QString group;
+  // Nonzero for the signs of a TNumberSignsScope and never the same for two of them, so that
+  // what a reader made of the signs stands as long as it is the same; 0 for signs read anew.
+  quint64 scope = 0;
 };
 // Valid until the next call on the thread.
 const TNumberSigns& LocaleNumberSigns();

@@ -501,6 +501,54 @@ TEST_F(DomainValuesTest, AnAmountShowsTheLocalesSignsInAndOutOfAMeasure) {
   QLocale::setDefault(pinned);
 }
 
+// A measure's scope reads the signs in force when it began, also inside another scope of other
+// signs, after it, and after scopes of other signs begun at the same place: a kept amount read
+// there shows as a value given its text shows there.
+TEST_F(DomainValuesTest, AKeptAmountShowsTheSignsOfTheScopeItIsReadIn) {
+  const QLocale pinned;
+  const QLocale polish(QLocale::Polish, QLocale::Poland);
+  const QLocale swiss(QLocale::German, QLocale::Switzerland);
+  const QLocale american(QLocale::English, QLocale::UnitedStates);
+  auto standIn = PMake<TCurrencyData>();
+  const auto expectSignsOf = [&standIn](const QLocale& locale, const char* where) {
+    SCOPED_TRACE(where);
+    auto value = PMake<TCurrencyData>();
+    value->SetText(QStringLiteral("-1234567.5"));
+    const QString shown = value->GetDisplayTextPlain();
+    EXPECT_TRUE(shown.contains(locale.groupSeparator()) && shown.contains(locale.decimalPoint()))
+        << shown.toStdString();
+    for (const QByteArray& token : {QByteArray("\"-1234567.5\""), QByteArray("-1234567.50")}) {
+      double amount = 0;
+      TFixedNumberText number;
+      ASSERT_TRUE(standIn->ReadKeptNumber(token, amount, number));
+      EXPECT_EQ(FixedNumberTextOf(number), shown);
+      char bytes[IDisplayTextBytes::kRoom];
+      qsizetype size = 0;
+      ASSERT_TRUE(standIn->ReadKeptAmount(token, amount, bytes, size));
+      EXPECT_EQ(QString::fromUtf8(bytes, size), shown);
+    }
+  };
+  QLocale::setDefault(polish);
+  {
+    const TNumberSignsScope outer;
+    expectSignsOf(polish, "outer");
+    QLocale::setDefault(swiss);
+    {
+      const TNumberSignsScope inner;
+      expectSignsOf(swiss, "inner");
+    }
+    expectSignsOf(polish, "outer after the inner");
+  }
+  for (const QLocale* locale : {&american, &polish, &polish, &swiss}) {
+    QLocale::setDefault(*locale);
+    const TNumberSignsScope following;
+    expectSignsOf(*locale, "one after another");
+  }
+  QLocale::setDefault(american);
+  expectSignsOf(american, "out of any");
+  QLocale::setDefault(pinned);
+}
+
 // An amount a kept row holds as a token reads, where it is read, to the amount and display text
 // of a value given its text (written, or told by its parts), in every locale's signs (a group of
 // two and three bytes of UTF-8); those amounts added at once end as the values added one by one.

@@ -458,6 +458,82 @@ TEST_F(KeptRowsTest, LineBreaksAnywhereInAKeptTextMeasureAsRowsReadAtOnce) {
   ExpectSameStatistics(*keptGrid, *atOnceGrid, columns);
 }
 
+// Rows of one key layout one after another are read by the places of their keys: a key given
+// twice (the last counts, also after a text of two lines), a text of two lines, an array or an
+// object where a text or an amount is due (the row is then read as made, after the members
+// before it were stepped over) read, measure and sum as rows read at once, whichever shape came
+// before.
+TEST_F(KeptRowsTest, RowsOfOneLayoutOneAfterAnotherReadAsRowsReadAtOnce) {
+  const char* const shapes[] = {
+      R"("nazwa":"Krótka %1","uwagi":"u %1","netto":"%1.5","numer":%1)",
+      R"("nazwa":"Pierwsza %1","uwagi":"u","nazwa":"Druga %1","netto":"%1","numer":%1)",
+      R"("nazwa":"A\nB %1","uwagi":"u","nazwa":"C %1","netto":"0.%1","numer":%1)",
+      R"("nazwa":"Jedna\nDruga %1","uwagi":"u\r\n%1","netto":"-%1","numer":%1)",
+      R"("nazwa":"N %1","uwagi":["u",%1],"netto":"%1","numer":%1)",
+      R"("nazwa":"N %1","uwagi":"u","netto":{"kwota":%1},"numer":%1)",
+      R"("nazwa":"N %1","uwagi":"u %1","netto":"%1","numer":[%1])",
+  };
+  // Each shape on three rows running, the shapes forth and back, so that each follows itself and
+  // the others.
+  std::vector<int> order;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < int(std::size(shapes)); ++i)
+      for (int k = 0; k < 3; ++k) order.push_back(pass ? int(std::size(shapes)) - 1 - i : i);
+  QByteArray answer = "{";
+  for (size_t r = 0; r < order.size(); ++r) {
+    const QByteArray id = QByteArray::number(qsizetype(r) + 1);
+    answer += (r ? ",\"" : "\"") + id + R"(":{"id":)" + id + "," +
+              QString::fromUtf8(shapes[order[r]]).arg(int(r) + 3).toUtf8() + "}";
+  }
+  Read(answer + "}");
+  const QStringList columns = {"nazwa", "uwagi", "netto", "numer"};
+  std::unique_ptr<TGridData> keptGrid = Grid(kept, columns);
+  std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
+  {
+    std::vector<IGridColumn*> shown;
+    for (int c = 0; c < keptGrid->GetColumnList()->GetCount(); ++c)
+      shown.push_back(keptGrid->GetColumnList()->GetColumn(c));
+    TColumnValueReader reader(shown);
+    reader.ReadShownValues();
+    for (size_t c = 0; c < size_t(columns.size()); ++c) reader.WantShownText(c);
+    QString text;
+    for (int r = 0; r < keptGrid->GetRowCount(); ++r) {
+      reader.Take(keptGrid->GetRows().GetRow(r));
+      IGridRow* made = atOnceGrid->GetRows().GetRow(r);
+      for (size_t c = 0; c < size_t(columns.size()); ++c) {
+        TDataDstAbs* expected =
+            made->GetValueForColumn(atOnceGrid->GetColumnList()->GetColumn(int(c)));
+        ASSERT_TRUE(expected);
+        if (!reader.ShownTextOf(c, text)) {
+          TDataDstAbs* value = reader.ValueOf(c);
+          ASSERT_TRUE(value) << "row " << r << ", " << columns.at(int(c)).toStdString();
+          text = value->GetDisplayText();
+        }
+        EXPECT_EQ(text, expected->GetDisplayText()) << "row " << r << " (shape " << order[size_t(r)]
+                                                    << "), " << columns.at(int(c)).toStdString();
+      }
+      reader.Recycle();
+    }
+  }
+  for (TLetterCanvas* canvas :
+       {static_cast<TLetterCanvas*>(new TUtf8LetterCanvas), new TLetterCanvas}) {
+    const std::unique_ptr<TLetterCanvas> owned(canvas);
+    std::unique_ptr<TGridData> measuredKept = Grid(kept, columns);
+    std::unique_ptr<TGridData> measuredAtOnce = Grid(atOnce, columns);
+    measuredKept->MeasureColumns(canvas, 20);
+    measuredAtOnce->MeasureColumns(canvas, 20);
+    ExpectSameStatistics(*measuredKept, *measuredAtOnce, columns);
+    const auto sumOf = [](TGridData& grid) {
+      TDataDstAbs* sum =
+          grid.MeasuredSumOf(grid.GetColumnList()->FindByName(QStringLiteral("netto")));
+      return sum ? sum->GetDisplayText() : QStringLiteral("none");
+    };
+    EXPECT_EQ(sumOf(*measuredKept), sumOf(*measuredAtOnce));
+  }
+  for (int r = 0; r < kept.GetRowCount(); ++r)
+    EXPECT_EQ(kept.GetRow(r)->GetJson(), atOnce.GetRow(r)->GetJson()) << "row " << r;
+}
+
 // Stepping over a row's members, the key met at a place before is told apart from the key there
 // whatever their lengths: short and long keys, keys one byte longer or shorter, differing in
 // their first, middle or last byte only, or in the case of a letter.
@@ -785,6 +861,13 @@ TEST_F(KeptRowsTest, MeasuredSumsServeTheSummaryLineOnlyWhileNoLineChanged) {
          grid.GetRow(grid.GetRowCount() - 1)->GetRow()->FindValue(QStringLiteral("netto"));
        }},
       {"the lines sorted", [&netto](TGridData& grid) { grid.SortByColumn(netto); }},
+      {"a line showing another row",
+       [](TGridData& grid) { grid.GetRow(9)->SetRow(grid.GetRow(10)->GetRow()); }},
+      {"a line's row read anew",
+       [](TGridData& grid) {
+         ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(R"({"netto":"2.5","numer":4})"),
+                                            grid.GetRow(11)->GetRow()));
+       }},
   };
   for (const auto& [what, change] : changes) {
     SCOPED_TRACE(what);
