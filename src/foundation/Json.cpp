@@ -213,7 +213,10 @@ void TJsonKey::Assign(const QString& text) {
 
 void TJsonKey::AssignInRoom(void* room, const QString& text) {
   // Only a text the key would own goes into the room; one owned already is assigned where it is.
-  if (FBits || text.isEmpty() || !text.data_ptr().isMutable() || Share(text)) return Assign(text);
+  // (A row's key, its id, never looks like a name: no call asks whether it is kept.)
+  if (FBits || text.isEmpty() || !text.data_ptr().isMutable() ||
+      (LooksLikeName(text) && Share(text)))
+    return Assign(text);
   FBits = quintptr(new (room) QString(text)) | kOwned | kInRoom;
 }
 
@@ -643,58 +646,67 @@ struct TJsonValue::TDeferred {
 };
 
 // The same record in a node's room, where every byte counts: the rows of an answer are written
-// to fresh memory by the hundred thousand. The text is told by its block, which the record holds
-// a reference of, and its place and size there. A record that does not fit so (a text of no
-// block, or beyond 4 GB of it; very many layouts) takes a block of its own.
+// to fresh memory by the hundred thousand. The text is told by where it starts, its size and its
+// distance from the start of its block, which the record holds a reference of. A record that
+// does not fit so (a text of no block, or beyond 4 GB of it; very many layouts) takes a block of
+// its own.
 struct TJsonValue::TKeptPacked {
   quintptr containers;
-  QTypedArrayData<char>* block;
+  const char* text;
+  // The text's distance from the start of its block.
   quint32 offset;
   quint32 size;
-  quint32 count : 31;
-  quint32 keysOnce : 1;
+  // The count, with the top bit for keys once.
+  quint32 countOnce;
   quint32 layout;
 
   static bool Fits(const QByteArray& text, int count, quint64 layout) {
     const QByteArrayData& data = const_cast<QByteArray&>(text).data_ptr();
-    if (!data.d || count < 0 || layout > std::numeric_limits<quint32>::max()) return false;
-    const auto offset = quintptr(data.ptr) - quintptr(data.d);
-    return quintptr(data.ptr) >= quintptr(data.d) &&
-           offset <= std::numeric_limits<quint32>::max() &&
-           quint64(text.size()) <= std::numeric_limits<quint32>::max();
+    constexpr quint64 kMost = std::numeric_limits<quint32>::max();
+    // A text before its block's start gives an offset beyond the most, as one too far does.
+    return data.d && quint64(quintptr(data.ptr) - quintptr(data.d)) <= kMost &&
+           ((quint64(data.size) | layout) & ~kMost) == 0 && count >= 0;
   }
   // The text's reference goes to the record.
-  TKeptPacked(quintptr aContainers, QByteArray&& text, int aCount, bool once, quint64 aLayout)
+  TKeptPacked(quintptr aContainers, QByteArray&& aText, int aCount, bool once, quint64 aLayout)
       : containers(aContainers),
-        block(text.data_ptr().d_ptr()),
-        offset(quint32(quintptr(text.data_ptr().data()) - quintptr(block))),
-        size(quint32(text.size())),
-        count(quint32(aCount)),
-        keysOnce(once),
+        text(aText.constData()),
+        offset(quint32(quintptr(aText.constData()) - quintptr(aText.data_ptr().d_ptr()))),
+        size(quint32(aText.size())),
+        countOnce(quint32(aCount) | (once ? kOnce : 0)),
         layout(quint32(aLayout)) {
-    QByteArrayData& data = text.data_ptr();
+    QByteArrayData& data = aText.data_ptr();
     data.d = nullptr;
     data.ptr = nullptr;
     data.size = 0;
   }
   TKeptPacked(const TKeptPacked&) = delete;
   TKeptPacked& operator=(const TKeptPacked&) = delete;
-  ~TKeptPacked() { Take(); }
+  ~TKeptPacked() {
+    if (QTypedArrayData<char>* block = Block(); block && !block->deref())
+      QTypedArrayData<char>::deallocate(block);
+  }
 
-  const char* Data() const { return reinterpret_cast<const char*>(block) + offset; }
+  static constexpr quint32 kOnce = 0x80000000u;
+  const char* Data() const { return text; }
+  QTypedArrayData<char>* Block() const {
+    return text ? reinterpret_cast<QTypedArrayData<char>*>(quintptr(text) - offset) : nullptr;
+  }
+  int Count() const { return int(countOnce & ~kOnce); }
+  bool KeysOnce() const { return countOnce & kOnce; }
   // The text with the record's reference; the record holds none after.
   QByteArray Take() {
-    QTypedArrayData<char>* taken = std::exchange(block, nullptr);
-    if (!taken) return QByteArray();
-    return QByteArray(QByteArrayData(taken, reinterpret_cast<char*>(taken) + offset, size));
+    QTypedArrayData<char>* block = Block();
+    if (!block) return QByteArray();
+    return QByteArray(QByteArrayData(block, const_cast<char*>(std::exchange(text, nullptr)), size));
   }
 };
 
 TJsonValue::TKeptParts TJsonValue::KeptParts() const {
   if (FKeptInRoom) {
     auto* packed = reinterpret_cast<TKeptPacked*>(FContainers & ~kDeferred);
-    return {&packed->containers, QByteArrayView(packed->Data(), packed->size), int(packed->count),
-            bool(packed->keysOnce), packed->layout};
+    return {&packed->containers, QByteArrayView(packed->Data(), packed->size), packed->Count(),
+            packed->KeysOnce(), packed->layout};
   }
   auto* record = reinterpret_cast<TDeferred*>(FContainers & ~kDeferred);
   return {&record->containers, record->text, record->count, record->keysOnce, record->layout};
@@ -794,13 +806,14 @@ bool TJsonValue::CanDeferMembers() const { return false; }
 TJsonKeptRoom* TJsonValue::KeptRoom() { return nullptr; }
 
 void TJsonValue::DeferMembers(QByteArray text, int count, bool keysOnce, quint64 layout) {
-  // A kept row costs the pool's class of 48 bytes, the layout included, or a node's room.
+  // A kept row costs the pool's class of 48 bytes, the layout included, or 32 bytes of its room.
   static_assert(sizeof(TKeptPacked) <= sizeof(TJsonKeptRoom));
   static_assert(alignof(TKeptPacked) <= alignof(TJsonKeptRoom));
   // Members due stay due: they are made before the kept ones are read.
   if (FContainers & kDeferred) ReadDeferred();
-  // Made members are no longer what the node's look-ups find.
-  if (const TJsonObject* members = TJsonParser::ListedMembers(this, false);
+  // Made members are no longer what the node's look-ups find. (A row of an answer has none yet:
+  // no containers.)
+  if (const TJsonObject* members = FContainers ? TJsonParser::ListedMembers(this, false) : nullptr;
       members && members->Count() > 0)
     NoteMadeValuesChange();
   // The record is free again (read above, or never made): the room serves.
@@ -862,12 +875,20 @@ bool TJsonParser::ReadKeptMembersInto(const TJsonValue* node, TJsonValue* target
 
 QByteArrayView TJsonParser::KeptText(const TJsonValue* node) {
   if (!node || !(node->FContainers & TJsonValue::kDeferred)) return {};
-  return node->KeptParts().text;
+  // Asked for a row at a time: read where it stands, without the record's other parts.
+  const quintptr record = node->FContainers & ~TJsonValue::kDeferred;
+  if (node->FKeptInRoom) {
+    const auto* packed = reinterpret_cast<const TJsonValue::TKeptPacked*>(record);
+    return QByteArrayView(packed->Data(), packed->size);
+  }
+  return reinterpret_cast<const TJsonValue::TDeferred*>(record)->text;
 }
 
 bool TJsonParser::KeptKeysOnce(const TJsonValue* node) {
   if (!node || !(node->FContainers & TJsonValue::kDeferred)) return false;
-  return node->KeptParts().keysOnce;
+  const quintptr record = node->FContainers & ~TJsonValue::kDeferred;
+  return node->FKeptInRoom ? reinterpret_cast<const TJsonValue::TKeptPacked*>(record)->KeysOnce()
+                           : reinterpret_cast<const TJsonValue::TDeferred*>(record)->keysOnce;
 }
 
 void TJsonParser::PrefetchKept(const TJsonValue* node, int step) {
@@ -880,17 +901,29 @@ void TJsonParser::PrefetchKept(const TJsonValue* node, int step) {
     __builtin_prefetch(record + size - 1);
     return;
   }
-  const TJsonValue::TKeptParts kept = node->KeptParts();
-  const char* text = kept.text.data();
+  const quintptr record = node->FContainers & ~TJsonValue::kDeferred;
+  const char* text;
+  quintptr containers;
+  if (node->FKeptInRoom) {
+    const auto* packed = reinterpret_cast<const TJsonValue::TKeptPacked*>(record);
+    text = packed->Data();
+    containers = packed->containers;
+  } else {
+    const auto* deferred = reinterpret_cast<const TJsonValue::TDeferred*>(record);
+    text = deferred->text.constData();
+    containers = deferred->containers;
+  }
   __builtin_prefetch(text);
   __builtin_prefetch(text + 64);
   __builtin_prefetch(text + 128);
-  if (*kept.containers & TJsonValue::kHasObject) __builtin_prefetch(ListedMembers(node));
+  if (containers & TJsonValue::kHasObject) __builtin_prefetch(ListedMembers(node));
 }
 
 quint64 TJsonParser::KeptLayout(const TJsonValue* node) {
   if (!node || !(node->FContainers & TJsonValue::kDeferred)) return 0;
-  return node->KeptParts().layout;
+  const quintptr record = node->FContainers & ~TJsonValue::kDeferred;
+  return node->FKeptInRoom ? reinterpret_cast<const TJsonValue::TKeptPacked*>(record)->layout
+                           : reinterpret_cast<const TJsonValue::TDeferred*>(record)->layout;
 }
 
 void TJsonValue::MakeDueMembersNow() {
@@ -920,7 +953,12 @@ const TJsonObject* TJsonParser::ListedMembers(const TJsonValue* node, bool makeD
   if (makeDue && node->FMembersDue && !(node->FContainers & TJsonValue::kDeferred))
     const_cast<TJsonValue*>(node)->MakeDueMembersNow();
   quintptr containers = node->FContainers;
-  if (containers & TJsonValue::kDeferred) containers = *node->KeptParts().containers;
+  if (containers & TJsonValue::kDeferred) {
+    const quintptr record = containers & ~TJsonValue::kDeferred;
+    containers = node->FKeptInRoom
+                     ? reinterpret_cast<const TJsonValue::TKeptPacked*>(record)->containers
+                     : reinterpret_cast<const TJsonValue::TDeferred*>(record)->containers;
+  }
   switch (containers & (TJsonValue::kHasObject | TJsonValue::kHasArray)) {
     case TJsonValue::kHasObject:
       return reinterpret_cast<const TJsonObject*>(containers & ~TJsonValue::kHasObject);
@@ -937,7 +975,10 @@ void TJsonValue::DropDeferred() {
   FMembersDue = false;
   if (!(FContainers & kDeferred)) return;
   KeptChanges.fetch_add(1, std::memory_order_relaxed);
-  const quintptr containers = *KeptParts().containers;
+  // Rows freed unread pass here by the hundred thousand: the record is read where it stands.
+  const quintptr record = FContainers & ~kDeferred;
+  const quintptr containers = FKeptInRoom ? reinterpret_cast<TKeptPacked*>(record)->containers
+                                          : reinterpret_cast<TDeferred*>(record)->containers;
   FreeDeferred();
   FContainers = containers;
 }
