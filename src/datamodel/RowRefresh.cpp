@@ -270,10 +270,11 @@ bool TDataBaseDst::RefreshRowBeforeShow(TTableRowDstAbs* row, bool showMessage,
       answer.get(), true);
   if (!answer->success) {
     // A refusal meant for the user (another user holds the row) says so itself; it is no fault
-    // to report.
-    if (answer->user_error)
-      answer->ReportFailure();
-    else
+    // to report. A silent read (after a print) keeps it to itself: the user was told when the
+    // row was read for the print.
+    if (answer->user_error) {
+      if (showMessage) answer->ReportFailure();
+    } else
       ShowServerError(
           QStringLiteral("Nie udało się odświeżyć wiersza przed pokazaniem. Proszę wysłać "
                          "zgłoszenia za pomocą przycisku wyślij. Po wysłaniu zgłoszenia można "

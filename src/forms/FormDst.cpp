@@ -189,9 +189,12 @@ bool TFormDst::eventFilter(QObject* watched, QEvent* event) {
   }
   const Word original = key;
   bool swallow = false;
+  const quint64 clicks = TCustomButtonShortcutListener::AcceleratorClicks();
   GuardEventHandler([&] {
     FormKeyDown(key, ShiftStateOf(keyEvent->modifiers()));
-    swallow = key == 0;
+    // A key that clicked a button is spent: gone on to the focused field, Alt+Z would leave its
+    // letter there when the window stays open (a save refused for a missing value).
+    swallow = key == 0 || TCustomButtonShortcutListener::AcceleratorClicks() != clicks;
   });
   if (swallow) return true;
   if (key != original) {

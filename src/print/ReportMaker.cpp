@@ -465,11 +465,14 @@ void TReportMaker::SaveOneFile(const QString& suffix, TSaveState& state) {
     state.extension = chosen.suffix();
     if (state.extension.isEmpty()) state.extension = QStringLiteral("pdf");
   } else {
-    // Later files of the save go beside the first under their own names; none overwrites
-    // another file of the same save.
+    // Later files of the save go beside the first under their own names, asked about by no
+    // window: none overwrites another file of the same save, nor one already there (the copy of
+    // the invoice saved before into the same folder under the same report name).
     const QString base = QFileInfo(proposed).completeBaseName();
     target = QDir(state.folder).filePath(base + u'.' + state.extension);
-    for (int n = 2; state.written.contains(WithPdfExtension(target)); ++n)
+    for (int n = 2; state.written.contains(WithPdfExtension(target)) ||
+                    QFileInfo::exists(WithPdfExtension(target));
+         ++n)
       target =
           QDir(state.folder).filePath(base + u'_' + QString::number(n) + u'.' + state.extension);
   }

@@ -23,10 +23,13 @@ QString TShellLinkUserInterface::ChooseSaveFileName(const QString& proposedName)
   QFileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  // A bare name goes to the user's documents, not to wherever the program was started.
+  // A bare name goes where the user saved last (a clerk saves invoice after invoice into one
+  // folder), at first to the user's documents, never to wherever the program was started.
   const QFileInfo proposed(proposedName);
-  if (proposed.isRelative() && proposedName == proposed.fileName())
-    dialog.setDirectory(DocumentsFolder());
+  if (proposed.isRelative() && proposedName == proposed.fileName()) {
+    const bool lastExists = !FLastSaveFolder.isEmpty() && QDir(FLastSaveFolder).exists();
+    dialog.setDirectory(lastExists ? FLastSaveFolder : DocumentsFolder());
+  }
   const QString suffix = proposed.suffix();
   if (!suffix.isEmpty()) {
     dialog.setNameFilters({QStringLiteral("Pliki %1 (*.%1)").arg(suffix.toLower()),
@@ -38,7 +41,9 @@ QString TShellLinkUserInterface::ChooseSaveFileName(const QString& proposedName)
   if (TModal::Execute(&dialog, QStringLiteral("QFileDialog"), QString(), proposedName) !=
       TModalResult::Ok)
     return QString();
-  return dialog.selectedFiles().value(0);
+  const QString chosen = dialog.selectedFiles().value(0);
+  if (!chosen.isEmpty()) FLastSaveFolder = QFileInfo(chosen).absolutePath();
+  return chosen;
 }
 
 void TShellLinkUserInterface::ShowAnswerDialog(const TAnswerDialogData& data) {

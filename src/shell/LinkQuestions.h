@@ -9,8 +9,9 @@ public:
   // A question box, Yes the default button.
   bool AskToRetry(const QString& question) override;
   // The save-file window ("QFileDialog" on the modal seam, the proposed name as its text): a bare
-  // name is proposed in the user's documents folder, under a filter of its extension's files
-  // beside all files.
+  // name is proposed in the folder the last file chosen here went to (the user's documents folder
+  // at first, or when that folder is gone), under a filter of its extension's files beside all
+  // files.
   QString ChooseSaveFileName(const QString& proposedName) override;
   // The user's documents folder; the home folder when there is none.
   static QString DocumentsFolder();
@@ -24,4 +25,7 @@ public:
   static bool IsTerminated();
   // Tests start afresh.
   static void ResetTerminated();
+
+private:
+  QString FLastSaveFolder;
 };

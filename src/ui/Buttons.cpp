@@ -48,7 +48,13 @@ bool TCustomButtonPlaceable::CanFocus() { return FButton && FButton->CanTakeFocu
 
 // --- TCustomButtonShortcutListener ------------------------------------------------------------
 
+namespace {
+quint64 GAcceleratorClicks = 0;
+}
+
 bool TCustomButtonShortcutListener::IsShortcutActive() { return !FButton->GetAccelChar().isNull(); }
+
+quint64 TCustomButtonShortcutListener::AcceleratorClicks() { return GAcceleratorClicks; }
 
 void TCustomButtonShortcutListener::HandleShortcut(Word& key, TShiftState shift, bool& handled) {
   handled = false;
@@ -58,7 +64,10 @@ void TCustomButtonShortcutListener::HandleShortcut(Word& key, TShiftState shift,
   // That company's users type the accelerator of "Zapisz" with Caps Lock on.
   if (IsDatabase1011515() && text == QStringLiteral("Z") && TKeyboardState::CapsLock())
     text = QStringLiteral("z");
-  if (text[0] == FButton->GetAccelChar()) FButton->Click();
+  if (text[0] == FButton->GetAccelChar()) {
+    ++GAcceleratorClicks;
+    FButton->Click();
+  }
 }
 
 // --- TCustomButtonAbs -------------------------------------------------------------------------

@@ -48,7 +48,10 @@ class TCustomButtonShortcutListener : public TShortcutListener {
 public:
   explicit TCustomButtonShortcutListener(TCustomButtonAbs* button) : FButton(button) {}
   bool IsShortcutActive() override;
+  // Leaves the key unhandled, so that every button of that letter is clicked.
   void HandleShortcut(Word& key, TShiftState shift, bool& handled) override;
+  // How many clicks accelerators gave so far: a window tells by it that a key clicked a button.
+  static quint64 AcceleratorClicks();
 
 private:
   TCustomButtonAbs* FButton;

@@ -205,7 +205,14 @@ TEST_F(RowRefreshTest, ARowIsReReadAndLockedBeforeItIsShown) {
       // Another user's lock is no fault of the program: the user reads who holds the row.
       {"another user holds it",
        R"({"success":0,"user_error":1,"msg":"Pozycja jest zablokowana przez użytkownika demo."})",
-       false, "Pozycja jest zablokowana przez użytkownika demo.", "Informacja", false, "Nowa"},
+       true, "Pozycja jest zablokowana przez użytkownika demo.", "Informacja", false, "Nowa"},
+      // A silent read (the one after a print) tells it no second time.
+      {"another user holds it, not told",
+       R"({"success":0,"user_error":1,"msg":"Pozycja jest zablokowana przez użytkownika demo."})",
+       false, nullptr, nullptr, false, "Nowa"},
+      // A fault is reported even by a silent read.
+      {"the read failed, not told", R"({"success":0,"msg":"Błąd serwera"})", false,
+       "Nie udało się odświeżyć wiersza przed pokazaniem", "Błąd", false, "Nowa"},
   };
   TTableRowDstAbs* row = table->FindRowById(2);
   for (const TCase& c : cases) {

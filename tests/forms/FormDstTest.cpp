@@ -15,6 +15,7 @@
 #include "platformwidgets/PModalWindows.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
+#include "ui/Buttons.h"
 
 namespace {
 
@@ -95,6 +96,51 @@ TEST(FormDst, OffersKeysToActiveListenersInOrderAndSwallowsWhatTheyTake) {
     EXPECT_EQ(window.first->Keys > 0, c.reachesControl) << c.name;
   }
   SetCompanyDatabaseNumber(QString());
+}
+
+TEST(FormDst, AKeyThatClickedAButtonGoesNoFurther) {
+  const struct {
+    const char* name;
+    QStringList buttons;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    QList<int> clicks;
+    bool reachesControl;
+    QString typed;
+  } cases[] = {
+      // The window stays open (a save refused): no "z" is left in the field.
+      {"Alt+Z clicks Zapisz", {"Zapisz"}, Qt::Key_Z, Qt::AltModifier, "z", {1}, false, ""},
+      {"both buttons of one letter",
+       {"Zapisz", "Zamknij"},
+       Qt::Key_Z,
+       Qt::AltModifier,
+       "z",
+       {1, 1},
+       false,
+       ""},
+      {"an Alt+letter of no button", {"Zapisz"}, Qt::Key_Q, Qt::AltModifier, "q", {0}, true, {}},
+      {"a plain letter is typed", {"Zapisz"}, Qt::Key_Z, Qt::NoModifier, "z", {0}, true, "z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window window;
+    std::vector<std::unique_ptr<TCustomButtonAbs>> buttons;
+    QList<int> clicks(c.buttons.size(), 0);
+    for (int i = 0; i < c.buttons.size(); ++i) {
+      buttons.emplace_back(PNew<TCustomButtonAbs>(nullptr));
+      buttons.back()->SetCaption(c.buttons[i]);
+      buttons.back()->OnClick = [&clicks, i](TPObject*) { ++clicks[i]; };
+      window.form.AddKeyListener(buttons.back()->GetShortcutListener());
+    }
+    ASSERT_EQ(QApplication::focusWidget(), window.first);
+    PressKey(window.first, c.key, c.modifiers, c.text);
+    EXPECT_EQ(clicks, c.clicks);
+    EXPECT_EQ(window.first->Keys > 0, c.reachesControl);
+    if (!c.typed.isNull()) {
+      EXPECT_EQ(window.first->text(), c.typed);
+    }
+  }
 }
 
 TEST(FormDst, EnterMovesOnExceptFromControlsThatTakeEnter) {

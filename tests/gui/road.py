@@ -605,9 +605,16 @@ class Road:
         return words(subprocess.run(["pdftotext", "-layout", target, "-"],
                                     capture_output=True, text=True, check=False).stdout)
 
-    def save_pdf(self, options, target):
+    def save_pdf(self, options, target, offered=None):
         """"Zapisz PDF" of a print options window, and the PDF saved as target through the
-        window asking where (its proposed name replaced by the typed path)."""
+        window asking where (its proposed name replaced by the typed path); given offered, the
+        window must open in that folder."""
+        dialog, name = self.save_window(options, offered)
+        self.save_as(dialog, name, target)
+
+    def save_window(self, options, offered=None):
+        """"Zapisz PDF" of a print options window: the window asking where, opened in the
+        offered folder when one is given, and its editor of the proposed name."""
         self.s.click_node(self.button(options, "Zapisz PDF"))
 
         def file_dialog():
@@ -622,7 +629,16 @@ class Road:
             lambda: [node for node in self.s.find_all(dialog, role="text")
                      if (self.s.text(node) or "").endswith(".pdf")], OPEN,
             "the save window to propose a PDF's name")
-        self.save_as(dialog, names[0], target)
+        if offered is not None:
+            # The folder list's combo box names the folder the window shows.
+            def folders():
+                return [self.s.name(node) for node in self.s.find_all(dialog, role="combo box")]
+            try:
+                self.s.wait_for(lambda: offered in folders(), OPEN,
+                                f"the save window to open in {offered}")
+            except StepFailure:
+                raise StepFailure(f"the save window opens in {folders()}, not in {offered}")
+        return dialog, names[0]
 
     def open_from_menu(self, menu, entry, tab):
         self.open_menu_entry(menu, entry)

@@ -9,6 +9,9 @@ accessibility tree and the demo server's database.
          letter, and the list under it shows just that contractor, whom Enter takes; "Zapisz"
          on "2. Pozycje" (Ctrl+Tab) Enter on a line opens it, and Insert a new line whose good
          is typed and taken by Enter, its quantity typed and Alt+Z saving it at the server;
+         Alt+Z on a new line left empty is refused by "Błąd" naming "Nazwa" and "Ilość", which
+         Enter closes leaving the line open, the keys in "Nazwa" and no "z" in "Towar", and
+         Escape closes it;
          "Zapisz" writes him into the invoice and its message "Informacja" closes on "Ok"; the
          browse then takes the keyboard back by itself and Escape clears the search still typed
          over it, every row shown again; F6 opens the invoice's print options, where Tab
@@ -220,6 +223,62 @@ class ClerkRoad(Road):
         if sent.get("name") != name or float(sent.get("quantity", 0)) != float(quantity):
             raise StepFailure(f"the new line went as {sent}")
 
+    def empty_line_refused(self):
+        """Alt+Z on a new line left empty is refused by "Błąd" naming its missing values; after
+        Enter the line's window stays, "Nazwa" holding the keys, with no letter of the
+        accelerator left in "Towar", and Escape closes it."""
+        grid = self.lines_grid()
+        self.s.key("Insert")
+        line = self.s.wait_for(self.line_window, OPEN, "a new line's window after Insert")
+        towar = self.field(line, "Towar")
+        self.s.wait_for(lambda: self.s.has_state(towar, "FOCUSED"), OPEN,
+                        'the new line to start in "Towar"')
+        inserts = len(self.s.server_log_lines(LINE_INSERT))
+        self.s.key("alt+z")
+        refused = self.s.wait_for(lambda: self.window_titled("Błąd"), OPEN,
+                                  '"Błąd" after Alt+Z on the empty line')
+        said = " ".join(self.s.text(n) or "" for n in self.s.walk(refused))
+        for missing in ("Nazwa - brak wymaganej wartości", "Ilość - brak wymaganej wartości"):
+            if missing not in said:
+                raise StepFailure(f'"Błąd" does not say "{missing}": {said!r}')
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.window_titled("Błąd") is None, OPEN,
+                        '"Błąd" to close on Enter')
+        if self.line_window() is None:
+            raise StepFailure("the refused line's window closed")
+        # The keys go to the first value missing.
+        name = self.field(line, "Nazwa")
+        self.s.wait_for(lambda: self.s.has_state(name, "FOCUSED"), OPEN,
+                        '"Nazwa", the first value missing, to take the keys')
+        for caption, field in (("Towar", towar), ("Nazwa", name)):
+            if self.s.text(field):
+                raise StepFailure(f'"{caption}" reads {self.s.text(field)!r} after the refused '
+                                  "Alt+Z")
+        if len(self.s.server_log_lines(LINE_INSERT)) != inserts:
+            raise StepFailure("the empty line reached the server")
+        self.close_line()
+        self.s.wait_for(lambda: self.s.has_state(grid, "FOCUSED"), OPEN,
+                        "the lines to take the keyboard back")
+
+    def close_line(self):
+        """Escape closes a line's window, "Tak" answering its question when it asks."""
+        for _ in range(3):
+            window = self.window_titled("Błąd")
+            if window is None:
+                break
+            self.s.key("Return")
+            self.s.wait_for(lambda: window not in self.s.windows(), OPEN, '"Błąd" to close')
+        if self.line_window() is None:
+            return
+        self.s.key("Escape")
+        question = "Czy na pewno"
+        self.s.wait_for(lambda: self.line_window() is None or self.window_with(question), OPEN,
+                        "the line's window to close on Escape, or to ask first")
+        asked = self.window_with(question)
+        if asked is not None:
+            self.s.click_node(self.button(asked, "Tak"))
+        self.s.wait_for(lambda: self.line_window() is None, OPEN, "the line's window to close")
+
     # -- the save and the message ----------------------------------------------------------
 
     def saved_with_its_message(self):
@@ -400,6 +459,8 @@ def clerk(s):
          r.list_closed),
         ("on the lines Enter opens a line and Insert adds one by the keys alone",
          r.lines_worked_by_keys),
+        ("Alt+Z on an empty new line is refused naming what it lacks, no letter left in Towar",
+         r.empty_line_refused, r.close_line),
         ("Zapisz writes the contractor and Informacja closes on Ok", r.saved_with_its_message),
         ("the browse takes the keyboard back and Escape clears the search",
          r.escape_after_the_message),

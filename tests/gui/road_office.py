@@ -6,7 +6,8 @@
           "Sprzedaż > Faktury sprzedaży"; demo opens an invoice by Enter; jkowalski's Enter on
           it opens nothing and tells, as information, that demo holds it (not as an error of
           the program asking for a report), and his Delete of it is refused naming demo;
-          demo's Escape gives the invoice back and then
+          his F6 on it tells him so once and his "Zapisz PDF" saves it with no second
+          telling; demo's Escape gives the invoice back and then
           jkowalski's Enter opens it; a remark demo saves is what jkowalski's Enter then reads
           (and his grid after Escape); demo saves the invoice as a PDF through F6, after which
           jkowalski's Enter opens it again (the print keeps no lock); an invoice demo deletes
@@ -209,6 +210,44 @@ class Clerk(Road):
         self.s.wait_for(lambda: self.window_titled(PRINT_OPTIONS) is None, OPEN,
                         f'"{PRINT_OPTIONS}" to close on Escape')
 
+    def held_invoice_printed(self, folder):
+        """F6 on the invoice the other clerk holds tells so once, as information, and opens the
+        print options; "Zapisz PDF" then saves it, told saved with no second telling."""
+        self.s.key("F6")
+        told = self.s.wait_for(
+            lambda: self.window_with(HELD_BY_DEMO) or self.window_titled("Błąd"), OPEN,
+            f'"{HELD_BY_DEMO}" after F6')
+        if self.s.name(told) != "Informacja":
+            raise StepFailure(f'the lock is shown in "{self.s.name(told)}", not as information')
+        self.active(told, "the information")
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.window_with(HELD_BY_DEMO) is None, OPEN,
+                        "the information to close on Enter")
+        self.options = self.s.wait_for(lambda: self.window_titled(PRINT_OPTIONS), OPEN,
+                                       f'the print options "{PRINT_OPTIONS}"')
+        target = os.path.join(folder, "zablokowana.pdf")
+        self.save_pdf(self.options, target)
+        told = self.s.wait_for(lambda: self.window_with(target) or self.window_with(HELD_BY_DEMO),
+                               SAVE, "the message naming the saved PDF")
+        if self.window_with(HELD_BY_DEMO) is not None:
+            raise StepFailure(f'"{HELD_BY_DEMO}" is told a second time after "Zapisz PDF"')
+        if not os.path.exists(target):
+            raise StepFailure(f"{target} is told saved but is not there")
+        self.active(told, "the message naming the PDF")
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.window_with(target) is None, OPEN, "the message to close")
+        self.close_print_options()
+
+    def close_print_options(self):
+        """Escape closes the print options (after any message left over)."""
+        self.close_dialogs()
+        if self.window_titled(PRINT_OPTIONS) is None:
+            return
+        self.active(self.window_titled(PRINT_OPTIONS), f'"{PRINT_OPTIONS}"')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_titled(PRINT_OPTIONS) is None, OPEN,
+                        f'"{PRINT_OPTIONS}" to close on Escape')
+
     def delete_answered(self):
         """Delete on the current invoice and Tak to both questions; the delete reaches the
         server."""
@@ -268,6 +307,10 @@ def office(s):
         kowalski.enter_opens_the_invoice()
         kowalski.escape_gives_it_back()
 
+    def kowalski_prints_it():
+        kowalski.invoice_current(EDITED)
+        kowalski.held_invoice_printed(folder)
+
     def demo_prints():
         demo.invoice_current(EDITED)
         demo.saved_as_pdf(folder)
@@ -299,6 +342,8 @@ def office(s):
          kowalski.on(kowalski_refused), kowalski.close_dialogs),
         ("jkowalski's Delete of it is refused naming demo, and the invoice stays",
          kowalski.on(kowalski.delete_refused), kowalski.close_dialogs),
+        ("jkowalski's F6 on it tells him once that demo holds it, and Zapisz PDF saves it with "
+         "no second telling", kowalski.on(kowalski_prints_it), kowalski.close_print_options),
         ("demo's Escape gives the invoice back", demo.on(demo.escape_gives_it_back)),
         ("jkowalski's Enter then opens the invoice; his Escape gives it back",
          kowalski.on(kowalski_opens), kowalski.close_dialogs),

@@ -16,7 +16,10 @@
           price, VAT rate, net and gross value), the VAT summary rate by rate and its "Razem"
           line with the invoice's totals, amounts written "1 234,56"; "Podgląd" shows "Podgląd wydruku" with its page, its five toolbar buttons
           in place and both page buttons disabled; the page
-          number typed and Enter keep the page; Escape closes the preview and the options
+          number typed and Enter keep the page; Escape closes the preview and the options;
+          the next invoice's "Zapisz PDF" opens its save window in the folder the first went
+          to and saves there, overwriting no file saved before; a third invoice saved into
+          another folder, the next save window opens there
 """
 
 import os
@@ -255,6 +258,78 @@ class PrintRoad(Road):
         self.s.wait_for(lambda: self.s.text(edit) == "1", OPEN,
                         "the page number back at 1 after a page the report lacks")
 
+    def pdf_text(self, path):
+        return subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True,
+                              check=False).stdout
+
+    def saved_again(self, target, offered, number):
+        """F6 and "Zapisz PDF" on the current invoice: the save window opens in the offered
+        folder and the invoice goes to target; every file saved before stays as it was, and
+        every new one holds the invoice. Escape closes the print options."""
+        kept = {}
+        for folder in {self.folder, os.path.dirname(target)}:
+            for name in os.listdir(folder):
+                with open(os.path.join(folder, name), "rb") as file:
+                    kept[os.path.join(folder, name)] = file.read()
+        self.print_options_by_f6()
+        self.save_pdf(self.options, target, offered)
+        told = self.s.wait_for(lambda: self.window_with("Zapisano"), SAVE,
+                               "the message naming the saved PDFs")
+        said = " ".join(f"{self.s.name(n) or ''} {self.s.text(n) or ''}"
+                        for n in self.s.walk(told))
+        self.s.click_node(self.button(told, "Ok"))
+        self.s.wait_for(lambda: self.window_with("Zapisano") is None, OPEN,
+                        'the message to close on "Ok"')
+        for path, content in kept.items():
+            with open(path, "rb") as file:
+                if file.read() != content:
+                    raise StepFailure(f"{path}, saved before, was overwritten (told: {said!r})")
+        written = [os.path.join(folder, name) for folder in {self.folder, os.path.dirname(target)}
+                   for name in os.listdir(folder)
+                   if os.path.join(folder, name) not in kept]
+        if target not in written:
+            raise StepFailure(f"{target} was not written; new files: {written}")
+        for path in written:
+            if path not in said:
+                raise StepFailure(f"the message does not name {path}: {said!r}")
+            if number not in self.pdf_text(path):
+                raise StepFailure(f"{path} does not hold the invoice {number}")
+        self.active(self.options, f'"{PRINT_OPTIONS}"')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_titled(PRINT_OPTIONS) is None, OPEN,
+                        f'"{PRINT_OPTIONS}" to close on Escape')
+
+    def next_invoice(self):
+        """Down from the first invoice makes another one current; its number."""
+        cell = self.first_data_cell(self.tab_grid)
+        self.s.click_node(cell)
+        first = self.s.wait_for(lambda: (self.current_row(self.tab_grid) or {}).get("Numer"),
+                                OPEN, "the clicked invoice to become current")
+        self.s.key("Down")
+        return self.s.wait_for(
+            lambda: (self.current_row(self.tab_grid) or {}).get("Numer") not in (None, first) and
+            self.current_row(self.tab_grid)["Numer"], OPEN, "the next invoice current after Down")
+
+    def second_invoice_saved(self):
+        number = self.next_invoice()
+        self.saved_again(os.path.join(self.folder, "druga.pdf"), self.folder, number)
+
+    def third_saved_elsewhere(self):
+        other = os.path.join(self.s.temp.name, "inne")
+        os.makedirs(other, exist_ok=True)
+        number = (self.current_row(self.tab_grid) or {}).get("Numer")
+        self.saved_again(os.path.join(other, "trzecia.pdf"), self.folder, number)
+        # The next save window opens where this one went; Anuluj saves nothing.
+        self.print_options_by_f6()
+        dialog, _ = self.save_window(self.options, other)
+        self.s.click_node(self.button(dialog, "Anuluj"))
+        self.s.wait_for(lambda: dialog not in self.s.windows(), OPEN,
+                        'the save window to close on "Anuluj"')
+        self.active(self.options, f'"{PRINT_OPTIONS}"')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_titled(PRINT_OPTIONS) is None, OPEN,
+                        f'"{PRINT_OPTIONS}" to close on Escape')
+
     def preview_checked(self):
         def inspect(preview):
             self.toolbar_in_place(preview)
@@ -281,6 +356,10 @@ def print_road(s):
         ("Podglad shows the invoice's page with its toolbar in place, a page the report lacks "
          "typed in the page number keeps the page, Escape closes the preview and the options",
          r.preview_checked),
+        ("the next invoice's Zapisz PDF opens where the first went and saves beside its files, "
+         "overwriting none", r.second_invoice_saved),
+        ("a third save into another folder, after which the save window opens there",
+         r.third_saved_elsewhere),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

@@ -215,6 +215,32 @@ TEST_F(ReportMakerTest, NoFileOfASaveOverwritesAnother) {
                          saved.filePath("Faktury sprzedaży_2026-3-9_8_5_7_kopia.pdf")}));
 }
 
+TEST_F(ReportMakerTest, ALaterFileOfASaveLeavesAFileAnEarlierSaveWrote) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  dialog.Folder = folder.path();
+  const QDir saved(folder.path());
+  // The copy of the invoice saved before under the same report name.
+  QFile earlier(saved.filePath("faktura_kopia.pdf"));
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.write("earlier");
+  earlier.close();
+  TReportMaker maker(nullptr);
+  TReportManager::BuildReport(Report(QStringLiteral(R"("filename":"faktura",)"
+                                                    R"("id_sys_const_list-print_oryg_copy":198,)") +
+                                     kInvoiceBody),
+                              maker.PrintManager(), 0, QString());
+  maker.HasOptions = true;
+  maker.Options.OriginalKind = TReportMaker::kOriginalAndCopy;
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("Zapisano pliki PDF:"), TModalResult::Ok);
+  maker.SaveAsPdf();
+  EXPECT_EQ(maker.SavedFiles, QStringList({saved.filePath("faktura_oryginal.pdf"),
+                                           saved.filePath("faktura_kopia_2.pdf")}));
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
+}
+
 TEST_F(ReportMakerTest, ACancelledSaveDialogEndsEveryLaterRound) {
   QTemporaryDir folder;
   dialog.Folder = folder.path();

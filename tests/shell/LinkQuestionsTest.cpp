@@ -79,6 +79,50 @@ TEST_F(LinkQuestions, TheSaveFileChoiceProposesTheServersNameAndAnswersThePicked
   EXPECT_TRUE(user.ChooseSaveFileName(QStringLiteral("raport.pdf")).isEmpty());
 }
 
+TEST_F(LinkQuestions, ASaveFileChoiceOpensInTheFolderTheLastChosenFileWentTo) {
+  QTemporaryDir home;
+  const QString documents = home.path() + QStringLiteral("/Documents");
+  const QString invoices = home.path() + QStringLiteral("/Faktury");
+  const QString other = home.path() + QStringLiteral("/Inne");
+  for (const QString& folder : {documents, invoices, other}) ASSERT_TRUE(QDir().mkpath(folder));
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", home.path().toUtf8());
+  auto restore = qScopeGuard([&] { qputenv("HOME", savedHome); });
+  struct TCase {
+    const char* name;
+    QString proposed;
+    QString offered;  // the folder the window opens in
+    QString picked;   // empty: cancelled
+    bool removeOffered;
+  } cases[] = {
+      {"the first save: documents", QStringLiteral("a.pdf"), documents,
+       invoices + QStringLiteral("/a.pdf"), false},
+      {"a second save: where the first went", QStringLiteral("b.pdf"), invoices,
+       other + QStringLiteral("/b.pdf"), false},
+      {"a third save: where the second went", QStringLiteral("c.pdf"), other, QString(), false},
+      {"after a cancel: still where the second went", QStringLiteral("c.pdf"), other,
+       invoices + QStringLiteral("/c.pdf"), false},
+      {"that folder gone: documents", QStringLiteral("d.pdf"), documents, QString(), true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.removeOffered) {
+      ASSERT_TRUE(QDir(invoices).removeRecursively());
+    }
+    ScriptedDialogs dialogs;
+    dialogs.Expect(c.proposed, c.picked.isEmpty() ? TModalResult::None : TModalResult::Ok,
+                   [&c](const TModalRequest& request) {
+                     auto* dialog = qobject_cast<QFileDialog*>(request.window);
+                     ASSERT_NE(dialog, nullptr);
+                     EXPECT_EQ(QDir(dialog->directory()).canonicalPath(),
+                               QDir(c.offered).canonicalPath());
+                     if (!c.picked.isEmpty()) dialog->selectFile(c.picked);
+                   });
+    EXPECT_EQ(user.ChooseSaveFileName(c.proposed), c.picked);
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
+}
+
 TEST_F(LinkQuestions, AnAnswersErrorShowsInTheServerErrorDialogWithItsCodeFirst) {
   TAnswerDialogData data;
   data.title = QStringLiteral("Zapis");
