@@ -140,6 +140,46 @@ int TCustomGridDst::AddRegion(std::unique_ptr<TCellRegionAbs> aRegion) {
   return index;
 }
 
+void TCustomGridDst::MergeRegions(
+    std::vector<std::unique_ptr<TCellRegionAbs>> aRegions,
+    const std::function<bool(TCellRegionAbs*, TCellRegionAbs*)>& aBefore) {
+  if (aRegions.empty()) return;
+  std::vector<std::unique_ptr<TCellRegionDecorator>> added;
+  added.reserve(aRegions.size());
+  for (auto& region : aRegions) added.push_back(PMake<TCellRegionDecorator>(std::move(region)));
+  const auto before = [&](TCellRegionDecorator* a, TCellRegionDecorator* b) {
+    return aBefore(a->Region.get(), b->Region.get());
+  };
+  const int count = FRegions.Count();
+  std::vector<TCellRegionDecorator*> placed(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) placed[size_t(i)] = FRegions.Items(i);
+  std::vector<TCellRegionDecorator*> merged;
+  merged.reserve(placed.size() + added.size());
+  auto from = placed.begin();
+  for (const auto& decorator : added) {
+    // New regions come in runs that go to one place: the next placed one is asked first, and the
+    // rest searched (they are many more) only when the new one goes after it.
+    const auto at = from == placed.end() || before(decorator.get(), *from)
+                        ? from
+                        : std::upper_bound(from + 1, placed.end(), decorator.get(), before);
+    merged.insert(merged.end(), from, at);
+    merged.push_back(decorator.get());
+    from = at;
+  }
+  merged.insert(merged.end(), from, placed.end());
+  const int first = static_cast<int>(
+      std::mismatch(placed.begin(), placed.end(), merged.begin()).first - placed.begin());
+  // The list owns them all first; then the places from the first that changes are written anew.
+  for (auto& decorator : added) {
+    FRegions.Add(decorator.get());
+    static_cast<void>(decorator.release());
+  }
+  FRegions.SetOwnsObjects(false);
+  for (int i = first; i < FRegions.Count(); ++i) FRegions.SetIndex(i, merged[size_t(i)]);
+  FRegions.SetOwnsObjects(true);
+  FRegionIndexValid = false;
+}
+
 void TCustomGridDst::RemoveRegion(TCellRegionDecorator* aDecorator) {
   if (!aDecorator) return;
   TCellRange cells;

@@ -360,6 +360,10 @@ public:
   TCellList* HeaderCells() const { return FHeaderCells; }
   TCellList* FixedHeaderCells() const { return FFixedHeaderCells; }
   int AddRegion(std::unique_ptr<TCellRegionAbs> aRegion);
+  // Adds regions among those placed, each before the first placed one that aBefore puts after
+  // it: both lists already keep that order, which hits and painting follow. Marks no cells.
+  void MergeRegions(std::vector<std::unique_ptr<TCellRegionAbs>> aRegions,
+                    const std::function<bool(TCellRegionAbs*, TCellRegionAbs*)>& aBefore);
   void RemoveRegion(TCellRegionDecorator* aDecorator);
   void ClearRegions(bool aRepaint);
   int GetRegionCount() const { return FRegions.Count(); }
