@@ -151,8 +151,9 @@ void TCustomGridDst::MergeRegions(
     return aBefore(a->Region.get(), b->Region.get());
   };
   const int count = FRegions.Count();
-  std::vector<TCellRegionDecorator*> placed(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) placed[size_t(i)] = FRegions.Items(i);
+  std::vector<TCellRegionDecorator*> placed;
+  placed.reserve(static_cast<size_t>(count));
+  for (TCellRegionDecorator* decorator : FRegions) placed.push_back(decorator);
   std::vector<TCellRegionDecorator*> merged;
   merged.reserve(placed.size() + added.size());
   auto from = placed.begin();
@@ -169,15 +170,17 @@ void TCustomGridDst::MergeRegions(
   merged.insert(merged.end(), from, placed.end());
   const int first = static_cast<int>(
       std::mismatch(placed.begin(), placed.end(), merged.begin()).first - placed.begin());
-  // The list owns them all first; then the places from the first that changes are written anew.
+  // The list owns them all first; then the places from the first that changes are written anew
+  // (none when the new ones all go last, in the order they were added).
   for (auto& decorator : added) {
     FRegions.Add(decorator.get());
     static_cast<void>(decorator.release());
   }
+  FRegionIndexValid = false;
+  if (first == count) return;
   FRegions.SetOwnsObjects(false);
   for (int i = first; i < FRegions.Count(); ++i) FRegions.SetIndex(i, merged[size_t(i)]);
   FRegions.SetOwnsObjects(true);
-  FRegionIndexValid = false;
 }
 
 void TCustomGridDst::RemoveRegion(TCellRegionDecorator* aDecorator) {
