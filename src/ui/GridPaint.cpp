@@ -141,12 +141,9 @@ int TCustomGridDst::AddRegion(std::unique_ptr<TCellRegionAbs> aRegion) {
 }
 
 void TCustomGridDst::MergeRegions(
-    std::vector<std::unique_ptr<TCellRegionAbs>> aRegions,
+    std::vector<std::unique_ptr<TCellRegionDecorator>> aAdded,
     const std::function<bool(TCellRegionAbs*, TCellRegionAbs*)>& aBefore) {
-  if (aRegions.empty()) return;
-  std::vector<std::unique_ptr<TCellRegionDecorator>> added;
-  added.reserve(aRegions.size());
-  for (auto& region : aRegions) added.push_back(PMake<TCellRegionDecorator>(std::move(region)));
+  if (aAdded.empty()) return;
   const auto before = [&](TCellRegionDecorator* a, TCellRegionDecorator* b) {
     return aBefore(a->Region.get(), b->Region.get());
   };
@@ -155,9 +152,9 @@ void TCustomGridDst::MergeRegions(
   placed.reserve(static_cast<size_t>(count));
   for (TCellRegionDecorator* decorator : FRegions) placed.push_back(decorator);
   std::vector<TCellRegionDecorator*> merged;
-  merged.reserve(placed.size() + added.size());
+  merged.reserve(placed.size() + aAdded.size());
   auto from = placed.begin();
-  for (const auto& decorator : added) {
+  for (const auto& decorator : aAdded) {
     // New regions come in runs that go to one place: the next placed one is asked first, and the
     // rest searched (they are many more) only when the new one goes after it.
     const auto at = from == placed.end() || before(decorator.get(), *from)
@@ -172,7 +169,7 @@ void TCustomGridDst::MergeRegions(
       std::mismatch(placed.begin(), placed.end(), merged.begin()).first - placed.begin());
   // The list owns them all first; then the places from the first that changes are written anew
   // (none when the new ones all go last, in the order they were added).
-  for (auto& decorator : added) {
+  for (auto& decorator : aAdded) {
     FRegions.Add(decorator.get());
     static_cast<void>(decorator.release());
   }

@@ -153,7 +153,7 @@ void TSchedulerDst::BuildShownRegions() {
     FGroupsByDayKept = false;
     FGroupsByDay.clear();
   });
-  std::vector<std::unique_ptr<TCellRegionAbs>> made;
+  std::vector<std::unique_ptr<TCellRegionDecorator>> made;
   std::vector<TScheduleTaskGroup*> chained;
   for (TScheduleTaskList* list : lists) {
     for (int i = 0; i < list->Count(); ++i) {
@@ -161,11 +161,12 @@ void TSchedulerDst::BuildShownRegions() {
       if (group->IsChained())
         chained.push_back(group);
       else
-        made.push_back(CreateGroupRegion(group));
+        made.push_back(PMake<TCellRegionDecorator>(CreateGroupRegion(group)));
     }
   }
   // Chained tasks go around all the others of their resource.
-  for (TScheduleTaskGroup* group : chained) made.push_back(CreateGroupRegion(group));
+  for (TScheduleTaskGroup* group : chained)
+    made.push_back(PMake<TCellRegionDecorator>(CreateGroupRegion(group)));
   MergeRegions(std::move(made),
                [](TCellRegionAbs* a, TCellRegionAbs* b) { return BuildOrder(a) < BuildOrder(b); });
   for (TScheduleTaskList* list : lists)

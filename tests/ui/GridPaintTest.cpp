@@ -433,10 +433,10 @@ TEST(GridRegions, MergedRegionsTakeTheirPlacesByTheOrderGiven) {
     grid.LayoutRegions();
     TCellRegionDecorator* hot = c.placed.empty() ? nullptr : grid.GetRegionDecorator(0);
     if (hot) grid.SetHotRegion(hot->Children.Items(0));
-    std::vector<std::unique_ptr<TCellRegionAbs>> regions;
+    std::vector<std::unique_ptr<TCellRegionDecorator>> regions;
     for (int col : c.added) {
-      regions.push_back(make(col));
-      added.push_back(regions.back().get());
+      regions.push_back(PMake<TCellRegionDecorator>(make(col)));
+      added.push_back(regions.back()->Region.get());
     }
     grid.MergeRegions(std::move(regions), before);
     // The expected order: a stable merge, placed ones first among equals.
