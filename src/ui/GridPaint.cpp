@@ -140,6 +140,46 @@ int TCustomGridDst::AddRegion(std::unique_ptr<TCellRegionAbs> aRegion) {
   return index;
 }
 
+void TCustomGridDst::MergeRegions(
+    std::vector<std::unique_ptr<TCellRegionDecorator>> aAdded,
+    const std::function<bool(TCellRegionAbs*, TCellRegionAbs*)>& aBefore) {
+  if (aAdded.empty()) return;
+  const auto before = [&](TCellRegionDecorator* a, TCellRegionDecorator* b) {
+    return aBefore(a->Region.get(), b->Region.get());
+  };
+  const int count = FRegions.Count();
+  std::vector<TCellRegionDecorator*> placed;
+  placed.reserve(static_cast<size_t>(count));
+  for (TCellRegionDecorator* decorator : FRegions) placed.push_back(decorator);
+  std::vector<TCellRegionDecorator*> merged;
+  merged.reserve(placed.size() + aAdded.size());
+  auto from = placed.begin();
+  for (const auto& decorator : aAdded) {
+    // New regions come in runs that go to one place: the next placed one is asked first, and the
+    // rest searched (they are many more) only when the new one goes after it.
+    const auto at = from == placed.end() || before(decorator.get(), *from)
+                        ? from
+                        : std::upper_bound(from + 1, placed.end(), decorator.get(), before);
+    merged.insert(merged.end(), from, at);
+    merged.push_back(decorator.get());
+    from = at;
+  }
+  merged.insert(merged.end(), from, placed.end());
+  const int first = static_cast<int>(
+      std::mismatch(placed.begin(), placed.end(), merged.begin()).first - placed.begin());
+  // The list owns them all first; then the places from the first that changes are written anew
+  // (none when the new ones all go last, in the order they were added).
+  for (auto& decorator : aAdded) {
+    FRegions.Add(decorator.get());
+    static_cast<void>(decorator.release());
+  }
+  FRegionIndexValid = false;
+  if (first == count) return;
+  FRegions.SetOwnsObjects(false);
+  for (int i = first; i < FRegions.Count(); ++i) FRegions.SetIndex(i, merged[size_t(i)]);
+  FRegions.SetOwnsObjects(true);
+}
+
 void TCustomGridDst::RemoveRegion(TCellRegionDecorator* aDecorator) {
   if (!aDecorator) return;
   TCellRange cells;

@@ -360,6 +360,11 @@ public:
   TCellList* HeaderCells() const { return FHeaderCells; }
   TCellList* FixedHeaderCells() const { return FFixedHeaderCells; }
   int AddRegion(std::unique_ptr<TCellRegionAbs> aRegion);
+  // Adds regions among those placed, each before the first placed one that aBefore puts after
+  // it: both lists already keep that order, which hits and painting follow. Marks no cells. The
+  // caller wraps each region as it makes it, so that the two lie side by side in memory.
+  void MergeRegions(std::vector<std::unique_ptr<TCellRegionDecorator>> aAdded,
+                    const std::function<bool(TCellRegionAbs*, TCellRegionAbs*)>& aBefore);
   void RemoveRegion(TCellRegionDecorator* aDecorator);
   void ClearRegions(bool aRepaint);
   int GetRegionCount() const { return FRegions.Count(); }

@@ -315,6 +315,7 @@ TSchedulerDst::TSchedulerDst(TPComponent* owner)
 
 TSchedulerDst::~TSchedulerDst() {
   // The regions point into the model's groups: they go first.
+  FBuildsRegions = false;
   ClearRegions(false);
 }
 
@@ -583,7 +584,10 @@ void TSchedulerDst::UpdateRowCount() {
   SetRowCount(static_cast<int>(std::max<qint64>(FixedRows() + rows, FixedRows() + 1)));
 }
 
-void TSchedulerDst::AssignRows() { FModel->AssignRows(); }
+void TSchedulerDst::AssignRows() {
+  FModel->AssignRows();
+  BuildShownRegions();
+}
 
 bool TSchedulerDst::IsBandRow(int row) const {
   return FHierarchicalModel && FHierarchicalModel->IsMasterRow(row - FixedRows() + 1);

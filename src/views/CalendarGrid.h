@@ -194,6 +194,8 @@ public:
   TColor CellColor(int col, int row) const;
 
   // tasks (CalendarTask.cpp)
+  // The regions of the model's task lists: those of a list with no row (its band closed) are
+  // built when it gets one.
   void BuildRegions();
   std::unique_ptr<TCellRegion> CreateGroupRegion(TScheduleTaskGroup* group);
   void AddGroupRegion(TScheduleTaskGroup* group);
@@ -252,6 +254,9 @@ private:
   // The groups of the resource whose start lies on the day (the group itself left out).
   TTaskGroupList GroupsOfResourceOnDay(TScheduleTaskGroup* group, double day);
   void LayoutChained(TCellRegion* region);
+  // Builds the regions of the lists given a row since BuildRegions and not built yet, placed
+  // among the others as a build of them all would place them.
+  void BuildShownRegions();
   bool IsBandRow(int row) const;
   TTableRowDstAbs* ActTaskRow() const;
 
@@ -284,6 +289,11 @@ private:
   // start on, in their order within a day.
   std::map<TScheduleTaskList*, std::vector<std::pair<double, TScheduleTaskGroup*>>> FGroupsByDay;
   bool FGroupsByDayKept = false;
+  // The lists (by rank) whose regions are built, while the model's lists are those BuildRegions
+  // saw (FRegionLists).
+  std::vector<bool> FListsWithRegions;
+  bool FBuildsRegions = false;
+  quint32 FRegionLists = 0;
   quint32 FRegionsPlaced = 0;
   ICalendarTaskManager* FTaskManager = nullptr;
   THierarchicalModel* FHierarchicalModel = nullptr;

@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "datamodel/DataValue.h"
 #include "datamodel/TableRow.h"
@@ -115,30 +116,62 @@ void Place(TSchedulerDst& grid, TCellRegionBase& region, double from, double to)
 
 }  // namespace
 
+namespace {
+
+// The order a build of every list gives the regions: each list's groups, then the chained tasks
+// (laid out around them), each by its list's rank and its place in the list.
+std::tuple<bool, int, int> BuildOrder(TCellRegionAbs* region) {
+  auto* cells = dynamic_cast<TCellRegion*>(region);
+  TScheduleTaskGroup* group = cells ? cells->Group() : nullptr;
+  if (!group) return {false, -1, -1};
+  return {group->IsChained(), group->List() ? group->List()->Rank() : -1, group->Order()};
+}
+
+}  // namespace
+
 void TSchedulerDst::BuildRegions() {
+  FBuildsRegions = true;
+  FRegionLists = FModel->ListsBuilt();
+  FListsWithRegions.assign(FModel->TaskLists().size(), false);
+  BuildShownRegions();
+  RepaintWholeGrid();
+}
+
+void TSchedulerDst::BuildShownRegions() {
+  if (!FBuildsRegions || FRegionLists != FModel->ListsBuilt()) return;
+  std::vector<TScheduleTaskList*> lists;
+  for (const auto& [resource, list] : FModel->TaskLists()) {
+    const auto rank = static_cast<std::size_t>(list->Rank());
+    if (rank < FListsWithRegions.size() && !FListsWithRegions[rank] && list->GetRowIndex() != -1)
+      lists.push_back(list.get());
+  }
+  if (lists.empty()) return;
   // A chained task finds the groups of its day without walking all of its resource's.
   FGroupsByDay.clear();
   FGroupsByDayKept = true;
-  // Each region would mark its cells to paint again: the whole grid is painted once instead.
-  FRegionsRepaintWhole = true;
-  const auto painted = qScopeGuard([this] {
-    FRegionsRepaintWhole = false;
-    RepaintWholeGrid();
+  const auto done = qScopeGuard([this] {
+    FGroupsByDayKept = false;
+    FGroupsByDay.clear();
   });
+  std::vector<std::unique_ptr<TCellRegionDecorator>> made;
   std::vector<TScheduleTaskGroup*> chained;
-  for (const auto& [resource, list] : FModel->TaskLists()) {
+  for (TScheduleTaskList* list : lists) {
     for (int i = 0; i < list->Count(); ++i) {
       TScheduleTaskGroup* group = list->Group(i);
       if (group->IsChained())
         chained.push_back(group);
       else
-        AddGroupRegion(group);
+        made.push_back(PMake<TCellRegionDecorator>(CreateGroupRegion(group)));
     }
   }
-  // Chained tasks go around all the others.
-  for (TScheduleTaskGroup* group : chained) AddGroupRegion(group);
-  FGroupsByDayKept = false;
-  FGroupsByDay.clear();
+  // Chained tasks go around all the others of their resource.
+  for (TScheduleTaskGroup* group : chained)
+    made.push_back(PMake<TCellRegionDecorator>(CreateGroupRegion(group)));
+  MergeRegions(std::move(made),
+               [](TCellRegionAbs* a, TCellRegionAbs* b) { return BuildOrder(a) < BuildOrder(b); });
+  for (TScheduleTaskList* list : lists)
+    FListsWithRegions[static_cast<std::size_t>(list->Rank())] = true;
+  RepaintWholeGrid();
 }
 
 std::unique_ptr<TCellRegion> TSchedulerDst::CreateGroupRegion(TScheduleTaskGroup* group) {

@@ -248,6 +248,7 @@ void TScheduleTaskGroup::SetList(const TScheduleTaskList* list) {
 
 TScheduleTaskGroup* TScheduleTaskList::Add(std::unique_ptr<TScheduleTaskGroup> group) {
   group->SetList(this);
+  group->FOrder = FAdded++;
   FGroups.push_back(std::move(group));
   return FGroups.back().get();
 }
@@ -454,6 +455,7 @@ TCacheLayoutTable* ReferenceCacheOf(TDataBaseModelDst* model) {
 
 void TSchedulerModel::BuildTaskLists() {
   FTaskLists.clear();
+  ++FListsBuilt;
   // The reader's values are bound to the rows and fields of the tasks read now.
   FKeptTasks = std::make_unique<TKeptRowValues>(TaskMemberKeys());
   FTextReads = std::make_unique<TTextReads>();
@@ -564,6 +566,8 @@ void TSchedulerModel::BuildTaskLists() {
   }
   FGroupsOfDays.clear();
   FTextReads.reset();
+  int rank = 0;
+  for (auto& [id, list] : FTaskLists) list->SetRank(rank++);
 }
 
 TDataDstAbs* TSchedulerModel::ReadAgain(TTableRowDstAbs* row, int member) {

@@ -126,8 +126,15 @@ public:
   bool HasGroupRow() const { return FGroupRow != nullptr; }
   bool IsEmpty() const { return FTasks.empty() && !ChainedTask(); }
   TTableRowDstAbs* GetGroupRow() const { return FGroupRow; }
+  // The list it was added to, and its place among the groups added there (kept when groups
+  // before it go).
+  const TScheduleTaskList* List() const { return FList; }
+  int Order() const { return FOrder; }
 
 private:
+  // Sets its order as it adds it.
+  friend class TScheduleTaskList;
+
   TScheduleTaskData* FirstTask() const;
 
   // What a chained group holds beside the others': held apart, as few groups are chained.
@@ -139,6 +146,7 @@ private:
   };
 
   bool FIsChained = false;
+  int FOrder = -1;
   TTableRowDstAbs* FGroupRow = nullptr;
   const TScheduleTaskList* FList = nullptr;
   std::unique_ptr<TChainedPart> FChained;
@@ -157,10 +165,15 @@ public:
   TScheduleTaskGroup* FindGroup(double date, qint64 groupId) const;
   int GetRowIndex() const { return FRowIndex; }
   void SetRowIndex(int index) { FRowIndex = index; }
+  // Its place among the model's lists (by resource id); -1 outside a model.
+  int Rank() const { return FRank; }
+  void SetRank(int rank) { FRank = rank; }
 
 private:
   std::vector<std::unique_ptr<TScheduleTaskGroup>> FGroups;
   int FRowIndex = -1;
+  int FRank = -1;
+  int FAdded = 0;
 };
 
 class TDropCommandParameters : public TPObject {
@@ -214,6 +227,8 @@ public:
   // Reads the period's task rows again and rebuilds the groups.
   void SetPeriod(double start, double end);
   void BuildTaskLists();
+  // Counts the times the task lists were made anew.
+  quint32 ListsBuilt() const { return FListsBuilt; }
   void AssignRows();
   // Counts the times the task lists were given rows (the calendar's regions then move).
   quint32 RowsAssigned() const { return FRowsAssigned; }
@@ -244,6 +259,7 @@ private:
   quint8 KindOf(TDataDstAbs* prototype);
 
   quint32 FRowsAssigned = 0;
+  quint32 FListsBuilt = 0;
 
   std::unique_ptr<TRemoveTaskCommand> FRemoveCommand;
   std::unique_ptr<TDropCommand> FDropCommand;

@@ -159,7 +159,9 @@ TEST_F(CalendarEndToEnd, BandsTasksViewsDropsRefusalsAndRemovals) {
   EXPECT_EQ(bands, QStringList({"Dział sprzedaży", "Księgowość"}));
   EXPECT_TRUE(model->HasEmptyGroup());
   EXPECT_EQ(calendar->RowCount() - calendar->FixedRows(), 3);
-  EXPECT_EQ(calendar->GetRegionCount() > 0, true);
+  // The period's tasks are read; their regions wait for their bands to open.
+  EXPECT_FALSE(calendar->Model()->TaskLists().empty());
+  EXPECT_EQ(calendar->GetRegionCount(), 0);
   EXPECT_EQ(DataRowOf(model, Company + 1), -1) << "a closed band hides its employees";
 
   // Every band opened: the calendar follows.

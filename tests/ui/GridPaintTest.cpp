@@ -389,6 +389,83 @@ TEST(GridRegions, ARegionUnderThosePaintedAfterItIsLeftOutAndThePixelsStay) {
   }
 }
 
+// Regions merged among those placed take their places by the order given (here their first
+// column): before, between or after the placed ones, after their equals; the placed ones stay
+// where they were relative to each other, a hovered one stays hovered, and a point over piled
+// regions finds the first in the new order.
+TEST(GridRegions, MergedRegionsTakeTheirPlacesByTheOrderGiven) {
+  struct TCase {
+    const char* name;
+    std::vector<int> placed, added;
+  } const cases[] = {
+      {"into none", {}, {1, 2, 3}},
+      {"between", {2, 4, 6}, {1, 3, 5, 7}},
+      {"all after", {1, 2}, {3, 4}},
+      {"all before", {5, 6}, {1, 2}},
+      {"after their equals", {1, 3, 3, 5}, {3, 3}},
+      {"a run among many", {1, 2, 3, 4, 5, 6, 7}, {4, 4, 4}},
+  };
+  const auto before = [](TCellRegionAbs* a, TCellRegionAbs* b) {
+    TCellRange left, right;
+    a->GetCells(left);
+    b->GetCells(right);
+    return left.Left < right.Left;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGridHost host;
+    TRecordingGrid& grid = *host.grid;
+    grid.SetColCount(10);
+    grid.SetRowCount(4);
+    // Every column in view.
+    grid.SetDefaultColWidth(24);
+    // Each region over its column, with one child there.
+    const auto make = [](int col) {
+      auto region = PMake<TTestRegion>(TCellRange{col, 1, col, 1}, 0, 100);
+      region->AddChild({col, 1, col, 1}, 0, 100);
+      return region;
+    };
+    std::vector<TCellRegionAbs*> placed, added;
+    for (int col : c.placed) {
+      placed.push_back(make(col).release());
+      grid.AddRegion(std::unique_ptr<TCellRegionAbs>(placed.back()));
+    }
+    grid.LayoutRegions();
+    TCellRegionDecorator* hot = c.placed.empty() ? nullptr : grid.GetRegionDecorator(0);
+    if (hot) grid.SetHotRegion(hot->Children.Items(0));
+    std::vector<std::unique_ptr<TCellRegionDecorator>> regions;
+    for (int col : c.added) {
+      regions.push_back(PMake<TCellRegionDecorator>(make(col)));
+      added.push_back(regions.back()->Region.get());
+    }
+    grid.MergeRegions(std::move(regions), before);
+    // The expected order: a stable merge, placed ones first among equals.
+    std::vector<std::pair<int, TCellRegionAbs*>> expected;
+    for (size_t i = 0; i < placed.size(); ++i) expected.emplace_back(c.placed[i], placed[i]);
+    for (size_t i = 0; i < added.size(); ++i) expected.emplace_back(c.added[i], added[i]);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    ASSERT_EQ(grid.GetRegionCount(), int(expected.size()));
+    for (int i = 0; i < grid.GetRegionCount(); ++i)
+      EXPECT_EQ(grid.GetRegion(i), expected[size_t(i)].second) << i;
+    if (hot) {
+      EXPECT_EQ(grid.HotRegion(), hot->Children.Items(0));
+    }
+    // Every column's point finds the child of the first region there.
+    grid.LayoutRegions();
+    for (const auto& [col, region] : expected) {
+      const TRect cell = grid.GetCellBounds(col, 1);
+      TCellRegionAbs* hit = grid.FindRegionAt(cell.Left + 2, cell.Top + 2);
+      const auto first = std::find_if(expected.begin(), expected.end(),
+                                      [&](const auto& e) { return e.first == col; });
+      ASSERT_NE(hit, nullptr) << col;
+      EXPECT_EQ(grid.FindRegionDecoratorAt(cell.Left + 2, cell.Top + 2)->Parent->Region.get(),
+                first->second)
+          << col;
+    }
+  }
+}
+
 TEST(GridRegions, HitTestFindsChildrenAndGoesOnPastARegionWithNoneUnderThePoint) {
   TGridHost host;
   TRecordingGrid& grid = *host.grid;

@@ -475,26 +475,35 @@ QString Describe(const TSchedulerModel& model) {
 namespace {
 
 // Tasks (6000) with their resources, group (6100) and prototype (6200), whose definition (6300)
-// tells the task type: prototype 5 makes a chained task, 6 an ordinary one.
-void AddTaskTablesOfKinds(TTestDataBase* db) {
+// tells the task type: prototype 5 makes a chained task, 6 an ordinary one. With bands, the
+// options of the employees (5000) and their departments (5100) too, whose tables are left out.
+void AddTaskTablesOfKinds(TTestDataBase* db, bool withBands = false) {
   const QString rel = QStringLiteral(R"("id_sys_option-rel":%1)");
+  QStringList bandFields;
+  if (withBands)
+    bandFields << FieldRowJson(100, 5000, QStringLiteral("nazwisko"), QStringLiteral("1"))
+               << FieldRowJson(102, 5000, QStringLiteral("dzial"), QStringLiteral("1"))
+               << FieldRowJson(111, 5100, QStringLiteral("nazwa"), QStringLiteral("1"));
   db->LoadDictionary(
       QStringLiteral(R"({"6000":{"id":6000},"6100":{"id":6100},"6200":{"id":6200},)"
-                     R"("6300":{"id":6300}})"),
-      JsonObjectOf({FieldRowJson(200, 6000, QStringLiteral("name"), QStringLiteral("1")),
-                    FieldRowJson(201, 6000, QStringLiteral("date_from"), QStringLiteral("1")),
-                    FieldRowJson(202, 6000, QStringLiteral("date_to"), QStringLiteral("1")),
-                    FieldRowJson(203, 6000, QStringLiteral("duration"), QStringLiteral("1")),
-                    FieldRowJson(204, 6000, QStringLiteral("resources"), QStringLiteral("1")),
-                    FieldRowJson(205, 6000, QStringLiteral("id_task_group"), QStringLiteral("10"),
-                                 rel.arg(6100)),
-                    FieldRowJson(206, 6000, QStringLiteral("id_task_prototype"),
-                                 QStringLiteral("10"), rel.arg(6200)),
-                    FieldRowJson(210, 6100, QStringLiteral("name"), QStringLiteral("1")),
-                    FieldRowJson(220, 6200, QStringLiteral("id_task_definition"),
-                                 QStringLiteral("10"), rel.arg(6300)),
-                    FieldRowJson(230, 6300, QStringLiteral("id_sys_const_list-task_type"),
-                                 QStringLiteral("1"))}));
+                     R"("6300":{"id":6300}%1})")
+          .arg(withBands ? QStringLiteral(R"(,"5000":{"id":5000},"5100":{"id":5100})") : QString()),
+      JsonObjectOf(
+          bandFields +
+          QStringList{FieldRowJson(200, 6000, QStringLiteral("name"), QStringLiteral("1")),
+                      FieldRowJson(201, 6000, QStringLiteral("date_from"), QStringLiteral("1")),
+                      FieldRowJson(202, 6000, QStringLiteral("date_to"), QStringLiteral("1")),
+                      FieldRowJson(203, 6000, QStringLiteral("duration"), QStringLiteral("1")),
+                      FieldRowJson(204, 6000, QStringLiteral("resources"), QStringLiteral("1")),
+                      FieldRowJson(205, 6000, QStringLiteral("id_task_group"), QStringLiteral("10"),
+                                   rel.arg(6100)),
+                      FieldRowJson(206, 6000, QStringLiteral("id_task_prototype"),
+                                   QStringLiteral("10"), rel.arg(6200)),
+                      FieldRowJson(210, 6100, QStringLiteral("name"), QStringLiteral("1")),
+                      FieldRowJson(220, 6200, QStringLiteral("id_task_definition"),
+                                   QStringLiteral("10"), rel.arg(6300)),
+                      FieldRowJson(230, 6300, QStringLiteral("id_sys_const_list-task_type"),
+                                   QStringLiteral("1"))}));
   db->AddTable(6100, QStringLiteral(R"({"1":{"id":1,"name":"Spotkanie \"Zespołu\""},)"
                                     R"("2":{"id":2,"name":"Narada"}})"));
   db->AddTable(6200, QStringLiteral(R"({"5":{"id":5,"id_task_definition":7},)"
@@ -1099,6 +1108,171 @@ TEST_F(CalendarTest, TasksFollowTheirResourcesRowsAsBandsOpenAndClose) {
         (std::to_string(step.master) + (step.state == rsExpanded ? " opened" : " closed")).c_str());
   }
   EXPECT_GT(placed, 20);
+  calendar->SetHierarchicalModel(nullptr);
+  calendar.reset();
+}
+
+// A band's tasks show, once it opens, what they show when the period is read with the band
+// open: whatever the order bands open and close in and the views chosen between, every task lies
+// on its employee's row over the same columns and shares of them, chained tasks go around the
+// others of their day in their order, and the points over piled tasks find the same task.
+TEST_F(CalendarTest, ABandOpenedLaterShowsWhatAReadWithItOpenShows) {
+  standIns.Install<IModelFilterFactory>(&filters);
+  TTestDataBase* db = MakeDataBase();
+  AddTaskTablesOfKinds(db, true);
+  TTableDst* departments = db->AddTable(5100, QString::fromUtf8(kDepartments));
+  TTableDst* employees = db->AddTable(5000, QString::fromUtf8(kEmployees));
+  masters = PMake<TDataBaseModelDst>(&masterOwner);
+  masters->SetTable(departments, false, false);
+  details = PMake<TDataBaseModelDst>(&detailOwner);
+  details->SetTable(employees, false, false);
+  details->SetGroupingField(employees->FindField(QStringLiteral("dzial")));
+  // Of each employee, and of a resource no band holds, on two days: a pile of three tasks (two
+  // of them in one place), a group of two and two chained tasks, the second laid out around the
+  // first; the rows of one resource do not come together.
+  QStringList rows;
+  std::map<qint64, qint64> resourceOf;
+  const auto add = [&](int resource, const QString& day, const char* from, const char* to,
+                       const char* more = "") {
+    const qint64 id = qint64(rows.size()) + 1;
+    resourceOf[id] = resource;
+    rows << QStringLiteral(R"("%1":{"id":%1,"name":"Z%1","date_from":"%2 %3","date_to":"%2 %4",)"
+                           R"(%5"resources":[{"resource":%6,"id_resource_definition":1}]})")
+                .arg(id)
+                .arg(day, QLatin1String(from), QLatin1String(to), QLatin1String(more))
+                .arg(resource);
+  };
+  const char* const group = R"("id_task_group":1,)";
+  for (const QString& day : {QStringLiteral("2011-11-03"), QStringLiteral("2011-11-04")})
+    for (int kind = 0; kind < 4; ++kind)
+      for (int resource : {3, 1, 9, 2}) {
+        if (kind == 0) {
+          add(resource, day, "09:00:00", "11:00:00");
+          add(resource, day, "09:00:00", "11:00:00");
+          add(resource, day, "10:00:00", "12:00:00");
+        } else if (kind == 1) {
+          add(resource, day, "12:00:00", "12:30:00", group);
+          add(resource, day, "13:00:00", "13:30:00", group);
+        } else {
+          add(resource, day, "00:00:00", kind == 2 ? "10:00:00" : "04:00:00",
+              kind == 2 ? R"("duration":"36000000","id_task_prototype":5,)"
+                        : R"("duration":"14400000","id_task_prototype":5,)");
+        }
+      }
+  TOwner taskOwner;
+  auto taskModel = PMake<TDataBaseModelDst>(&taskOwner);
+  taskModel->SetTable(db->AddTable(6000, u'{' + rows.join(u',') + u'}'), false, false);
+  TDrawHierarchicalGridDst resources;
+  THierarchicalModel* bands = resources.Model();
+  bands->SetMasterModel(masters.get());
+  bands->SetDetailModel(details.get());
+  bands->SetResourceDefinitionId(1);
+  resources.ReloadModel();
+  resources.RebuildModel();
+  Show(900, 400);
+  calendar->SetHierarchicalModel(bands);
+  calendar->Model()->SetTaskModel(taskModel.get());
+
+  // The grid row of each task whose employee's band is open, and of each task a region shows.
+  const auto expectRows = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    std::map<qint64, int> rowOf;
+    for (int i = 0; i < bands->GetRowCount(); ++i) {
+      const TRowData data = bands->GetRowData(i);
+      if (!data.Master && data.Row) rowOf[data.Row->GetRowId()] = i + calendar->FixedRows();
+    }
+    std::map<qint64, int> expected, shown;
+    for (const auto& [id, resource] : resourceOf)
+      if (rowOf.count(resource)) expected[id] = rowOf[resource];
+    for (int i = 0; i < calendar->GetRegionCount(); ++i) {
+      TCellRegionDecorator* decorator = calendar->GetRegionDecorator(i);
+      if (!decorator->Region->IsVisible()) continue;
+      for (TCellRegionDecorator* child : decorator->Children) {
+        TCellRange cells;
+        child->Region->GetCells(cells);
+        shown[static_cast<TChildCellRegion*>(child->Region.get())->Task()->GetRow()->GetRowId()] =
+            cells.Top;
+      }
+    }
+    EXPECT_EQ(shown, expected);
+  };
+  // Every region in order with its row, columns and shares, its pieces after bars; then the
+  // task under each of the points along two lines of every cell in view.
+  const auto shown = [&] {
+    calendar->SetTopLeft(calendar->ColumnOfDate(Day(2011, 11, 3)), calendar->FixedRows());
+    calendar->LayoutRegions();
+    const auto place = [](TCellRegionAbs* region) {
+      TCellRange cells;
+      region->GetCells(cells);
+      return QStringLiteral("%1:%2..%3 %4..%5")
+          .arg(cells.Top)
+          .arg(cells.Left)
+          .arg(cells.Right)
+          .arg(double(region->GetStartPercent()), 0, 'f', 4)
+          .arg(double(region->GetEndPercent()), 0, 'f', 4);
+    };
+    QStringList lines;
+    for (int i = 0; i < calendar->GetRegionCount(); ++i) {
+      TCellRegionDecorator* decorator = calendar->GetRegionDecorator(i);
+      QString line = place(decorator->Region.get());
+      for (TCellRegionDecorator* child : decorator->Children)
+        line +=
+            QStringLiteral(" | %1 ").arg(
+                static_cast<TChildCellRegion*>(child->Region.get())->Task()->GetRow()->GetRowId()) +
+            place(child->Region.get());
+      lines << line;
+    }
+    QStringList hits;
+    for (int row = calendar->FixedRows(); row < calendar->RowCount(); ++row)
+      for (int col = calendar->LeftCol();
+           col < calendar->ColCount() &&
+           calendar->GetCellBounds(col, row).Left < calendar->viewport()->width();
+           ++col) {
+        const TRect cell = calendar->GetCellBounds(col, row);
+        for (int x = cell.Left; x < cell.Right; x += 2)
+          for (const int y : {cell.Top + 8, cell.Bottom - 8}) {
+            auto* piece = dynamic_cast<TChildCellRegion*>(calendar->FindRegionAt(x, y));
+            hits << (piece ? QString::number(piece->Task()->GetRow()->GetRowId())
+                           : QStringLiteral("-"));
+          }
+      }
+    return (lines.join(u'\n') + u'\n' + hits.join(u' ')).toStdString();
+  };
+  struct TCase {
+    const char* name;
+    // Bands toggled (0-2) and views chosen (10 + the view) in turn; the bands still closed then
+    // open last.
+    std::vector<int> steps;
+  } const cases[] = {
+      {"every band in order", {0, 1, 2}},
+      {"the last band first", {2, 1, 0}},
+      {"a band opened, closed and opened again", {1, 1, 2, 1}},
+      {"the hourly view before any band opens", {10, 0, 2}},
+      {"views switched between the bands", {1, 10, 2, 12, 0, 13}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int master = 0; master <= bands->MasterCount(); ++master)
+      bands->SetRowState(master, rsCollapsed);
+    calendar->SetView(1);
+    calendar->Refresh();
+    expectRows("all closed");
+    for (const int step : c.steps) {
+      if (step >= 10)
+        calendar->SetView(step - 10);
+      else
+        bands->SetRowState(step, bands->GetRowState(step) == rsExpanded ? rsCollapsed : rsExpanded);
+      expectRows("step " + std::to_string(step));
+    }
+    for (int master = 0; master <= bands->MasterCount(); ++master)
+      bands->SetRowState(master, rsExpanded);
+    expectRows("all open");
+    const std::string opened = shown();
+    calendar->Refresh();
+    expectRows("read with all open");
+    EXPECT_EQ(opened, shown());
+  }
+  EXPECT_EQ(bands->MasterCount(), 2);
   calendar->SetHierarchicalModel(nullptr);
   calendar.reset();
 }
