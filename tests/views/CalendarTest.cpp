@@ -89,14 +89,7 @@ public:
   QImage Picture() { return calendar->viewport()->grab().toImage(); }
   // The departments (masters) and their employees grouped by department (details), as the
   // calendar's bands of resources read them; answers the employees' table.
-  TTableDst* MakeDepartmentsAndEmployees() {
-    standIns.Install<IModelFilterFactory>(&filters);
-    TTestDataBase* db = MakeDataBase();
-    db->LoadDictionary(
-        QStringLiteral(R"({"5000":{"id":5000},"5100":{"id":5100}})"),
-        JsonObjectOf({FieldRowJson(100, 5000, QStringLiteral("nazwisko"), QStringLiteral("1")),
-                      FieldRowJson(102, 5000, QStringLiteral("dzial"), QStringLiteral("1")),
-                      FieldRowJson(111, 5100, QStringLiteral("nazwa"), QStringLiteral("1"))}));
+  TTableDst* BindBands(TTestDataBase* db) {
     TTableDst* departments = db->AddTable(5100, QString::fromUtf8(kDepartments));
     TTableDst* employees = db->AddTable(5000, QString::fromUtf8(kEmployees));
     masters = PMake<TDataBaseModelDst>(&masterOwner);
@@ -105,6 +98,17 @@ public:
     details->SetTable(employees, false, false);
     details->SetGroupingField(employees->FindField(QStringLiteral("dzial")));
     return employees;
+  }
+  // The same over a dictionary of the employees' and departments' fields.
+  TTableDst* MakeDepartmentsAndEmployees() {
+    standIns.Install<IModelFilterFactory>(&filters);
+    TTestDataBase* db = MakeDataBase();
+    db->LoadDictionary(
+        QStringLiteral(R"({"5000":{"id":5000},"5100":{"id":5100}})"),
+        JsonObjectOf({FieldRowJson(100, 5000, QStringLiteral("nazwisko"), QStringLiteral("1")),
+                      FieldRowJson(102, 5000, QStringLiteral("dzial"), QStringLiteral("1")),
+                      FieldRowJson(111, 5100, QStringLiteral("nazwa"), QStringLiteral("1"))}));
+    return BindBands(db);
   }
 
   // Tasks (option 6000) with their name, start, end and duration, and groups of tasks (6100)
@@ -1009,13 +1013,7 @@ TEST_F(CalendarTest, TasksFollowTheirResourcesRowsAsBandsOpenAndClose) {
                     FieldRowJson(201, 6000, QStringLiteral("date_from"), QStringLiteral("1")),
                     FieldRowJson(202, 6000, QStringLiteral("date_to"), QStringLiteral("1")),
                     FieldRowJson(204, 6000, QStringLiteral("resources"), QStringLiteral("1"))}));
-  TTableDst* departments = db->AddTable(5100, QString::fromUtf8(kDepartments));
-  TTableDst* employees = db->AddTable(5000, QString::fromUtf8(kEmployees));
-  masters = PMake<TDataBaseModelDst>(&masterOwner);
-  masters->SetTable(departments, false, false);
-  details = PMake<TDataBaseModelDst>(&detailOwner);
-  details->SetTable(employees, false, false);
-  details->SetGroupingField(employees->FindField(QStringLiteral("dzial")));
+  TTableDst* employees = BindBands(db);
   // Two tasks of each employee on two days, and one of a resource no band holds; the rows of
   // one resource do not come together.
   QStringList rows;
@@ -1120,13 +1118,7 @@ TEST_F(CalendarTest, ABandOpenedLaterShowsWhatAReadWithItOpenShows) {
   standIns.Install<IModelFilterFactory>(&filters);
   TTestDataBase* db = MakeDataBase();
   AddTaskTablesOfKinds(db, true);
-  TTableDst* departments = db->AddTable(5100, QString::fromUtf8(kDepartments));
-  TTableDst* employees = db->AddTable(5000, QString::fromUtf8(kEmployees));
-  masters = PMake<TDataBaseModelDst>(&masterOwner);
-  masters->SetTable(departments, false, false);
-  details = PMake<TDataBaseModelDst>(&detailOwner);
-  details->SetTable(employees, false, false);
-  details->SetGroupingField(employees->FindField(QStringLiteral("dzial")));
+  TTableDst* employees = BindBands(db);
   // Of each employee, and of a resource no band holds, on two days: a pile of three tasks (two
   // of them in one place), a group of two and two chained tasks, the second laid out around the
   // first; the rows of one resource do not come together.
