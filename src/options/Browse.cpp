@@ -1,9 +1,11 @@
 #include "options/Browse.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QResizeEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <utility>
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DefinitionTables.h"
@@ -613,11 +615,29 @@ TTableRowDstAbs* TBasicBrowseForm::ChooseRowOrSingle() {
   TOptionManager* manager = Manager();
   TGridDataAbs* grid =
       manager && manager->GetModel() ? manager->GetModel()->GetGridData() : nullptr;
-  if (manager && (!grid || grid->GetRowCount() == 0) && !manager->GetSearchText().isEmpty())
+  FUnmatchedSearch.clear();
+  if (manager && (!grid || grid->GetRowCount() == 0) && !manager->GetSearchText().isEmpty()) {
+    FUnmatchedSearch = manager->GetSearchText();
     manager->SetSearchText(QString());
+  }
   grid = manager && manager->GetModel() ? manager->GetModel()->GetGridData() : nullptr;
   if (AutoChoose && grid && grid->GetRowCount() == 1) return grid->GetRow(0)->GetRow();
   return ChooseRow();
+}
+
+bool TBasicBrowseForm::ShowUnmatchedSearch(const QString& fieldText) {
+  TOptionManager* manager = Manager();
+  if (!manager || FUnmatchedSearch.isEmpty() || fieldText != FUnmatchedSearch ||
+      !manager->GetSearchText().isEmpty())
+    return false;
+  const QString text = std::exchange(FUnmatchedSearch, QString());
+  // At once, as a search from the field: the list must not show its rows a moment longer.
+  const bool lookup = manager->IsLookupBrowse();
+  manager->SetLookupBrowse(true);
+  auto restore = qScopeGuard([manager, lookup] { manager->SetLookupBrowse(lookup); });
+  manager->CancelDelayedRefresh();
+  manager->SetSearchText(text);
+  return true;
 }
 
 bool TBasicBrowseForm::DispatchKey(Word& key, TShiftState shift) {

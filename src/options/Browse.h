@@ -226,6 +226,11 @@ public:
   TTableRowDstAbs* ChooseRow() override;
   // Without a search text that matches rows the search is cleared first.
   TTableRowDstAbs* ChooseRowOrSingle() override;
+  // Enter in the field over the letters that matched no row: every row shows then, none of
+  // them picked, so the list shows the letters matching none again and nothing is taken.
+  bool ShowUnmatchedSearch(const QString& fieldText);
+  // The user moved among the rows shown: they are his to choose from.
+  void ForgetUnmatchedSearch() { FUnmatchedSearch.clear(); }
   TBrowsePanelDst* BrowsePanel() const;
   TOptionManager* Manager() const;
   bool DispatchKey(Word& key, TShiftState shift) override;
@@ -246,6 +251,8 @@ protected:
 
 private:
   QSize FRememberedSize;
+  // The search text cleared for matching no row, until the next search or an arrow key.
+  QString FUnmatchedSearch;
 };
 
 class TBrowseAction : public TBrowseActionAbs {

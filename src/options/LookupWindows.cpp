@@ -4,6 +4,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DefinitionTables.h"
@@ -84,7 +85,11 @@ protected:
       case Qt::Key_Return:
       case Qt::Key_Enter:
         // The release of the Enter that chose a row must not open the field's choice window.
-        if (press) GuardEventHandler([this] { FForm->ChooseActRow(); });
+        if (press)
+          GuardEventHandler([this, watched] {
+            auto* field = qobject_cast<QLineEdit*>(watched);
+            if (!field || !FForm->ShowUnmatchedSearch(field->text())) FForm->ChooseActRow();
+          });
         return true;
       default:
         return QObject::eventFilter(watched, event);
@@ -96,6 +101,7 @@ private:
     TOptionManager* manager = FForm->Manager();
     TGridDst* grid = manager ? manager->GetGrid() : nullptr;
     if (!grid || !grid->MainGrid()) return;
+    FForm->ForgetUnmatchedSearch();
     GuardEventHandler([&] { grid->MainGrid()->KeyDown(key, 0); });
   }
 

@@ -317,6 +317,47 @@ TEST_F(LookupEndToEnd, TheDropDownListsTheContractorsNameAndIsDrivenByTheFieldsA
   window.hide();
 }
 
+// Letters that match no contractor leave every contractor listed, none of them picked: Enter
+// takes none of them and shows the letters matching none. A row the arrows moved to is picked.
+TEST_F(LookupEndToEnd, EnterOverLettersMatchingNoRowTakesNoneButTheRowTheArrowsMovedTo) {
+  TDataEditManager* record = NewInvoice();
+  ASSERT_NE(record, nullptr);
+  TDataDstAbs* value = record->GetValueByName(QStringLiteral("id_contractor"));
+  ASSERT_NE(value, nullptr);
+  QWidget window;
+  TSelectEditDst* lookup = PlaceContractorLookup(record, window);
+  ASSERT_NE(lookup, nullptr);
+  auto key = [&](int code) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(lookup->Edit(), &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(lookup->Edit(), &release);
+    QCoreApplication::processEvents();
+  };
+  Type(lookup->Edit(), QStringLiteral("qxjz"));
+  QList<TBasicBrowseForm*> shown = ShownBrowses();
+  ASSERT_EQ(shown.size(), 1);
+  TBasicBrowseForm* dropDown = shown.first();
+  WaitUntil([&] { return Rows(dropDown).size() >= 2; });
+  ASSERT_GE(Rows(dropDown).size(), 2) << "matching none, the list shows every contractor";
+  key(Qt::Key_Return);
+  EXPECT_TRUE(value->IsEmpty()) << "a contractor nobody picked was taken";
+  EXPECT_EQ(lookup->Edit()->text(), QStringLiteral("qxjz"));
+  EXPECT_TRUE(dropDown->isVisible());
+  EXPECT_TRUE(Rows(dropDown).isEmpty()) << "the list shows the letters matching none";
+
+  Type(lookup->Edit(), QStringLiteral("w"));
+  WaitUntil([&] { return Rows(dropDown).size() >= 2; });
+  const QList<TTableRowDstAbs*> listed = Rows(dropDown);
+  ASSERT_GE(listed.size(), 2);
+  key(Qt::Key_Down);
+  ASSERT_EQ(dropDown->Manager()->GetModel()->GetActRow(), listed.at(1));
+  key(Qt::Key_Return);
+  EXPECT_EQ(value->GetInt64(), listed.at(1)->GetRowId());
+  EXPECT_FALSE(dropDown->isVisible());
+  window.hide();
+}
+
 // Every change of the field's text, not only a typed letter, makes a shown drop-down follow it:
 // from two characters on it lists their matches, below that all its rows, and it stays as tall
 // as its rows. Left alone, the list kept the matches of the longer text.

@@ -11,7 +11,7 @@ accessibility tree and the demo server's database.
          is typed and taken by Enter, its quantity typed and Alt+Z saving it at the server;
          Alt+Z on a new line left empty is refused by "Błąd" naming "Nazwa" and "Ilość", which
          Enter closes leaving the line open, the keys in "Nazwa" and no "z" in "Towar", and
-         Escape closes it;
+         Escape closes it; letters matching no good typed over "Towar" and Enter take none;
          "Zapisz" writes him into the invoice and its message "Informacja" closes on "Ok"; the
          browse then takes the keyboard back by itself and Escape clears the search still typed
          over it, every row shown again; F6 opens the invoice's print options, where Tab
@@ -41,6 +41,8 @@ MESSAGE_TITLE = "Informacja"
 # A good typed over a new line's "Towar": the letters match it alone.
 GOOD = ("Sencha", "Herbata zielona Sencha 100 g", "4")
 NEXT_GOOD = ("Assam", "Herbata Assam 100 g", "6")
+# Letters no good's name holds.
+UNMATCHED = "qxjz"
 # The number of the invoice the clerk writes by the keys.
 NEW_NUMBER = "FV/1101/2026"
 
@@ -260,6 +262,44 @@ class ClerkRoad(Road):
         self.s.wait_for(lambda: self.s.has_state(grid, "FOCUSED"), OPEN,
                         "the lines to take the keyboard back")
 
+    def goods_rows(self):
+        """The rows of the list under "Towar", or None while none shows."""
+        for window in self.s.windows():
+            if window in (self.main, self.editor, self.line_window()):
+                continue
+            grids = self.grids(window)
+            if grids:
+                return self.rows(grids[0])[0]
+        return None
+
+    def unmatched_good_not_taken(self):
+        """Letters that match no good: whatever the list under "Towar" offers, Enter takes no
+        good the clerk did not pick, "Towar" keeps the letters and the line reaches no server."""
+        grid = self.lines_grid()
+        self.s.key("Insert")
+        line = self.s.wait_for(self.line_window, OPEN, "a new line's window after Insert")
+        towar = self.field(line, "Towar")
+        self.s.wait_for(lambda: self.s.has_state(towar, "FOCUSED"), OPEN,
+                        'the new line to start in "Towar"')
+        inserts = len(self.s.server_log_lines(LINE_INSERT))
+        self.s.type_text(UNMATCHED)
+        self.s.wait_for(lambda: self.s.text(towar) == UNMATCHED and self.goods_rows(), OPEN,
+                        f'"Towar" to read {UNMATCHED!r} over its list')
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.text(towar) != UNMATCHED or not self.goods_rows(), OPEN,
+                        f'Enter over {UNMATCHED!r} to leave the list under "Towar" empty')
+        if self.s.text(towar) != UNMATCHED:
+            raise StepFailure(f'Enter over {UNMATCHED!r} took {self.s.text(towar)!r}')
+        if self.goods_rows() is not None:
+            self.s.key("Escape")
+            self.s.wait_for(lambda: self.goods_rows() is None, OPEN,
+                            'the list under "Towar" to close on Escape')
+        self.close_line()
+        if len(self.s.server_log_lines(LINE_INSERT)) != inserts:
+            raise StepFailure("a line of no good picked reached the server")
+        self.s.wait_for(lambda: self.s.has_state(grid, "FOCUSED"), OPEN,
+                        "the lines to take the keyboard back")
+
     def close_line(self):
         """Escape closes a line's window, "Tak" answering its question when it asks."""
         for _ in range(3):
@@ -461,6 +501,8 @@ def clerk(s):
          r.lines_worked_by_keys),
         ("Alt+Z on an empty new line is refused naming what it lacks, no letter left in Towar",
          r.empty_line_refused, r.close_line),
+        ("letters matching no good: Enter in Towar takes none", r.unmatched_good_not_taken,
+         r.close_line),
         ("Zapisz writes the contractor and Informacja closes on Ok", r.saved_with_its_message),
         ("the browse takes the keyboard back and Escape clears the search",
          r.escape_after_the_message),
