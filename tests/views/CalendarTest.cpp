@@ -1013,7 +1013,7 @@ TEST_F(CalendarTest, TasksFollowTheirResourcesRowsAsBandsOpenAndClose) {
                     FieldRowJson(201, 6000, QStringLiteral("date_from"), QStringLiteral("1")),
                     FieldRowJson(202, 6000, QStringLiteral("date_to"), QStringLiteral("1")),
                     FieldRowJson(204, 6000, QStringLiteral("resources"), QStringLiteral("1"))}));
-  TTableDst* employees = BindBands(db);
+  BindBands(db);
   // Two tasks of each employee on two days, and one of a resource no band holds; the rows of
   // one resource do not come together.
   QStringList rows;
@@ -1118,7 +1118,7 @@ TEST_F(CalendarTest, ABandOpenedLaterShowsWhatAReadWithItOpenShows) {
   standIns.Install<IModelFilterFactory>(&filters);
   TTestDataBase* db = MakeDataBase();
   AddTaskTablesOfKinds(db, true);
-  TTableDst* employees = BindBands(db);
+  BindBands(db);
   // Of each employee, and of a resource no band holds, on two days: a pile of three tasks (two
   // of them in one place), a group of two and two chained tasks, the second laid out around the
   // first; the rows of one resource do not come together.
