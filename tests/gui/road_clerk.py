@@ -225,17 +225,22 @@ class ClerkRoad(Road):
         if sent.get("name") != name or float(sent.get("quantity", 0)) != float(quantity):
             raise StepFailure(f"the new line went as {sent}")
 
-    def empty_line_refused(self):
-        """Alt+Z on a new line left empty is refused by "Błąd" naming its missing values; after
-        Enter the line's window stays, "Nazwa" holding the keys, with no letter of the
-        accelerator left in "Towar", and Escape closes it."""
+    def new_line(self):
+        """Insert on the lines: the lines' grid, the new line's window, its "Towar" holding the
+        keys, and the count of lines the server was sent so far."""
         grid = self.lines_grid()
         self.s.key("Insert")
         line = self.s.wait_for(self.line_window, OPEN, "a new line's window after Insert")
         towar = self.field(line, "Towar")
         self.s.wait_for(lambda: self.s.has_state(towar, "FOCUSED"), OPEN,
                         'the new line to start in "Towar"')
-        inserts = len(self.s.server_log_lines(LINE_INSERT))
+        return grid, line, towar, len(self.s.server_log_lines(LINE_INSERT))
+
+    def empty_line_refused(self):
+        """Alt+Z on a new line left empty is refused by "Błąd" naming its missing values; after
+        Enter the line's window stays, "Nazwa" holding the keys, with no letter of the
+        accelerator left in "Towar", and Escape closes it."""
+        grid, line, towar, inserts = self.new_line()
         self.s.key("alt+z")
         refused = self.s.wait_for(lambda: self.window_titled("Błąd"), OPEN,
                                   '"Błąd" after Alt+Z on the empty line')
@@ -275,13 +280,7 @@ class ClerkRoad(Road):
     def unmatched_good_not_taken(self):
         """Letters that match no good: whatever the list under "Towar" offers, Enter takes no
         good the clerk did not pick, "Towar" keeps the letters and the line reaches no server."""
-        grid = self.lines_grid()
-        self.s.key("Insert")
-        line = self.s.wait_for(self.line_window, OPEN, "a new line's window after Insert")
-        towar = self.field(line, "Towar")
-        self.s.wait_for(lambda: self.s.has_state(towar, "FOCUSED"), OPEN,
-                        'the new line to start in "Towar"')
-        inserts = len(self.s.server_log_lines(LINE_INSERT))
+        grid, line, towar, inserts = self.new_line()
         self.s.type_text(UNMATCHED)
         self.s.wait_for(lambda: self.s.text(towar) == UNMATCHED and self.goods_rows(), OPEN,
                         f'"Towar" to read {UNMATCHED!r} over its list')
