@@ -30,7 +30,8 @@ phase "checks: packages, includes, format"
 scripts/check-packages.sh "$build"
 scripts/check-includes.sh "$build"
 scripts/check-format.sh
-phase "build ($jobs jobs)"
+# A full disk fails the build in a compiler's message; the free room beside the phase tells why.
+phase "build ($jobs jobs, $(df -Ph . | awk 'NR == 2 { print $4 }') free)"
 cmake --build "$build" -j "$jobs"
 phase "tests (ctest -j $jobs)"
 status=0
