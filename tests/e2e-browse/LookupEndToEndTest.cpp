@@ -10,6 +10,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
@@ -352,6 +353,37 @@ TEST_F(LookupEndToEnd, EnterOverLettersMatchingNoRowTakesNoneButTheRowTheArrowsM
   ASSERT_EQ(dropDown->Manager()->GetModel()->GetActRow(), listed.at(1));
   key(Qt::Key_Return);
   EXPECT_EQ(value->GetInt64(), listed.at(1)->GetRowId());
+  EXPECT_FALSE(dropDown->isVisible());
+  window.hide();
+}
+
+// A click on a row of the list shown for letters matching no contractor takes the row clicked,
+// though no move of the pointer over the list made it current before the press.
+TEST_F(LookupEndToEnd, AClickOnTheListOverLettersMatchingNoRowTakesTheRowClicked) {
+  QWidget window;
+  TDataDstAbs* value = nullptr;
+  TSelectEditDst* lookup = NewInvoicesContractorField(window, value);
+  ASSERT_NE(lookup, nullptr);
+  Type(lookup->Edit(), QStringLiteral("qxjz"));
+  QList<TBasicBrowseForm*> shown = ShownBrowses();
+  ASSERT_EQ(shown.size(), 1);
+  TBasicBrowseForm* dropDown = shown.first();
+  WaitUntil([&] { return Rows(dropDown).size() >= 3; });
+  const QList<TTableRowDstAbs*> listed = Rows(dropDown);
+  ASSERT_GE(listed.size(), 3);
+  TGridMain* grid = dropDown->Manager()->GetGrid()->MainGrid();
+  ASSERT_EQ(dropDown->Manager()->GetModel()->GetActRow(), listed.at(0));
+  const TRect cell = grid->GetCellBounds(grid->SelectColumnCount(), 3);
+  const QPointF at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  const QPointF global = grid->viewport()->mapToGlobal(at);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, at, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &click);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(value->GetInt64(), listed.at(2)->GetRowId()) << "the row clicked, not the current one";
   EXPECT_FALSE(dropDown->isVisible());
   window.hide();
 }
