@@ -1,7 +1,9 @@
 #include "options/Browse.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QResizeEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -48,6 +50,34 @@ bool ResolverHoldsFilters(TFilterResolverAbs* resolver) {
   TJsonValue* filters = resolver ? resolver->GetFiltersJson() : nullptr;
   return filters && !IsEmptyJsonText(filters->GetJson());
 }
+
+// A press on a row of a drop-down list makes it current, as in any grid: the grid selects only
+// while it holds the focus, which the list never takes, and its release takes the current row.
+class TDropDownRowPress : public QObject {
+public:
+  TDropDownRowPress(TBasicBrowseForm* form, TGridMain* grid) : FForm(form), FGrid(grid) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress || !FGrid || !FForm ||
+        watched != FGrid->viewport() || !FGrid->DropDownListMode)
+      return false;
+    auto* press = static_cast<QMouseEvent*>(event);
+    if (press->button() != Qt::LeftButton) return false;
+    const QPoint at = press->position().toPoint();
+    RunGuarded([&] {
+      const TCellCoord cell = FGrid->CellAtPoint(at.x(), at.y());
+      if (cell.Row < 1 || cell.Row >= FGrid->RowCount()) return;
+      FForm->ForgetUnmatchedSearch();
+      if (cell.Row != FGrid->Row()) FGrid->SetRow(cell.Row);
+    });
+    return false;
+  }
+
+private:
+  QPointer<TBasicBrowseForm> FForm;
+  QPointer<TGridMain> FGrid;
+};
 
 }  // namespace
 
@@ -405,8 +435,13 @@ void TBasicBrowseForm::Prepare() {
     if (!main) main = layout->GetMainManager();
     LookupManager = main;
     if (auto* manager = dynamic_cast<TOptionManager*>(main))
-      if (TGridDst* grid = manager->GetGrid())
+      if (TGridDst* grid = manager->GetGrid()) {
         grid->OnRowsDblClick() = [this](TPObject*) { RunGuarded([this] { ChooseActRow(); }); };
+        if ((LookupMode == 1 || LookupMode == 2) && grid->MainGrid() && !FRowPress) {
+          FRowPress = std::make_unique<TDropDownRowPress>(this, grid->MainGrid());
+          grid->MainGrid()->viewport()->installEventFilter(FRowPress.get());
+        }
+      }
     // The rows beside the chosen ones (a good's groups) are no choice: a double click on one
     // refuses, as Enter there does, instead of opening it for editing.
     for (TOptionManagerAbs* other : layout->Managers())

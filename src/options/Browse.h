@@ -251,8 +251,11 @@ protected:
 
 private:
   QSize FRememberedSize;
-  // The search text cleared for matching no row, until the next search or an arrow key.
+  // The search text cleared for matching no row, until the next search, an arrow key or a row
+  // pressed.
   QString FUnmatchedSearch;
+  // A drop-down's rows take a press although the list never holds the focus.
+  std::unique_ptr<QObject> FRowPress;
 };
 
 class TBrowseAction : public TBrowseActionAbs {

@@ -10,6 +10,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
@@ -167,6 +168,22 @@ protected:
     QCoreApplication::processEvents();
     return lookup;
   }
+  // A new invoice's "Kontrahent" on the window with the focus, and the record's value under it;
+  // nil when either is missing.
+  TSelectEditDst* NewInvoicesContractorField(QWidget& window, TDataDstAbs*& value) {
+    TDataEditManager* record = NewInvoice();
+    value = record ? record->GetValueByName(QStringLiteral("id_contractor")) : nullptr;
+    if (!value) return nullptr;
+    return PlaceContractorLookup(record, window);
+  }
+  // A key without modifiers pressed and released in the field.
+  static void Press(QWidget* edit, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &release);
+    QCoreApplication::processEvents();
+  }
   // The shown drop-downs and choose windows.
   static QList<TBasicBrowseForm*> ShownBrowses() {
     QList<TBasicBrowseForm*> shown;
@@ -271,12 +288,9 @@ TEST_F(LookupEndToEnd, TwoTypedLettersListTheMatchingContractorsAndAChoiceStores
 }
 
 TEST_F(LookupEndToEnd, TheDropDownListsTheContractorsNameAndIsDrivenByTheFieldsArrowsAndEnter) {
-  TDataEditManager* record = NewInvoice();
-  ASSERT_NE(record, nullptr);
-  TDataDstAbs* value = record->GetValueByName(QStringLiteral("id_contractor"));
-  ASSERT_NE(value, nullptr);
   QWidget window;
-  TSelectEditDst* lookup = PlaceContractorLookup(record, window);
+  TDataDstAbs* value = nullptr;
+  TSelectEditDst* lookup = NewInvoicesContractorField(window, value);
   ASSERT_NE(lookup, nullptr);
   Type(lookup->Edit(), QStringLiteral("s"));
   Type(lookup->Edit(), QStringLiteral("p"));
@@ -294,13 +308,7 @@ TEST_F(LookupEndToEnd, TheDropDownListsTheContractorsNameAndIsDrivenByTheFieldsA
   ASSERT_GE(listed.size(), 2) << "more than one contractor holds \"sp\"";
 
   // Up and Down typed into the field move the list's row; Enter takes it for the field.
-  auto key = [&](int code) {
-    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
-    QCoreApplication::sendEvent(lookup->Edit(), &press);
-    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
-    QCoreApplication::sendEvent(lookup->Edit(), &release);
-    QCoreApplication::processEvents();
-  };
+  auto key = [&](int code) { Press(lookup->Edit(), code); };
   TDataBaseModelDst* model = dropDown->Manager()->GetModel();
   ASSERT_EQ(model->GetActRow(), listed.at(0));
   key(Qt::Key_Down);
@@ -320,20 +328,11 @@ TEST_F(LookupEndToEnd, TheDropDownListsTheContractorsNameAndIsDrivenByTheFieldsA
 // Letters that match no contractor leave every contractor listed, none of them picked: Enter
 // takes none of them and shows the letters matching none. A row the arrows moved to is picked.
 TEST_F(LookupEndToEnd, EnterOverLettersMatchingNoRowTakesNoneButTheRowTheArrowsMovedTo) {
-  TDataEditManager* record = NewInvoice();
-  ASSERT_NE(record, nullptr);
-  TDataDstAbs* value = record->GetValueByName(QStringLiteral("id_contractor"));
-  ASSERT_NE(value, nullptr);
   QWidget window;
-  TSelectEditDst* lookup = PlaceContractorLookup(record, window);
+  TDataDstAbs* value = nullptr;
+  TSelectEditDst* lookup = NewInvoicesContractorField(window, value);
   ASSERT_NE(lookup, nullptr);
-  auto key = [&](int code) {
-    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
-    QCoreApplication::sendEvent(lookup->Edit(), &press);
-    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
-    QCoreApplication::sendEvent(lookup->Edit(), &release);
-    QCoreApplication::processEvents();
-  };
+  auto key = [&](int code) { Press(lookup->Edit(), code); };
   Type(lookup->Edit(), QStringLiteral("qxjz"));
   QList<TBasicBrowseForm*> shown = ShownBrowses();
   ASSERT_EQ(shown.size(), 1);
@@ -354,6 +353,37 @@ TEST_F(LookupEndToEnd, EnterOverLettersMatchingNoRowTakesNoneButTheRowTheArrowsM
   ASSERT_EQ(dropDown->Manager()->GetModel()->GetActRow(), listed.at(1));
   key(Qt::Key_Return);
   EXPECT_EQ(value->GetInt64(), listed.at(1)->GetRowId());
+  EXPECT_FALSE(dropDown->isVisible());
+  window.hide();
+}
+
+// A click on a row of the list shown for letters matching no contractor takes the row clicked,
+// though no move of the pointer over the list made it current before the press.
+TEST_F(LookupEndToEnd, AClickOnTheListOverLettersMatchingNoRowTakesTheRowClicked) {
+  QWidget window;
+  TDataDstAbs* value = nullptr;
+  TSelectEditDst* lookup = NewInvoicesContractorField(window, value);
+  ASSERT_NE(lookup, nullptr);
+  Type(lookup->Edit(), QStringLiteral("qxjz"));
+  QList<TBasicBrowseForm*> shown = ShownBrowses();
+  ASSERT_EQ(shown.size(), 1);
+  TBasicBrowseForm* dropDown = shown.first();
+  WaitUntil([&] { return Rows(dropDown).size() >= 3; });
+  const QList<TTableRowDstAbs*> listed = Rows(dropDown);
+  ASSERT_GE(listed.size(), 3);
+  TGridMain* grid = dropDown->Manager()->GetGrid()->MainGrid();
+  ASSERT_EQ(dropDown->Manager()->GetModel()->GetActRow(), listed.at(0));
+  const TRect cell = grid->GetCellBounds(grid->SelectColumnCount(), 3);
+  const QPointF at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  const QPointF global = grid->viewport()->mapToGlobal(at);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, at, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &click);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(value->GetInt64(), listed.at(2)->GetRowId()) << "the row clicked, not the current one";
   EXPECT_FALSE(dropDown->isVisible());
   window.hide();
 }

@@ -4,7 +4,9 @@ accessibility tree and the demo server's database.
 
   clerk  sign in as demo; "Sprzedaż > Faktury sprzedaży": letters typed over the browse search
          it and Escape shows every row again; typed again, Enter opens the invoice they leave
-         current; over its "Kontrahent" a few letters, Tab (leaving searches for them), then
+         current; over its "Kontrahent" letters matching no contractor, Escape and the rest of
+         them with the pointer resting over the list's place: a click takes the contractor
+         under the pointer; a few letters, Tab (leaving searches for them), then
          "Kowalski i" typed as fast as keys come: the field reads what was typed, letter by
          letter, and the list under it shows just that contractor, whom Enter takes; "Zapisz"
          on "2. Pozycje" (Ctrl+Tab) Enter on a line opens it, and Insert a new line whose good
@@ -116,6 +118,50 @@ class ClerkRoad(Road):
                 return [next((v for v in row.values() if v), "")
                         for row in self.rows(grids[0])[0]]
         return None
+
+    def list_grid(self):
+        """The grid of the list under "Kontrahent", or None while none shows."""
+        for window in self.s.windows():
+            if window in (self.main, self.editor):
+                continue
+            grids = self.grids(window)
+            if grids:
+                return grids[0]
+        return None
+
+    def contractor_clicked_where_the_list_opened(self):
+        """Letters matching no contractor list them all; the list opening again under a pointer
+        left resting there, a click takes the contractor under the pointer, not the current
+        one."""
+        field = self.focus_field(self.editor, "Kontrahent")
+        self.s.key("ctrl+a")
+        first, rest = UNMATCHED[:2], UNMATCHED[2:]
+        self.s.type_text(first)
+        self.s.wait_for(lambda: self.s.text(field) == first and len(self.lists() or []) > 3,
+                        OPEN, f'the list under "Kontrahent" to show every contractor for {first!r}')
+        wanted = self.lists()[3]
+        x, y, w, h = self.s.extents(self.cell_named(self.list_grid(), wanted))
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.lists() is None, OPEN,
+                        'the list under "Kontrahent" to close on Escape')
+        from Xlib import X
+        from Xlib.ext import xtest
+        xtest.fake_input(self.s.x, X.MotionNotify, x=x + w // 2, y=y + h // 2)
+        self.s.x.sync()
+        self.s.type_text(rest)
+
+        def reopened():
+            grid = self.list_grid()
+            cell = self.cell_named(grid, wanted) if grid is not None else None
+            return (self.s.text(field) == UNMATCHED and cell is not None and
+                    self.s.extents(cell)[:2] == (x, y))
+
+        self.s.wait_for(reopened, OPEN, f'the list to open again for {UNMATCHED!r} with '
+                        f"{wanted!r} under the pointer")
+        self.s.click(x + w // 2, y + h // 2)
+        self.s.wait_for(lambda: self.lists() is None, OPEN, "the list to close on the click")
+        if self.s.text(field) != wanted:
+            raise StepFailure(f'a click on {wanted!r} took {self.s.text(field)!r}')
 
     def contractor_typed_fast_after_a_search_on_leaving(self):
         field = self.focus_field(self.editor, "Kontrahent")
@@ -493,6 +539,9 @@ def clerk(s):
          r.typed_search_cleared_by_escape),
         ("letters typed again, Enter opens the invoice they leave current",
          r.searched_invoice_opened),
+        ("letters matching no contractor: a click where the list opened under the pointer "
+         "takes the contractor under it", r.contractor_clicked_where_the_list_opened,
+         r.list_closed),
         ("after Tab searched Kontrahent, letters typed fast read as typed and list their "
          "contractor alone; Enter takes him", r.contractor_typed_fast_after_a_search_on_leaving,
          r.list_closed),
