@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -148,59 +149,60 @@ public:
   // up as shaped. Anything else is left to the caller, which makes the text.
   bool MeasureUtf8(QByteArrayView text, int& word, int& width) override {
     if (FOff || FUtf8Off) return false;
-    if (FUtf8Pairs.empty()) {
-      FUtf8Pairs.assign(size_t(kTableChars) * kTableChars, kPairUnknown);
-      FUtf8Units.fill(-1);
-    }
+    if (FUtf8Pairs.empty()) MakeUtf8Tables();
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = s + text.size();
     if (s == end) {
       word = width = 0;
       return true;
     }
-    // Characters of the tables only, as table indexes; the others are measured apart.
-    unsigned c = 0, index = 0;
-    const auto next = [&s, end](unsigned& code, unsigned& at) {
-      code = *s++;
-      if (code >= 0x80) {
-        if (code < 0xC2 || code > 0xDF || s == end || (*s & 0xC0) != 0x80) return false;
-        code = ((code & 0x1F) << 6) | (*s++ & 0x3F);
-      }
-      at = code - 0x20u;
-      return at < unsigned(kTableChars);
-    };
-    if (!next(c, index)) return MeasureUtf8Beyond(text, {}, word, width);
-    qint64 total = FUtf8Units[index];
-    if (total < 0) {
-      // Apart from the running sums, which then stay in registers.
-      qint64 first = 0;
-      if (!FirstUnits(-1, char16_t(c), nullptr, first)) return false;
-      total = first;
-    }
-    qint64 inWord = c == u' ' ? 0 : total, widest = 0;
-    const bool several = s != end;
-    // After the first character one look-up tells both whether the pair adds up and what the
-    // character adds.
-    qint16* const table = FUtf8Pairs.data();
+    const qint16* const table = FUtf8Pairs.data();
+    // The row of pairs after the character before, the first character's in a row of its own;
+    // the row after a character beyond the tables knows no pair.
+    const qint16* row = table + (size_t(kFirstRow) << kRowShift);
+    // The word being measured is what the total gained since it started; a blank starts none.
+    qint64 total = 0, wordFrom = 0, widest = 0;
+    // What the long way keeps apart; the loop's own state stays in registers.
+    TWalk walk;
+    // A character of the tables whose pair with the one before adds up costs one look-up;
+    // anything else takes the long way.
     while (s != end) {
-      qint16* const pairs = table + size_t(index) * kTableChars;
-      const unsigned previous = index;
-      const unsigned char* const at = s;
-      if (!next(c, index)) {
-        widest = std::max(widest, inWord);
-        return MeasureUtf8Beyond(text, {at, int(previous) + 0x20, total, inWord, widest}, word,
-                                 width);
+      const unsigned ascii = unsigned(*s) - 0x20u;
+      if (ascii < 0x60u) {
+        qint64 units = row[ascii];
+        if (units >= 0) [[likely]] {
+          ++s;
+          total += units;
+          row = table + (size_t(ascii) << kRowShift);
+          continue;
+        }
+        if (units <= kPairBlank) {
+          units = kPairBlank - units;
+          widest = std::max(widest, total - wordFrom);
+          wordFrom = total + units;
+          ++s;
+          total += units;
+          row = table;
+          continue;
+        }
+      } else if (const unsigned index = TwoByteIndex(s, end); index < unsigned(kTableChars)) {
+        const qint64 units = row[index];
+        if (units >= 0) [[likely]] {
+          s += 2;
+          total += units;
+          row = table + (size_t(index) << kRowShift);
+          continue;
+        }
       }
-      qint64 units = qint64(pairs[index]) - 1;
-      if (units < 0) {
-        qint64 first = 0;
-        if (!FirstUnits(int(previous), char16_t(c), &pairs[index], first)) return false;
-        units = first;
-      }
-      Advance(c, units, total, inWord, widest);
+      walk = {s, row, walk.beyond, total, wordFrom, widest};
+      if (!StepAlone(walk, end)) return false;
+      s = walk.s;
+      row = walk.row;
+      total = walk.total;
+      wordFrom = walk.wordFrom;
+      widest = walk.widest;
     }
-    widest = std::max(widest, inWord);
-    return Finish(text, several, widest, total, word, width);
+    return Finish(text, std::max(widest, total - wordFrom), total, word, width);
   }
 
   // The same for a number's text told by its parts, from the advances of its signs where every
@@ -210,16 +212,22 @@ public:
     if (FOff || FUtf8Off || FUtf8Checked < kChecks || text.whole.isEmpty() ||
         text.decimals < text.fraction.size() || !NumberSignsAdd(text))
       return false;
-    qint64 total = text.negative ? FNumberSigns.minus : 0;
-    for (const QByteArrayView digits : {text.whole, text.fraction})
-      for (const char c : digits) {
-        const unsigned digit = unsigned(c - '0');
-        if (digit > 9) return false;
-        total += FNumberSigns.digits[digit];
-      }
-    total += qint64((text.whole.size() - 1) / 3) * FNumberSigns.groupUnits +
-             FNumberSigns.pointUnits +
-             qint64(text.decimals - text.fraction.size()) * FNumberSigns.digits[0];
+    const TNumberAdvances& signs = FNumberSigns;
+    qint64 total = text.negative ? signs.minus : 0;
+    if (signs.digitsAlike) {
+      // Figures of one width: the count of the digits tells their width.
+      if (!AllDigits(text.whole) || !AllDigits(text.fraction)) return false;
+      total += qint64(text.whole.size() + text.decimals) * signs.digits[0];
+    } else {
+      for (const QByteArrayView digits : {text.whole, text.fraction})
+        for (const char c : digits) {
+          const unsigned digit = unsigned(c - '0');
+          if (digit > 9) return false;
+          total += signs.digits[digit];
+        }
+      total += qint64(text.decimals - text.fraction.size()) * signs.digits[0];
+    }
+    total += qint64((text.whole.size() - 1) / 3) * signs.groupUnits + signs.pointUnits;
     word = static_cast<int>(Pixels(std::max<qint64>(total, 0)));
     width = static_cast<int>(Pixels(total));
     return true;
@@ -227,9 +235,12 @@ public:
 
 private:
   // The first texts are shaped whole too.
-  bool Finish(QByteArrayView text, bool several, qint64 widest, qint64 total, int& word,
-              int& width) {
-    if (FUtf8Checked < kChecks && several) {
+  bool Finish(QByteArrayView text, qint64 widest, qint64 total, int& word, int& width) {
+    // A text of one character is shaped as it stands.
+    const auto several = [text] {
+      return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }) > 1;
+    };
+    if (FUtf8Checked < kChecks && several()) {
       ++FUtf8Checked;
       if (Units(QString::fromUtf8(text)) != total) {
         FUtf8Off = true;
@@ -241,58 +252,97 @@ private:
     return true;
   }
 
-  // A character's advance added to the text's width and to its word's; a blank ends the word.
-  static void Advance(unsigned c, qint64 units, qint64& total, qint64& inWord, qint64& widest) {
-    total += units;
-    if (c == u' ') {
-      widest = std::max(widest, inWord);
-      inWord = 0;
-    } else {
-      inWord += units;
-    }
+  void MakeUtf8Tables() {
+    FUtf8Pairs.assign(size_t(kBeyondRow + 1) << kRowShift, kPairUnknown);
+    FUtf8Units.fill(-1);
   }
 
-  // Where MeasureUtf8 stopped at a character beyond the tables: that character's first byte
-  // (nullptr for the text's start), the character before it and the sums so far.
-  struct TMeasuredPart {
-    const unsigned char* at = nullptr;
-    int previous = -1;
-    qint64 total = 0, inWord = 0, widest = 0;
+  // The table index of the character of two bytes at `s`; kTableChars for any other bytes.
+  static unsigned TwoByteIndex(const unsigned char* s, const unsigned char* end) {
+    const unsigned lead = s[0];
+    if (lead - 0xC2u > 0xDFu - 0xC2u || end - s < 2 || (s[1] & 0xC0) != 0x80)
+      return unsigned(kTableChars);
+    return std::min((((lead & 0x1F) << 6) | (s[1] & 0x3F)) - 0x20u, unsigned(kTableChars));
+  }
+
+  // Whether every byte is an ASCII digit: eight at a time, the last eight (or four) overlapping
+  // the ones before.
+  static bool AllDigits(QByteArrayView bytes) {
+    constexpr quint64 kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
+    // A byte is a digit where its high half is 3 and stays 3 with 6 added ('9' + 6 is '?').
+    const auto digits = [](quint64 word) {
+      return (word & kHigh) == kThrees && ((word + 0x0606060606060606ull) & kHigh) == kThrees;
+    };
+    const char* const at = bytes.data();
+    const qsizetype size = bytes.size();
+    const auto load = [at](qsizetype from, auto word) {
+      std::memcpy(&word, at + from, sizeof word);
+      return word;
+    };
+    if (size >= 8) {
+      bool all = digits(load(size - 8, quint64()));
+      for (qsizetype from = 0; from + 8 < size; from += 8) all &= digits(load(from, quint64()));
+      return all;
+    }
+    if (size >= 4)
+      return digits(quint64(load(0, quint32())) | quint64(load(size - 4, quint32())) << 32);
+    if (size == 0) return true;
+    const auto byte = [at](qsizetype i) { return quint64(static_cast<unsigned char>(at[i])); };
+    return digits((kThrees & ~quint64(0xFFFFFF)) | byte(0) | byte(size / 2) << 8 |
+                  byte(size - 1) << 16);
+  }
+
+  // A text measured up to its byte `s`, with `row` the row of pairs after the character before
+  // (`beyond` where beyond the tables): its width, that width where its last word started (a
+  // blank ending a word starts none) and its widest word ended so far.
+  struct TWalk {
+    const unsigned char* s = nullptr;
+    const qint16* row = nullptr;
+    int beyond = -1;
+    qint64 total = 0, wordFrom = 0, widest = 0;
   };
 
-  // MeasureUtf8 for a text with characters beyond the tables (of the basic plane, such as
-  // typographic quotes in a name), from where it stopped: those from their own advances, their
-  // pairs looked up by hash. Otherwise alike, or the text stays the caller's.
-  [[gnu::noinline]] bool MeasureUtf8Beyond(QByteArrayView text, const TMeasuredPart& part,
-                                           int& word, int& width) {
-    const auto* const start = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* s = part.at ? part.at : start;
-    const auto* const end = start + text.size();
-    const auto continued = [&s, end] { return s != end && (*s & 0xC0) == 0x80; };
-    qint64 total = part.total, inWord = part.inWord, widest = part.widest;
-    int previous = part.previous, characters = part.at ? 1 : 0;
-    for (; s != end; ++characters) {
-      unsigned c = *s++;
-      if (c >= 0x80) {
-        if (c >= 0xC2 && c <= 0xDF && continued()) {
-          c = ((c & 0x1F) << 6) | (*s++ & 0x3F);
-        } else if (c >= 0xE0 && c <= 0xEF && continued()) {
-          const unsigned second = *s++;
-          if (!continued()) return false;
-          c = ((c & 0x0F) << 12) | ((second & 0x3F) << 6) | (*s++ & 0x3F);
-          // Overlong forms and surrogates are no characters of their own.
-          if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        } else {
-          return false;
-        }
+  // One character MeasureUtf8 measures the long way (a pair not looked at yet, a character
+  // beyond the tables or after one, bytes that read as none), walked past; false where the text
+  // is left to the caller. Characters beyond the tables are those of the basic plane, such as
+  // typographic quotes in a name: their advances and pairs are looked up by hash.
+  [[gnu::noinline]] bool StepAlone(TWalk& walk, const unsigned char* const end) {
+    const unsigned char* const s = walk.s;
+    const auto continued = [end](const unsigned char* at) {
+      return at != end && (*at & 0xC0) == 0x80;
+    };
+    unsigned c = *s;
+    qsizetype length = 1;
+    if (c >= 0x80) {
+      if (c >= 0xC2 && c <= 0xDF && continued(s + 1)) {
+        c = ((c & 0x1F) << 6) | (s[1] & 0x3F);
+        length = 2;
+      } else if (c >= 0xE0 && c <= 0xEF && continued(s + 1) && continued(s + 2)) {
+        c = ((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F);
+        length = 3;
+        // Overlong forms and surrogates are no characters of their own.
+        if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return false;
+      } else {
+        return false;
       }
-      qint64 units = 0;
-      if (!UnitsAfter(previous, char16_t(c), units)) return false;
-      Advance(c, units, total, inWord, widest);
-      previous = int(c);
     }
-    widest = std::max(widest, inWord);
-    return Finish(text, characters > 1, widest, total, word, width);
+    const size_t rowIndex = size_t(walk.row - FUtf8Pairs.data()) >> kRowShift;
+    const int previous = rowIndex < size_t(kTableChars)  ? int(rowIndex) + 0x20
+                         : rowIndex == size_t(kFirstRow) ? -1
+                                                         : walk.beyond;
+    qint64 units = 0;
+    if (!UnitsAfter(previous, char16_t(c), units)) return false;
+    if (c == u' ') {
+      walk.widest = std::max(walk.widest, walk.total - walk.wordFrom);
+      walk.wordFrom = walk.total + units;
+    }
+    walk.total += units;
+    walk.s = s + length;
+    const unsigned index = c - 0x20u;
+    walk.row = FUtf8Pairs.data() +
+               ((index < unsigned(kTableChars) ? size_t(index) : size_t(kBeyondRow)) << kRowShift);
+    walk.beyond = int(c);
+    return true;
   }
 
   // A character's advance after the character `previous` (-1 for none), where their pair adds
@@ -301,16 +351,15 @@ private:
     const unsigned at = unsigned(c) - 0x20u;
     const unsigned before = unsigned(previous) - 0x20u;
     if (at < unsigned(kTableChars) && (previous < 0 || before < unsigned(kTableChars))) {
-      qint16* pair = previous < 0 ? nullptr : &FUtf8Pairs[size_t(before) * kTableChars + at];
-      if (pair && *pair > kPairUnknown) {
-        units = qint64(*pair) - 1;
+      qint16& pair = FUtf8Pairs[size_t(previous < 0 ? kFirstRow : before) << kRowShift | at];
+      if (pair != kPairUnknown && pair != kPairShaped) {
+        units = pair >= 0 ? pair : kPairBlank - pair;
         return true;
       }
-      if (!pair && FUtf8Units[at] >= 0) {
-        units = FUtf8Units[at];
-        return true;
-      }
-      return FirstUnits(previous < 0 ? -1 : int(before), c, pair, units);
+      if (previous >= 0) return FirstUnits(int(before), c, &pair, units);
+      if (!FirstUnits(-1, c, nullptr, units)) return false;
+      Keep(pair, c, units);
+      return true;
     }
     if (SlotOf(c) < 0 && !ShapesAlone(c)) return false;
     // The few such characters and pairs of a column come back line after line: the last ones
@@ -358,10 +407,7 @@ private:
     std::vector<char16_t> signs = {u'0', u'1', u'2', u'3', u'4', u'5',
                                    u'6', u'7', u'8', u'9', u'-', text.point};
     signs.insert(signs.end(), text.group, text.group + text.groupSize);
-    if (FUtf8Pairs.empty()) {
-      FUtf8Pairs.assign(size_t(kTableChars) * kTableChars, kPairUnknown);
-      FUtf8Units.fill(-1);
-    }
+    if (FUtf8Pairs.empty()) MakeUtf8Tables();
     // Blanks part words; characters beyond the tables are left to the text.
     std::vector<qint64> units;
     for (const char16_t c : signs) {
@@ -371,15 +417,17 @@ private:
     }
     for (const char16_t first : signs)
       for (const char16_t second : signs) {
-        qint16* pair = &FUtf8Pairs[size_t(first - 0x20) * kTableChars + size_t(second - 0x20)];
+        qint16* pair = &FUtf8Pairs[size_t(first - 0x20) << kRowShift | size_t(second - 0x20)];
         qint64 ignored = 0;
-        if (*pair <= kPairUnknown && !FirstUnits(first - 0x20, second, pair, ignored)) return false;
+        if (*pair < 0 && !FirstUnits(first - 0x20, second, pair, ignored)) return false;
       }
     std::copy(units.begin(), units.begin() + 10, known.digits.begin());
     known.minus = units[10];
     known.pointUnits = units[11];
     known.groupUnits = 0;
     for (size_t i = 12; i < units.size(); ++i) known.groupUnits += units[i];
+    known.digitsAlike = std::all_of(units.begin(), units.begin() + 10,
+                                    [&units](qint64 digit) { return digit == units[0]; });
     known.add = true;
     return true;
   }
@@ -400,9 +448,16 @@ private:
         *pair = kPairShaped;
         return false;
       }
-      if (units >= 0 && units < std::numeric_limits<qint16>::max()) *pair = qint16(units + 1);
+      Keep(*pair, c, units);
     }
     return true;
+  }
+
+  // Notes the advance of `c` where the pair ending in it adds up; a blank apart, for MeasureUtf8
+  // ends a word at it.
+  static void Keep(qint16& pair, char16_t c, qint64 units) {
+    const qint64 most = std::numeric_limits<qint16>::max() + (c == u' ' ? kPairBlank : 0);
+    if (units >= 0 && units <= most) pair = qint16(c == u' ' ? kPairBlank - units : units);
   }
 
   static constexpr char16_t kSigns[] = u"0123456789 .,-:/+%()\u00a0\u202f";
@@ -489,17 +544,26 @@ private:
   std::unordered_map<std::u16string, qint64, TWordHash, std::equal_to<>> FWords;
   int FChecked = 0;
   bool FOff = false;
-  // The UTF-8 road's advances (-1 until measured), and per pair of characters one more than the
-  // second one's advance where the pair adds up (an advance too wide for it is looked up each
-  // time), else kPairUnknown or kPairShaped (shaped otherwise).
-  static constexpr qint16 kPairUnknown = 0;
-  static constexpr qint16 kPairShaped = -1;
+  // The UTF-8 road's advances (-1 until measured), and per pair of characters the second one's
+  // advance where the pair adds up (kPairBlank less it for a blank; an advance too wide for it is
+  // looked up each time), else kPairUnknown or kPairShaped (shaped otherwise). A row of pairs is
+  // a power of two long: a row is found by a shift.
+  static constexpr qint16 kPairUnknown = -1;
+  static constexpr qint16 kPairShaped = -2;
+  static constexpr qint16 kPairBlank = -3;
+  static constexpr int kRowShift = 9;
+  static_assert(kTableChars <= 1 << kRowShift);
+  // Past the rows after the characters of the tables: the row of a text's first character, and
+  // the row after a character beyond the tables, which knows no pair.
+  static constexpr int kFirstRow = kTableChars;
+  static constexpr int kBeyondRow = kTableChars + 1;
   std::array<qint64, kTableChars> FUtf8Units;
   std::vector<qint16> FUtf8Pairs;
   // The signs of the number measured last and whether all their pairs add up; their advances.
   struct TNumberAdvances {
     bool checked = false;
     bool add = false;
+    bool digitsAlike = false;
     char16_t point = 0;
     char16_t group[4] = {};
     int groupSize = 0;

@@ -244,7 +244,10 @@ TEST_F(GridLookTest, TextsMeasuredFromTheirBytesMeasureAsTheTextsOrNotAtAll) {
                            "456\xc2\xa0"
                            "789\xc2\xa0"
                            "012,3456",
-                           "-0,01", "0,00"})
+                           "-0,01", "0,00",
+                           // The word measured so far carried past a character beyond the tables.
+                           "WWWW ii\xe2\x80\x9e", "i WWWW\xe2\x80\x9d i", "WWWW \xe2\x80\x9ei",
+                           " \xe2\x80\x9eW", "Wm  \xe2\x80\x9e"})
     texts << QByteArray(text);
   const QList<QByteArray> unreadable = {"\xc3",
                                         "a\xc3",
@@ -323,7 +326,10 @@ TEST_F(GridLookTest, ANumberToldByItsPartsMeasuresAsItsText) {
                              {false, "7", "", 2},          {false, "123", "4567", 4},
                              {true, "1234", "5", 3},       {false, "99999999999", "9999", 4},
                              {true, "12345678901", "", 2}, {false, "1000", "0001", 4},
-                             {false, "11111", "11", 2},    {true, "888", "8", 2}};
+                             {false, "11111", "11", 2},    {true, "888", "8", 2},
+                             {false, "20", "", 2},         {true, "345678", "9", 2},
+                             {false, "6789012", "34", 3},  {false, "90123456", "7", 4},
+                             {true, "567890123", "", 2},   {false, "4567890123", "456", 4}};
   struct TSigns {
     const char* name;
     std::u16string group;
@@ -392,6 +398,22 @@ TEST_F(GridLookTest, ANumberToldByItsPartsMeasuresAsItsText) {
     TFixedNumberText letters = partsOf(numbers[3], signs[0]);
     letters.whole = "12a";
     EXPECT_FALSE(canvas.MeasureFixedNumber(letters, word, width));
+    // Any byte but a digit, at any place of parts of any length; the signs next to the digits
+    // ('/' and ':') too.
+    for (const char sign : {'/', ':', 'a', ' ', '\xc5'})
+      for (int length = 1; length <= 12; ++length)
+        for (int at = 0; at < length; ++at) {
+          std::string digits(size_t(length), '5');
+          digits[size_t(at)] = sign;
+          SCOPED_TRACE(digits);
+          TFixedNumberText parts = partsOf(numbers[3], signs[0]);
+          parts.whole = QByteArrayView(digits.data(), length);
+          EXPECT_FALSE(canvas.MeasureFixedNumber(parts, word, width));
+          parts.whole = "1";
+          parts.fraction = QByteArrayView(digits.data(), length);
+          parts.decimals = length;
+          EXPECT_FALSE(canvas.MeasureFixedNumber(parts, word, width));
+        }
   }
 }
 
