@@ -90,6 +90,7 @@ bool TKeptRowValues::Take(TTableRowDstAbs* row) {
     slot.token = member.value;
   }
   if (planned) {
+    made.lastEndsText = needed > 0 && needed == made.places.size();
     made.places.resize(needed);
     // A few layouts take turns in a select's rows; one of another kind of row may follow.
     if (FPlans.size() >= 64) FPlans.erase(FPlans.begin());
@@ -102,25 +103,32 @@ void TKeptRowValues::TakePlanned(const TLayoutPlan& plan, bool hasId) {
   if (plan.places.empty()) return;
   // Kept text is checked by the parse: each step ends at a byte it looked at (see
   // TKeptMemberSteps), and the plan's keys are this row's, byte for byte.
-  TJsonParser::TKeptMembers members(FRow);
-  TJsonParser::TKeptMember member;
-  if (!members.Next(member)) return;
-  const char* s = member.value.data() + member.value.size();
+  const QByteArrayView text = TJsonParser::TKeptMembers(FRow).Text();
+  if (text.isEmpty()) return;
+  const char* s = text.data();
+  const char* const brace = text.data() + text.size() - 1;
   for (size_t place = 0;;) {
     const TLayoutPlan::TPlace& key = plan.places[place];
+    // Blanks may stand before a key.
+    while (*s != '"') ++s;
+    s += key.skip;
+    const char* const start = s;
+    const bool last = ++place == plan.places.size();
+    // The row's last value is followed by the closing brace, or by a comma and the brace: an
+    // array, an object or a text that closes right before the brace ends there, unwalked (a
+    // long list of resources is the last member of a task row).
+    const char closer = *start == '[' ? ']' : *start == '{' ? '}' : *start == '"' ? '"' : 0;
+    s = last && plan.lastEndsText && closer && brace - 1 > start && brace[-1] == closer
+            ? brace
+            : json_kept::PastValue(start);
     const int found = hasId && key.isId ? -1 : key.slot;
     if (found >= 0) {
       TSlot& slot = FSlots[size_t(found)];
       slot.found = true;
-      slot.token = member.value;
+      slot.token = QByteArrayView(start, s - start);
     }
-    if (++place == plan.places.size()) return;
+    if (last) return;
     if (*s == ',') ++s;
-    while (*s != '"') ++s;
-    s += plan.places[place].skip;
-    const char* const start = s;
-    s = json_kept::PastValue(s);
-    member.value = QByteArrayView(start, s - start);
   }
 }
 

@@ -81,6 +81,8 @@ private:
       bool isId = false;
     };
     std::vector<TPlace> places;
+    // The last place is the row's last member: its value ends where the text does.
+    bool lastEndsText = false;
   };
   // Takes a row of the plan's layout: no key is compared, and the steps end at its last place.
   void TakePlanned(const TLayoutPlan& plan, bool hasId);

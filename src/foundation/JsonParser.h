@@ -62,6 +62,8 @@ public:
   public:
     explicit TKeptMembers(const TJsonValue* node);
     bool Next(TKeptMember& member);
+    // The whole kept text, to the object's closing brace.
+    QByteArrayView Text() const { return FText; }
 
   private:
     QByteArrayView FText;

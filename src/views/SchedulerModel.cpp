@@ -394,7 +394,8 @@ private:
     if (entry.size != size) return false;
     const char* a = FBytes.constData() + entry.offset;
     const char* b = text.data();
-    if (size < 8) return std::memcmp(a, b, size_t(size)) == 0;
+    // A list of resources, the same row after row, is compared by the library's wide steps.
+    if (size < 8 || size > 32) return std::memcmp(a, b, size_t(size)) == 0;
     for (qsizetype at = 0; at < size - 8; at += 8)
       if (Word(a + at) != Word(b + at)) return false;
     return Word(a + size - 8) == Word(b + size - 8);

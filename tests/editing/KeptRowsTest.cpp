@@ -1250,6 +1250,18 @@ TEST_F(KeptRowsTest, MembersFoundByKeyWhereverRowsHoldThem) {
       R"("id":17,"opis":{"a":"]}"},"nazwa":"Q","netto":"2.5")",
       R"("id":18,"NAZWA":"R","UWAGI":"u18")",
       R"("id":19,"nazwa":"S","uwagi":"u19")",
+      // the last member asked for after rows of its keys: lists, objects and texts holding
+      // closers, escapes and brackets, empty ones, null, a comma before the brace
+      R"("id":20,"nazwa":"T","uwagi":[{"a":"]}"},{"b":"\"]\\"}])",
+      R"("id":21,"nazwa":"U","uwagi":[])",
+      R"("id":22,"nazwa":"V","uwagi":"w \"cudzysłowie\" }]\\")",
+      R"("id":23,"nazwa":"W","uwagi":{"x":[1,{"y":"}"}],"z":"\""})",
+      R"("id":24,"nazwa":"X","uwagi":null)",
+      R"("id":25,"nazwa":"Y","uwagi":[1,[2]],)",
+      R"("id":26,"nazwa":"Z","uwagi":"",)",
+      R"("id":27,"nazwa":"AA","uwagi":"")",
+      R"("id":28,"nazwa":"AB","uwagi":{})",
+      R"("id":29,"nazwa":"AC","uwagi":["}"])",
   };
   QByteArray answer = "{";
   for (size_t i = 0; i < std::size(rows); ++i)
@@ -1274,6 +1286,7 @@ TEST_F(KeptRowsTest, MembersFoundByKeyWhereverRowsHoldThem) {
       ASSERT_EQ(value != nullptr, expected != nullptr);
       if (value) {
         EXPECT_EQ(value->GetDisplayText(), expected->GetDisplayText());
+        EXPECT_EQ(value->GetJson(), expected->GetJson());
       }
       // The member's text as the row holds it; none for the id, which the row's id value
       // answers.

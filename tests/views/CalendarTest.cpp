@@ -587,7 +587,11 @@ TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
       on +
       "},"
       R"("20":{"id":20,"name":"Nieznany","date_from":"2011-11-16 11:00:00","date_to":"2011-11-16 12:00:00","id_task_prototype":77,)" +
-      on + "}}";
+      on +
+      "},"
+      // the last member, after rows of the same keys: closers, keys and escapes in a text of
+      // the resources
+      R"("23":{"id":23,"name":"Ucieczka","date_from":"2011-11-04 15:00:00","date_to":"2011-11-04 16:00:00","resources":[{"resource":7,"id_resource_definition":2,"uwagi":"\"}],\"resources\":[{\"resource\":5\\"},{"resource":2,"id_resource_definition":1}]}})";
 
   standIns.Install<IModelFilterFactory>(&filters);
   THierarchicalModel resources;
@@ -603,7 +607,7 @@ TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
       ASSERT_TRUE(TJsonParser::ParseUtf8(answer, tables[kept].get()));
     else
       ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), tables[kept].get()));
-    ASSERT_EQ(tables[kept]->GetRowCount(), 22);
+    ASSERT_EQ(tables[kept]->GetRowCount(), 23);
     EXPECT_EQ(tables[kept]->GetRow(0)->HasDeferredMembers(), kept == 1);
     auto tasks = PMake<TDataBaseModelDst>(kept ? &keptOwner : &atOnceOwner);
     tasks->SetTable(tables[kept].get(), false, false);
@@ -642,6 +646,7 @@ TEST_F(CalendarTest, TasksOfRowsKeptAsTextArePlacedAsTheRowsReadAtOnce) {
       R"(2 single 40852.333333..40852.375000 | 3 k0 40852.333333..40852.375000 0 "Wielkie")",
       R"(2 group 1 "Spotkanie "Zespołu"" 40861.458333..40861.500000 | )"
       R"(22 k0 40861.458333..40861.500000 0 "G")",
+      R"(2 single 40851.625000..40851.666667 | 23 k0 40851.625000..40851.666667 0 "Ucieczka")",
       R"(8589936592123 single 40857.333333..40857.375000 | )"
       R"(12 k0 40857.333333..40857.375000 0 "Daleki")",
   };
