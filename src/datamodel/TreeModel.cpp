@@ -314,9 +314,11 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
   const int lines = aGridData->GetRowCount();
   std::vector<TTableRowDstAbs*> rows;
   rows.reserve(size_t(lines));
+  // Straight from the list: an index checked twice a line costs more than the line's read.
+  const auto line = static_cast<const TPObjectList&>(aGridData->GetRows()).begin();
   for (int i = 0; i < lines; ++i) {
-    if (i + 4 * kAhead < lines) __builtin_prefetch(aGridData->GetRow(i + 4 * kAhead));
-    if (TTableRowDstAbs* row = aGridData->GetRow(i)->GetRow()) rows.push_back(row);
+    if (i + 4 * kAhead < lines) __builtin_prefetch(line[i + 4 * kAhead]);
+    if (TTableRowDstAbs* row = static_cast<IGridRow*>(line[i])->GetRow()) rows.push_back(row);
   }
   const int count = int(rows.size());
   // Each row is read here only, while at hand: its id, parent id and row id. A row's parts lie

@@ -646,35 +646,38 @@ struct TJsonValue::TDeferred {
 };
 
 // The same record in a node's room, where every byte counts: the rows of an answer are written
-// to fresh memory by the hundred thousand. The text is told by where it starts, its size and its
-// distance from the start of its block, which the record holds a reference of. A record that
-// does not fit so (a text of no block, or beyond 4 GB of it; very many layouts) takes a block of
-// its own.
+// to fresh memory by the hundred thousand, and 24 bytes keep a row one size class of the pool
+// lower than 32 would. The text is told by where it starts, its size and its distance from the
+// start of its block, which the record holds a reference of; a user-space address takes 48 bits,
+// the size the 16 above it. A record that does not fit so (a text of no block, beyond 4 GB of it
+// or of 64 KB and more; 2048 members or more; very many layouts) takes a block of its own.
 struct TJsonValue::TKeptPacked {
   quintptr containers;
-  const char* text;
+  // The text's start, its size in the top bits.
+  quint64 textSize;
   // The text's distance from the start of its block.
   quint32 offset;
-  quint32 size;
-  // The count, with the top bit for keys once.
-  quint32 countOnce;
-  quint32 layout;
+  // The count, the bit for keys once and the layout above them.
+  quint32 countOnceLayout;
+
+  static constexpr int kAddressBits = 48, kCountBits = 11, kLayoutShift = kCountBits + 1;
+  static constexpr quint64 kAddressMask = (quint64(1) << kAddressBits) - 1;
+  static constexpr quint32 kCountMask = (1u << kCountBits) - 1, kOnce = 1u << kCountBits;
 
   static bool Fits(const QByteArray& text, int count, quint64 layout) {
     const QByteArrayData& data = const_cast<QByteArray&>(text).data_ptr();
-    constexpr quint64 kMost = std::numeric_limits<quint32>::max();
     // A text before its block's start gives an offset beyond the most, as one too far does.
-    return data.d && quint64(quintptr(data.ptr) - quintptr(data.d)) <= kMost &&
-           ((quint64(data.size) | layout) & ~kMost) == 0 && count >= 0;
+    return data.d && quint64(quintptr(data.ptr) - quintptr(data.d)) <= 0xFFFFFFFFu &&
+           (quint64(quintptr(data.ptr)) & ~kAddressMask) == 0 &&
+           quint64(data.size) < (quint64(1) << (64 - kAddressBits)) && count >= 0 &&
+           quint64(count) <= kCountMask && layout < (quint64(1) << (32 - kLayoutShift));
   }
   // The text's reference goes to the record.
   TKeptPacked(quintptr aContainers, QByteArray&& aText, int aCount, bool once, quint64 aLayout)
       : containers(aContainers),
-        text(aText.constData()),
+        textSize(quint64(quintptr(aText.constData())) | quint64(aText.size()) << kAddressBits),
         offset(quint32(quintptr(aText.constData()) - quintptr(aText.data_ptr().d_ptr()))),
-        size(quint32(aText.size())),
-        countOnce(quint32(aCount) | (once ? kOnce : 0)),
-        layout(quint32(aLayout)) {
+        countOnceLayout(quint32(aCount) | (once ? kOnce : 0) | quint32(aLayout) << kLayoutShift) {
     QByteArrayData& data = aText.data_ptr();
     data.d = nullptr;
     data.ptr = nullptr;
@@ -687,26 +690,31 @@ struct TJsonValue::TKeptPacked {
       QTypedArrayData<char>::deallocate(block);
   }
 
-  static constexpr quint32 kOnce = 0x80000000u;
-  const char* Data() const { return text; }
+  const char* Data() const { return reinterpret_cast<const char*>(textSize & kAddressMask); }
+  qsizetype Size() const { return qsizetype(textSize >> kAddressBits); }
   QTypedArrayData<char>* Block() const {
+    const char* text = Data();
     return text ? reinterpret_cast<QTypedArrayData<char>*>(quintptr(text) - offset) : nullptr;
   }
-  int Count() const { return int(countOnce & ~kOnce); }
-  bool KeysOnce() const { return countOnce & kOnce; }
+  int Count() const { return int(countOnceLayout & kCountMask); }
+  bool KeysOnce() const { return countOnceLayout & kOnce; }
+  quint64 Layout() const { return countOnceLayout >> kLayoutShift; }
   // The text with the record's reference; the record holds none after.
   QByteArray Take() {
     QTypedArrayData<char>* block = Block();
     if (!block) return QByteArray();
-    return QByteArray(QByteArrayData(block, const_cast<char*>(std::exchange(text, nullptr)), size));
+    char* text = const_cast<char*>(Data());
+    const qsizetype size = Size();
+    textSize = 0;
+    return QByteArray(QByteArrayData(block, text, size));
   }
 };
 
 TJsonValue::TKeptParts TJsonValue::KeptParts() const {
   if (FKeptInRoom) {
     auto* packed = reinterpret_cast<TKeptPacked*>(FContainers & ~kDeferred);
-    return {&packed->containers, QByteArrayView(packed->Data(), packed->size), packed->Count(),
-            packed->KeysOnce(), packed->layout};
+    return {&packed->containers, QByteArrayView(packed->Data(), packed->Size()), packed->Count(),
+            packed->KeysOnce(), packed->Layout()};
   }
   auto* record = reinterpret_cast<TDeferred*>(FContainers & ~kDeferred);
   return {&record->containers, record->text, record->count, record->keysOnce, record->layout};
@@ -806,7 +814,7 @@ bool TJsonValue::CanDeferMembers() const { return false; }
 TJsonKeptRoom* TJsonValue::KeptRoom() { return nullptr; }
 
 void TJsonValue::DeferMembers(QByteArray text, int count, bool keysOnce, quint64 layout) {
-  // A kept row costs the pool's class of 48 bytes, the layout included, or 32 bytes of its room.
+  // A kept row costs the pool's class of 48 bytes, the layout included, or 24 bytes of its room.
   static_assert(sizeof(TKeptPacked) <= sizeof(TJsonKeptRoom));
   static_assert(alignof(TKeptPacked) <= alignof(TJsonKeptRoom));
   // Members due stay due: they are made before the kept ones are read.
@@ -879,7 +887,7 @@ QByteArrayView TJsonParser::KeptText(const TJsonValue* node) {
   const quintptr record = node->FContainers & ~TJsonValue::kDeferred;
   if (node->FKeptInRoom) {
     const auto* packed = reinterpret_cast<const TJsonValue::TKeptPacked*>(record);
-    return QByteArrayView(packed->Data(), packed->size);
+    return QByteArrayView(packed->Data(), packed->Size());
   }
   return reinterpret_cast<const TJsonValue::TDeferred*>(record)->text;
 }
@@ -922,7 +930,7 @@ void TJsonParser::PrefetchKept(const TJsonValue* node, int step) {
 quint64 TJsonParser::KeptLayout(const TJsonValue* node) {
   if (!node || !(node->FContainers & TJsonValue::kDeferred)) return 0;
   const quintptr record = node->FContainers & ~TJsonValue::kDeferred;
-  return node->FKeptInRoom ? reinterpret_cast<const TJsonValue::TKeptPacked*>(record)->layout
+  return node->FKeptInRoom ? reinterpret_cast<const TJsonValue::TKeptPacked*>(record)->Layout()
                            : reinterpret_cast<const TJsonValue::TDeferred*>(record)->layout;
 }
 

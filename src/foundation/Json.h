@@ -41,7 +41,7 @@ struct TJsonKeyRoom {
   alignas(8) unsigned char bytes[sizeof(QString)];
 };
 struct TJsonKeptRoom {
-  alignas(8) unsigned char bytes[32];
+  alignas(8) unsigned char bytes[24];
 };
 
 enum class TJsonKind : quint8 {

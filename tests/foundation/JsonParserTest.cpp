@@ -1208,9 +1208,15 @@ TEST(JsonParser, MembersDueStandFirstWhateverLooksAtThemFirst) {
 // as one that keeps them in blocks: whatever is done to it after the read, the room is used
 // again or given up exactly once (a sanitized build sees a record freed as a block).
 TEST(JsonParser, ANodeKeepingItsKeyAndKeptMembersInRoomsReadsAsAnyOther) {
-  // The last row's text is too long to share a block with others: it has a block of its own.
+  // The fourth row's text is too long to share a block with others: it has a block of its own.
+  // The last two hold more than the room's record tells (64 KB of text, 2048 members): theirs
+  // takes a block of its own.
+  QByteArray many;
+  for (int i = 0; i < 2100; ++i) many += (i ? ",\"m" : "\"m") + QByteArray::number(i) + "\":1";
   const QByteArray answer = R"({"12":{"a":"ą \"x\"","b":2},"id":{"c":[1,{"d":"e"}]},"7":{"f":1},)" +
-                            QByteArray(R"("5":{"l":")") + QByteArray(9000, 'l') + R"("}})";
+                            QByteArray(R"("5":{"l":")") + QByteArray(9000, 'l') + R"("},)" +
+                            QByteArray(R"("6":{"l":")") + QByteArray(70000, 'l') + R"("},)" +
+                            R"("8":{)" + many + "}}";
   struct TAction {
     const char* name;
     std::function<QString(TJsonValue* holder)> act;
@@ -1261,8 +1267,8 @@ TEST(JsonParser, ANodeKeepingItsKeyAndKeptMembersInRoomsReadsAsAnyOther) {
         ASSERT_TRUE(sharing ? ParseUtf8Keeping(answer, &roomy)
                             : TJsonParser::ParseUtf8(answer, &roomy));
         ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &blocks));
-        ASSERT_EQ(roomy.Count(), 4);
-        for (const int row : {0, 3}) {
+        ASSERT_EQ(roomy.Count(), 6);
+        for (const int row : {0, 3, 4, 5}) {
           EXPECT_TRUE(roomy.GetItem(row)->HasDeferredMembers()) << row;
           EXPECT_EQ(TJsonParser::KeptLayout(roomy.GetItem(row)) != 0,
                     TJsonParser::KeptLayout(blocks.GetItem(row)) != 0)
