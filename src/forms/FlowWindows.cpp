@@ -437,7 +437,13 @@ void TFlowWindowAbs::SaveAndClose() {
   // Leaving the cell ends its edit.
   if (ConfirmButton()) ConfirmButton()->setFocus();
   if (FReadOnly) return;
-  if (SaveEdits()) SetModalResult(ModalCode(TModalResult::Ok));
+  if (SaveEdits()) {
+    SetModalResult(ModalCode(TModalResult::Ok));
+    return;
+  }
+  // Refused: the keys go back to the cell, so that the value is corrected at once rather than
+  // the next Enter sending the refused one again.
+  if (TFlowGridEditorDst* grid = EditingGrid()) grid->FocusCurrentCell();
 }
 
 bool TFlowWindowAbs::DispatchKey(Word& key, TShiftState shift) {

@@ -940,6 +940,13 @@ int TFlowGridEditorDst::FocusedEditorIndex() const {
   return -1;
 }
 
+void TFlowGridEditorDst::FocusCurrentCell() {
+  setFocus();
+  ShowCellEditors();
+  if (FEditors.isEmpty()) return;
+  FocusEditor(std::max(0, FocusedEditorIndex()));
+}
+
 void TFlowGridEditorDst::FocusEditor(int index) {
   if (index < 0 || index >= FEditors.size()) return;
   FEditors[index]->FocusControl();

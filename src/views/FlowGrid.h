@@ -296,6 +296,9 @@ public:
   TPEditComponent* GetEditComponent(TDataDstAbs* value, int slot = 0);
   // Places the editors over the current cell when they stand elsewhere or on another value.
   void ShowCellEditors();
+  // Gives the keys back to the current cell's editor, its text selected (the grid itself when
+  // the cell has none).
+  void FocusCurrentCell();
   // The arrows of a cell editor; true when they were taken.
   bool EditorKeyDown(Word key, TShiftState shift);
   const TFlowEditComponentList& CellEditors() const { return FEditors; }

@@ -205,6 +205,55 @@ TEST_F(FlowWindowsEndToEnd, ANewDaySavesFirstAndARefusedSaveKeepsTheEditsAndTheD
   EXPECT_EQ(Logged(QStringLiteral("request_flow_edit_definition_command")), 2);
 }
 
+// "Zapisz" takes the focus to end the cell's edit; when the server refuses the save, the keys go
+// back to the cell, its text selected, so that what is typed next corrects it instead of a
+// second Enter pressing "Zapisz" over the refused value again.
+TEST_F(FlowWindowsEndToEnd, ARefusedSaveGivesTheKeysBackToTheCell) {
+  SignInTo(QStringLiteral("1010913"));
+  const struct {
+    const char* window;
+    std::function<std::unique_ptr<TTaskFlowEditAbs>()> make;
+    const char* line;
+    const char* column;
+    const char* typed;
+    const char* refusal;
+  } cases[] = {
+      {"the day", [] { return TTaskFlowEdit::CreateForDay(nullptr, false, 1, PlanDay()); },
+       "Ewa Lis", "Pakowanie", "25", "Czas zadania w jednym dniu musi mieścić się w 24 godzinach."},
+      {"the budget",
+       [] { return TFormEditBudgetSheet::CreateBudgetSheet(nullptr, 14021, false, 7, PlanDay()); },
+       "Ewa Lis", "Luty", "-100", "Kwota budżetu nie może być ujemna."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    std::unique_ptr<TTaskFlowEditAbs> window = c.make();
+    window->show();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    TFlowGridDataEditorAbs* panel = window->GetDataEditor();
+    TFlowGridEditorDst* grid = panel->GetGrid();
+    const TCell cell = CellOf(panel, QString::fromUtf8(c.line), QString::fromUtf8(c.column));
+    ASSERT_GE(cell.col, 0);
+    ASSERT_GE(cell.row, 0);
+    grid->MoveCurrentCell(cell.col, cell.row, true, true);
+    grid->SetEditText(cell.col, cell.row, QString::fromUtf8(c.typed));
+    dialogs.Expect(QString::fromUtf8(c.refusal), TModalResult::Ok);
+    window->ConfirmFlow();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_NE(window->ModalResult(), ModalCode(TModalResult::Ok));
+    EXPECT_EQ(grid->Col(), cell.col);
+    EXPECT_EQ(grid->Row(), cell.row);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(grid->IsCellEditorControl(focused)) << focused->metaObject()->className();
+    auto* editor = qobject_cast<QLineEdit*>(focused);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->selectedText(), editor->text());
+    EXPECT_FALSE(editor->text().isEmpty());
+  }
+}
+
 TEST_F(FlowWindowsEndToEnd, AChosenWorkerTypeLoadsItsWorkersUnlessTheSaveBeforeIsRefused) {
   SignInTo(QStringLiteral("1010913"));
   const QString request = QStringLiteral("request_flow_edit_definition_command");

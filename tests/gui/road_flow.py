@@ -9,7 +9,9 @@
         her line's sum "09:30" and the column's sum "07:30"; Right at the end of her editor's
         text takes the editor to "Pakowanie", where "2" typed and Left at the start bring it
         back to "Montaż" and leave "02:00" behind; Escape over these hours not saved asks
-        before dropping them and "Nie" keeps them; "Zapisz" saves and closes, and the
+        before dropping them and "Nie" keeps them; 25 hours typed there are refused on
+        "Zapisz" with the server's reason, and after Enter on it "1,5" typed at once lands in
+        the cell again; "Zapisz" saves and closes, and the
         window opened again shows "01:30"; on 11 March Ewa Lis is on sick leave and Down from
         Anna Kowalczyk's line passes over hers to Marek Wiśniewski's; "Wypełnij Od-do..."
         opens "Edycja symboli od-do" naming him in "Pracownik" and "Anuluj" closes it;
@@ -50,6 +52,9 @@ os.environ["VIEWER_TODAY"] = "2024-03-05"
 COMPANY = "1010913"
 TITLE = "Edycja kadrowa w dniu "
 ENTRY = "Edycja kadrowa dnia"
+# More hours than a day holds: the server refuses the day's save with its reason.
+TOO_MANY_HOURS = "25"
+DAY_REFUSAL = "Czas zadania w jednym dniu musi mieścić się w 24 godzinach."
 CLOSE_QUESTION = ("Czy na pewno chcesz zamknąć to okno? Wszystkie nie zapisane dane zostaną "
                   "utracone!")
 SYMBOLS_TITLE = "Miesięczna edycja symboli ewidencji"
@@ -338,6 +343,34 @@ class FlowRoad(RowListsRoad):
         self.escape_asks_and_nie_keeps(TITLE, "the hours not saved are dropped")
         if self.s.name(montaz) != "01:30":
             raise StepFailure(f"Montaż reads {self.s.name(montaz)!r} after \"Nie\", not 01:30")
+
+    def refused_save_keeps_the_keys(self):
+        """Hours over a day are refused by the server on "Zapisz"; after Enter on its reason the
+        keys are back in the cell, so that the hours typed at once correct it and the next
+        Enter does not send the refused ones again."""
+        grid = self.editing_grid()
+        montaz = self.cell(grid, "Katarzyna Dudek", "Montaż")
+        self.click(montaz, "Katarzyna Dudek's Montaż")
+        self.s.key("End")
+        self.s.key("shift+Home")
+        self.s.type_text(TOO_MANY_HOURS)
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.name(montaz) == "25:00", OPEN,
+                        f"Montaż to read 25:00 (it reads {self.s.name(montaz)!r})")
+        before = len(self.s.server_log_lines("commit_flow_data_command"))
+        self.s.click_node(self.button(self.day, "Zapisz"))
+        self.s.wait_for(lambda: self.window_with(DAY_REFUSAL), SAVE, "the server's reason")
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.window_with(DAY_REFUSAL) is None, OPEN,
+                        "the reason to close on Enter")
+        self.s.type_text("1,5")
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.name(montaz) == "01:30" or self.window_with(DAY_REFUSAL),
+                        OPEN, f"Montaż to read 01:30 (it reads {self.s.name(montaz)!r})")
+        sent = len(self.s.server_log_lines("commit_flow_data_command")) - before
+        if self.window_with(DAY_REFUSAL) or sent != 1:
+            raise StepFailure(f"the keys typed after the refusal did not reach the cell: "
+                              f"{sent} commits sent, Montaż reads {self.s.name(montaz)!r}")
 
     def save_closes(self):
         before = len(self.s.server_log_lines("commit_flow_data_command"))
@@ -793,6 +826,8 @@ def flow(s):
         ("the cell's field editor follows the cursor and leaves at the text's ends",
          r.cell_editor_follows_the_cursor),
         ("Escape over hours not saved asks first and Nie keeps them", r.escape_asks_first),
+        ("hours refused on Zapisz leave the keys in the cell, corrected at once",
+         r.refused_save_keeps_the_keys),
         ("Zapisz saves the day and closes the window", r.save_closes),
         ("the day opened again shows what was saved", r.reopened_shows_saved),
         ("Down passes over a line on sick leave", r.arrows_pass_over_sick_leave),
