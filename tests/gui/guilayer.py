@@ -429,13 +429,18 @@ class Session:
         for char in text:
             self.key(names.get(char, char))
 
-    def click(self, x, y, button=1, double=False, held=()):
-        """A click at a screen point; buttons 4 and 5 turn the wheel away and towards the user.
-        held: modifier keys kept down meanwhile, e.g. ("Shift_L",)."""
+    def move_pointer(self, x, y):
+        """The pointer moved to a screen point, no button pressed."""
         from Xlib import X
         from Xlib.ext import xtest
         xtest.fake_input(self.x, X.MotionNotify, x=int(x), y=int(y))
         self.x.sync()
+
+    def click(self, x, y, button=1, double=False, held=()):
+        """A click at a screen point; buttons 4 and 5 turn the wheel away and towards the user.
+        held: modifier keys kept down meanwhile, e.g. ("Shift_L",)."""
+        from Xlib import X
+        self.move_pointer(x, y)
         codes = [self._keycode(name)[0] for name in held]
         for code in codes:
             self._fake(X.KeyPress, code)
@@ -534,13 +539,10 @@ class Session:
         the submenu shows between the press and the release, the release lands beside it and
         every menu closes. The pointer moves again when nothing opened; an entry that opens
         nothing under the pointer (an action of its own) is clicked when so asked."""
-        from Xlib import X
-        from Xlib.ext import xtest
         x, y = self._menu_entry_point(node, what)
         for attempt in range(3):
             for dx in (-3, 0):
-                xtest.fake_input(self.x, X.MotionNotify, x=int(x + dx), y=int(y))
-                self.x.sync()
+                self.move_pointer(x + dx, y)
             try:
                 return self.wait_for(opened, 10 * (attempt + 1), what)
             except StepFailure:

@@ -505,13 +505,8 @@ class PlanningRoad(CalendarRoad):
         """Presses at start, moves to end in steps, and lets go once the calendar marks the
         cell under the pointer as the drop's cell."""
         from Xlib import X
-        from Xlib.ext import xtest
         (x0, y0), (x1, y1) = start, end
-
-        def move(x, y):
-            xtest.fake_input(self.s.x, X.MotionNotify, x=int(x), y=int(y))
-            self.s.x.sync()
-
+        move = self.s.move_pointer
         move(x0, y0)
         self.s._fake(X.ButtonPress, 1)
         for step in range(1, 41):

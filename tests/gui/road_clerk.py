@@ -144,10 +144,7 @@ class ClerkRoad(Road):
         self.s.key("Escape")
         self.s.wait_for(lambda: self.lists() is None, OPEN,
                         'the list under "Kontrahent" to close on Escape')
-        from Xlib import X
-        from Xlib.ext import xtest
-        xtest.fake_input(self.s.x, X.MotionNotify, x=x + w // 2, y=y + h // 2)
-        self.s.x.sync()
+        self.s.move_pointer(x + w // 2, y + h // 2)
         self.s.type_text(rest)
 
         def reopened():

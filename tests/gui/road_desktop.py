@@ -226,13 +226,10 @@ class DesktopRoad(Road):
 
     def point_at(self, node):
         """Moves the pointer onto the middle of the node, without a click."""
-        from Xlib import X
-        from Xlib.ext import xtest
         x, y, w, h = self.s.extents(node)
         # A pointer already there is nudged off and back, so that the menu sees it move.
         for dx in (1, 0):
-            xtest.fake_input(self.s.x, X.MotionNotify, x=x + w // 2 + dx, y=y + h // 2)
-            self.s.x.sync()
+            self.s.move_pointer(x + w // 2 + dx, y + h // 2)
 
     def choose_pack(self, pack):
         """"Zestawy menu" opened by a click, the pack's entry clicked. The button goes down only

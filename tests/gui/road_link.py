@@ -245,11 +245,11 @@ class LinkRoad(SilentRoad):
         """The question is answered under the arrow, not under the wait cursor."""
         cell = self.s.wait_for(lambda: self.first_data_cell(self.tab_grid), OPEN,
                                "a row of the invoices' grid to rest the pointer on")
-        self.move_pointer(*self.center(cell))
+        self.s.move_pointer(*self.center(cell))
         self.arrow = self.cursor()
         self.open_menu_entry("Kartoteki", CONTRACTORS)
         self.asked = self.question(LOST)
-        self.move_pointer(*self.center(self.button(self.asked, "Tak")))
+        self.s.move_pointer(*self.center(self.button(self.asked, "Tak")))
         self.s.wait_for(lambda: self.cursor() == self.arrow, OPEN,
                         "the arrow over the question's button (the wait cursor stays)")
 

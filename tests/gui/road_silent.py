@@ -70,12 +70,6 @@ class SilentRoad(Road):
 
     # -- the pointer ---------------------------------------------------------------------------
 
-    def move_pointer(self, x, y):
-        from Xlib import X
-        from Xlib.ext import xtest
-        xtest.fake_input(self.s.x, X.MotionNotify, x=int(x), y=int(y))
-        self.s.x.sync()
-
     def cursor(self):
         """The cursor the X server shows at the pointer: its size, hot spot and pixels."""
         if not hasattr(self, "_xfixes"):
@@ -93,7 +87,7 @@ class SilentRoad(Road):
                                "a row of the contractors' grid to rest the pointer on")
         x, y, w, h = self.s.extents(cell)
         self.rest_point = (x + w // 2, y + h // 2)
-        self.move_pointer(*self.rest_point)
+        self.s.move_pointer(*self.rest_point)
         self.arrow = self.cursor()
         self.logins = self.logged('"LOGIN"')
         self.connections = self.logged(" Q: ")
@@ -105,7 +99,7 @@ class SilentRoad(Road):
 
         def step():
             self.open_menu_entry("Sprzedaż", INVOICES)
-            self.move_pointer(*self.rest_point)
+            self.s.move_pointer(*self.rest_point)
             self.s.wait_for(lambda: self.cursor() != self.arrow, OPEN,
                             "the wait cursor over the main window while the server is silent")
 
@@ -119,7 +113,7 @@ class SilentRoad(Road):
             for name in ("Tak", "Nie"):
                 if self.button(self.question, name) is None:
                     raise StepFailure(f'the question has no button "{name}"')
-            self.move_pointer(*self.center(self.button(self.question, "Tak")))
+            self.s.move_pointer(*self.center(self.button(self.question, "Tak")))
             self.s.wait_for(lambda: self.cursor() == self.arrow, OPEN,
                             "the arrow over the question's button (the wait cursor stays)")
             if self.s.find_window(title=INVOICES) or self.invoices_tab():
@@ -153,7 +147,7 @@ class SilentRoad(Road):
                         f'the tab "{INVOICES}" on the main window, selected, after {how}')
         self.s.wait_for(lambda: any(self.first_data_cell(grid) for grid in self.grids(self.main)),
                         OPEN, f"the invoices' grid to show its rows after {how}")
-        self.move_pointer(*self.rest_point)
+        self.s.move_pointer(*self.rest_point)
         self.s.wait_for(lambda: self.cursor() == self.arrow, OPEN,
                         f"the arrow over the main window again after {how}")
 
@@ -195,7 +189,7 @@ class SilentRoad(Road):
             self.s.click_node(self.button(self.question, "Nie"))
             self.s.wait_for(lambda: not self.mapped(window), OPEN,
                             "the question to close after Nie")
-            self.move_pointer(*self.rest_point)
+            self.s.move_pointer(*self.rest_point)
             self.s.wait_for(lambda: self.cursor() != self.arrow, OPEN,
                             "the wait cursor over the main window again after Nie")
 
