@@ -66,6 +66,10 @@ public:
   bool SaveFromPreview = false;
 };
 
+const QString kInvoiceBody = QStringLiteral(
+    R"("component_list":[{"name":"naglowek","text_value":"Faktura VAT FV/2026/03/0042"},)"
+    R"({"name":"oznaczenie","text_value":"$oryginal_copy"}])");
+
 class ReportMakerTest : public DataModelTest {
 protected:
   void SetUp() override {
@@ -81,6 +85,17 @@ protected:
     return reports.back()->row;
   }
 
+  // The invoice's report, marked to print an original and a copy and `members` before its body,
+  // built to print both.
+  void BuildOriginalAndCopy(TReportMaker& maker, const QString& members = QString()) {
+    TReportManager::BuildReport(
+        Report(members + QStringLiteral(R"("id_sys_const_list-print_oryg_copy":198,)") +
+               kInvoiceBody),
+        maker.PrintManager(), 0, QString());
+    maker.HasOptions = true;
+    maker.Options.OriginalKind = TReportMaker::kOriginalAndCopy;
+  }
+
   static QString Rounds(TReportMaker& maker) {
     QStringList shown;
     for (const TCopyRound& round : maker.CopyRounds())
@@ -93,10 +108,6 @@ protected:
   TWindowsStandIn windows;
   std::vector<std::unique_ptr<TReadRow<TSysReportDstTable, TSysReportDst>>> reports;
 };
-
-const QString kInvoiceBody = QStringLiteral(
-    R"("component_list":[{"name":"naglowek","text_value":"Faktura VAT FV/2026/03/0042"},)"
-    R"({"name":"oznaczenie","text_value":"$oryginal_copy"}])");
 
 }  // namespace
 
@@ -164,12 +175,7 @@ TEST_F(ReportMakerTest, ASaveAsksOnceAndWritesEveryRoundBesideTheFirstFile) {
   ASSERT_TRUE(folder.isValid());
   dialog.Folder = folder.path();
   TReportMaker maker(nullptr);
-  TSysReportDst* report = Report(QStringLiteral(R"("filename":"faktura",)"
-                                                R"("id_sys_const_list-print_oryg_copy":198,)") +
-                                 kInvoiceBody);
-  TReportManager::BuildReport(report, maker.PrintManager(), 0, QString());
-  maker.HasOptions = true;
-  maker.Options.OriginalKind = TReportMaker::kOriginalAndCopy;
+  BuildOriginalAndCopy(maker, QStringLiteral(R"("filename":"faktura",)"));
   maker.Options.CopyCount = 2;
   ScriptedDialogs dialogs;
   dialogs.Expect(QStringLiteral("Zapisano pliki PDF:"), TModalResult::Ok);
@@ -201,11 +207,7 @@ TEST_F(ReportMakerTest, NoFileOfASaveOverwritesAnother) {
   // Without "filename" the rounds are named by the window and the time, each with its round.
   TReportMaker byWindow(nullptr);
   byWindow.FixedNow = QDateTime(QDate(2026, 3, 9), QTime(8, 5, 7));
-  TReportManager::BuildReport(
-      Report(QStringLiteral(R"("id_sys_const_list-print_oryg_copy":198,)") + kInvoiceBody),
-      byWindow.PrintManager(), 0, QString());
-  byWindow.HasOptions = true;
-  byWindow.Options.OriginalKind = TReportMaker::kOriginalAndCopy;
+  BuildOriginalAndCopy(byWindow);
   ScriptedDialogs dialogs;
   dialogs.Expect(QStringLiteral("Zapisano pliki PDF:"), TModalResult::Ok);
   byWindow.SaveAsPdf();
@@ -226,12 +228,7 @@ TEST_F(ReportMakerTest, ALaterFileOfASaveLeavesAFileAnEarlierSaveWrote) {
   earlier.write("earlier");
   earlier.close();
   TReportMaker maker(nullptr);
-  TReportManager::BuildReport(Report(QStringLiteral(R"("filename":"faktura",)"
-                                                    R"("id_sys_const_list-print_oryg_copy":198,)") +
-                                     kInvoiceBody),
-                              maker.PrintManager(), 0, QString());
-  maker.HasOptions = true;
-  maker.Options.OriginalKind = TReportMaker::kOriginalAndCopy;
+  BuildOriginalAndCopy(maker, QStringLiteral(R"("filename":"faktura",)"));
   ScriptedDialogs dialogs;
   dialogs.Expect(QStringLiteral("Zapisano pliki PDF:"), TModalResult::Ok);
   maker.SaveAsPdf();
@@ -246,12 +243,7 @@ TEST_F(ReportMakerTest, ACancelledSaveDialogEndsEveryLaterRound) {
   dialog.Folder = folder.path();
   dialog.Cancel = true;
   TReportMaker maker(nullptr);
-  TReportManager::BuildReport(
-      Report(QStringLiteral(R"("filename":"faktura","id_sys_const_list-print_oryg_copy":198,)") +
-             kInvoiceBody),
-      maker.PrintManager(), 0, QString());
-  maker.HasOptions = true;
-  maker.Options.OriginalKind = TReportMaker::kOriginalAndCopy;
+  BuildOriginalAndCopy(maker, QStringLiteral(R"("filename":"faktura",)"));
   ScriptedDialogs dialogs;
   maker.SaveAsPdf();
   EXPECT_EQ(dialog.Proposed.size(), 1);
