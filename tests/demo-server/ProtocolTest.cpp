@@ -59,6 +59,7 @@ TEST_P(Protocol, EachCompanyReadsItsOwnNameAmongTheSystemParameters) {
   } cases[] = {
       {"demo", "plumvixa", "1001", "Velmora Demo Sp. z o.o."},
       {"admin", "admin", "2", "Velmora Baza Systemowa"},
+      {"admin", "admin", "1010913", "Velmora Produkcja Sp. z o.o."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.company);

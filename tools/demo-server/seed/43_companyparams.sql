@@ -8,4 +8,5 @@ CREATE TABLE IF NOT EXISTS srv_company_param (
 );
 
 INSERT INTO srv_company_param (no, name, value) VALUES
-  ('2', 'company_common_name', '"Velmora Baza Systemowa"');
+  ('2', 'company_common_name', '"Velmora Baza Systemowa"'),
+  ('1010913', 'company_common_name', '"Velmora Produkcja Sp. z o.o."');
