@@ -41,6 +41,16 @@ class TMenuLookStyle : public QProxyStyle {
 public:
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
+    // The base style marks a menu of the bar only while it is open; the one Alt or F10 gave the
+    // keys to is drawn as if open, or nothing would show where the keys went.
+    QStyleOptionMenuItem keyed;
+    if (element == CE_MenuBarItem && widget && widget->hasFocus() &&
+        (option->state & State_Selected))
+      if (auto* bar = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+        keyed = *bar;
+        keyed.state |= State_Sunken;
+        option = &keyed;
+      }
     const TMenuItemDst* item = ItemAt(element, option, widget);
     if (!item || !item->HasDisabledLook() || !item->property(kOwnerDrawn).toBool()) {
       QProxyStyle::drawControl(element, option, painter, widget);

@@ -678,6 +678,13 @@ class Road:
                     return self.s.name(node)
         return None
 
+    def bar_menu_colour(self, name):
+        """The colour painted just inside the left edge of the menu bar's menu, beside its
+        caption."""
+        node = next(n for n in self.bar_menus() if self.s.name(n) == name)
+        x, y, _, h = self.s.extents(node)
+        return self.pixel(x + 2, y + h // 2)
+
     def menu_entry_by_alt(self, menu, entry):
         """Alt alone marks the menu bar's first menu, Right moves to the menu, Return opens it
         with its first entry marked, Down moves to the entry and Return runs it; each key waits
@@ -685,9 +692,12 @@ class Road:
         names = [self.s.name(n) for n in self.bar_menus()]
         if menu not in names:
             raise StepFailure(f'no menu "{menu}" in the menu bar: {names}')
+        unmarked = self.bar_menu_colour(names[0])
         self.s.key("Alt_L")
         self.s.wait_for(lambda: self.marked_bar_menu() == names[0], OPEN,
                         f'Alt alone to mark the first menu "{names[0]}"')
+        self.s.wait_for(lambda: self.bar_menu_colour(names[0]) != unmarked, OPEN,
+                        f'the mark on "{names[0]}" to show on the screen after Alt')
         for name in names[1:names.index(menu) + 1]:
             self.s.key("Right")
             self.s.wait_for(lambda name=name: self.marked_bar_menu() == name, OPEN,
