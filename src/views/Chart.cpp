@@ -10,6 +10,7 @@
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <QtCore/QDateTime>
+#include <QtCore/QLocale>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <algorithm>
@@ -132,6 +133,9 @@ bool TChartPlaceable::CanFocus() { return FChart && FChart->isEnabled(); }
 
 TChartDst::TChartDst(QWidget* parent) : QChartView(new QChart(), parent) {
   chart()->setBackgroundBrush(Qt::white);
+  // Axis numbers are written the Polish way, as every number of the program is.
+  chart()->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
+  chart()->setLocalizeNumbers(true);
   // The view paints the white, so that a chart with depth can draw its walls under the series.
   chart()->setBackgroundVisible(false);
   setBackgroundBrush(Qt::white);

@@ -12,10 +12,13 @@
 #include <QtCharts/QValueAxis>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
+#include <QtCore/QLocale>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsTextItem>
 #include <QtWidgets/QWidget>
 #include <algorithm>
 
@@ -399,6 +402,42 @@ TEST_F(ChartTest, AGanttChartDrawsItsDepthAsALeftWallAndAFloor) {
     chart->Chart()->setParent(nullptr);
     chart.reset();
   }
+}
+
+// A value axis writes its numbers the Polish way (a decimal comma, spaces between thousands)
+// whatever the machine's own.
+TEST_F(ChartTest, AValueAxisWritesItsNumbersThePolishWay) {
+  Model(QStringLiteral("sprzedaz"), 6100,
+        QStringLiteral(R"({"1":{"id":1,"miesiac":"1","brutto":"1230","netto":"20171.8"},)"
+                       R"("2":{"id":2,"miesiac":"2","brutto":"1230","netto":"80687.2"}})"));
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  chart = std::make_unique<TOptionChartDst>();
+  auto series = Parse(QStringLiteral(
+      R"([{"id_sys_const_list-chart_series_type":245,"x_values_field":"miesiac","y_values_field":"netto","option_component_name":"sprzedaz"}])"));
+  chart->LoadSeries(series.get(), sources);
+  QLocale::setDefault(before);
+  QWidget window;
+  window.resize(800, 500);
+  chart->Chart()->setParent(&window);
+  chart->Chart()->setGeometry(0, 0, 800, 500);
+  window.show();
+  QCoreApplication::processEvents();
+  QStringList labels;
+  for (QGraphicsItem* item : chart->Chart()->scene()->items())
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) labels << text->toPlainText();
+  labels.removeAll(QString());
+  ASSERT_FALSE(labels.isEmpty());
+  const QLocale polish(QLocale::Polish, QLocale::Poland);
+  double highest = 0;
+  for (const QString& label : labels) {
+    bool number = false;
+    highest = std::max(highest, polish.toDouble(label, &number));
+    EXPECT_TRUE(number && !label.contains(u'.')) << label.toStdString();
+  }
+  EXPECT_GT(highest, 80687.2) << "the axis reaches over the highest sum, read the Polish way";
+  chart->Chart()->setParent(nullptr);
+  chart.reset();
 }
 
 TEST_F(ChartTest, AnAxisRangeHoldsItsPointsAndAnEmptySpanGrowsToOneUnit) {
