@@ -201,21 +201,33 @@ public:
       FKeptAmounts = dynamic_cast<IKeptAmounts*>(standIn);
     }
     if (!FKeptAmounts) return false;
+    // A token read before reads the same while the stand-in reads tokens (quantities, prices).
+    const std::string_view bytes(token.data(), size_t(token.size()));
+    const bool keeps = FAmountTokensOn && FKeptAmounts->ReadsKeptAmounts();
+    if (keeps)
+      if (const TKeptAmount* known = FindKeptAmount(bytes)) {
+        FAdded.push_back({nullptr, known->amount});
+        Widen(known->widths);
+        return true;
+      }
     double amount = 0;
     TWidths widths;
     // Most amounts are measured from their digits, without writing their text.
     TFixedNumberText number;
     if (!FKeptAmounts->ReadKeptNumber(token, amount, number) ||
         !FUtf8Widths->MeasureFixedNumber(number, widths.word, widths.width)) {
-      char bytes[IDisplayTextBytes::kRoom];
+      char text[IDisplayTextBytes::kRoom];
       qsizetype size = 0;
-      if (!FKeptAmounts->ReadKeptAmount(token, amount, bytes, size) ||
-          !FUtf8Widths->MeasureUtf8(QByteArrayView(bytes, size), widths.word, widths.width))
+      if (!FKeptAmounts->ReadKeptAmount(token, amount, text, size) ||
+          !FUtf8Widths->MeasureUtf8(QByteArrayView(text, size), widths.word, widths.width))
         return false;
     }
     widths.line = widths.width;
     FAdded.push_back({nullptr, amount});
     Widen(widths);
+    if (keeps && FAmountTokensOn && token.size() <= kLongestToken &&
+        FAmountTokens.size() < kTokensKept)
+      FAmountTokens.Add(bytes, {widths, amount});
     return true;
   }
 
@@ -320,6 +332,11 @@ private:
   struct TWidths {
     int word = 0, width = 0, line = 0;
   };
+  // What an amount read from a token holds, and its widths.
+  struct TKeptAmount {
+    TWidths widths;
+    double amount = 0;
+  };
   // Tokens are short (kLongestToken at most) and looked up for every line: hashed eight bytes
   // at a time.
   struct TTokenHash {
@@ -372,11 +389,12 @@ private:
   // the same for all the tasks of an employee, is kept too.
   static constexpr qsizetype kLongestToken = 128;
   static constexpr size_t kTokensKept = 4096;
-  // What tokens measured, by their bytes: looked up for every line, so the places lie in one
-  // block (open addressing, at most half of them taken) and the bytes one after the other.
-  class TTokenWidths {
+  // What tokens measured (`TKept`), by their bytes: looked up for every line, so the places lie
+  // in one block (open addressing, at most half of them taken) and the bytes one after the other.
+  template <class TKept>
+  class TTokenTable {
   public:
-    const TWidths* Find(std::string_view token) const {
+    const TKept* Find(std::string_view token) const {
       if (FPlaces.empty()) return nullptr;
       const size_t hash = TTokenHash{}(token);
       for (size_t i = hash & FMask;; i = (i + 1) & FMask) {
@@ -384,14 +402,14 @@ private:
         if (place.size < 0) return nullptr;
         if (place.hash == hash && size_t(place.size) == token.size() &&
             SameBytes(FBytes.data() + place.offset, token.data(), token.size()))
-          return &place.widths;
+          return &place.kept;
       }
     }
-    // Keeps the token's widths unless it is there already.
-    void Add(std::string_view token, const TWidths& widths) {
+    // Keeps what the token measured unless it is there already.
+    void Add(std::string_view token, const TKept& kept) {
       if (Find(token)) return;
       if ((FCount + 1) * 2 > FPlaces.size()) Grow();
-      Put(TTokenHash{}(token), qint32(FBytes.size()), qint32(token.size()), widths);
+      Put(TTokenHash{}(token), qint32(FBytes.size()), qint32(token.size()), kept);
       FBytes.append(token);
       ++FCount;
     }
@@ -409,19 +427,19 @@ private:
       qint32 offset = 0;
       // -1 for a free place.
       qint32 size = -1;
-      TWidths widths;
+      TKept kept;
     };
-    void Put(size_t hash, qint32 offset, qint32 size, const TWidths& widths) {
+    void Put(size_t hash, qint32 offset, qint32 size, const TKept& kept) {
       size_t i = hash & FMask;
       while (FPlaces[i].size >= 0) i = (i + 1) & FMask;
-      FPlaces[i] = {hash, offset, size, widths};
+      FPlaces[i] = {hash, offset, size, kept};
     }
     void Grow() {
       std::vector<TPlace> old = std::move(FPlaces);
       FPlaces.assign(old.empty() ? 64 : old.size() * 2, TPlace());
       FMask = FPlaces.size() - 1;
       for (const TPlace& place : old)
-        if (place.size >= 0) Put(place.hash, place.offset, place.size, place.widths);
+        if (place.size >= 0) Put(place.hash, place.offset, place.size, place.kept);
     }
     std::vector<TPlace> FPlaces;
     std::string FBytes;
@@ -446,6 +464,20 @@ private:
     ++FTokensFound;
     Widen(*found);
     return true;
+  }
+
+  // The amount and widths the same token read before; nullptr when it read none yet.
+  const TKeptAmount* FindKeptAmount(std::string_view token) {
+    ++FAmountsLooked;
+    const TKeptAmount* found = FAmountTokens.Find(token);
+    if (found) {
+      ++FAmountsFound;
+    } else if (FAmountsLooked >= kTokensTried && FAmountsFound * 4 < FAmountsLooked) {
+      // Amounts that seldom come back stop being looked up.
+      FAmountTokensOn = false;
+      FAmountTokens.clear();
+    }
+    return found;
   }
 
   TWidths WidthsOf(int word, const QString& text) {
@@ -495,9 +527,13 @@ private:
   // What a value's own measure widens a statistic by.
   std::unique_ptr<TColStatistic> FWordOnly = std::make_unique<TColStatistic>();
   // What the members measured by their tokens, as long as tokens come back.
-  TTokenWidths FTokenWidths;
+  TTokenTable<TWidths> FTokenWidths;
   qsizetype FTokensLooked = 0, FTokensFound = 0;
   bool FTokenWidthsOn = true;
+  // What amounts read from tokens hold and measured, as long as tokens come back.
+  TTokenTable<TKeptAmount> FAmountTokens;
+  qsizetype FAmountsLooked = 0, FAmountsFound = 0;
+  bool FAmountTokensOn = true;
 };
 
 // Asks the memory ahead for what measuring or checking a line touches: the line, its row, the

@@ -19,6 +19,9 @@ public:
   // writing the text (they may point into the token and hold the number signs in force); false
   // where ReadKeptAmount is to tell.
   virtual bool ReadKeptNumber(QByteArrayView, double&, TFixedNumberText&) { return false; }
+  // Whether ReadKeptAmount and ReadKeptNumber may read a token now: while this holds, what they
+  // give of it depends on its bytes and the number signs in force alone.
+  virtual bool ReadsKeptAmounts() const { return false; }
   // Whether AddKeptAmounts adds to this value.
   virtual bool AddsKeptAmounts() const = 0;
   // Adds amounts ReadKeptAmount read, as AddValues(values, false, false) adds values holding

@@ -206,6 +206,8 @@ public:
   bool ReadKeptNumber(QByteArrayView token, double& amount, TFixedNumberText& text) override;
   bool AddsKeptAmounts() const override;
   void AddKeptAmounts(const double* amounts, qsizetype count) override;
+  // Whether a fresh value bound as this one reads kept amounts as ReadKeptAmount tells.
+  bool ReadsKeptAmounts() const override;
   void PaintCell(const QRect& rect, IValueCanvas* canvas) override;
   TJsonValue* CreateLike() const override;
 
@@ -221,8 +223,6 @@ public:
 
 private:
   bool IsCorrectedQuantity();
-  // Whether a fresh value bound as this one reads kept amounts as ReadKeptAmount tells.
-  bool ReadsKeptAmounts() const;
   // The amount AddValue takes from the other value; false for an empty one.
   static bool AmountToAdd(TDataDstAbs* other, bool plainAmounts, double& amount);
   // AddValues over `count` summands, the amount of each told by amountAt(index, amount) (false

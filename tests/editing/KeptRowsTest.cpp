@@ -939,13 +939,23 @@ TEST_F(KeptRowsTest, MeasuredSumsServeTheSummaryLineOnlyWhileNoLineChanged) {
 // numbers as literals, zeros with and without a sign, texts that are no canonical number (a plus,
 // leading zeros, a comma, a blank, Polish letters, escapes), empty, null, huge and tiny amounts,
 // exponents, sums beyond the finite numbers, a key given twice or again in capitals; a member
-// absent from some rows leaves the summary line to add up the lines itself. Two summed columns,
-// more rows than a sum adds at once, on a canvas that measures texts from their bytes.
+// absent from some rows leaves the summary line to add up the lines itself; amounts that come
+// back row after row, and amounts that seldom do, with some that come back among them. Two summed
+// columns, more rows than a sum adds at once, on a canvas that measures texts from their bytes.
 TEST_F(KeptRowsTest, SummedAmountsOfKeptRowsMeasureAndAddAsRowsReadAtOnce) {
+  // Amounts that seldom come back: distinct ones, each fifth a few quantities again.
+  std::vector<QByteArray> seldomTexts;
+  for (int i = 0; i < 1500; ++i)
+    seldomTexts.push_back(i % 5 == 0 ? QByteArray::number(i % 15) + ".5"
+                                     : '"' + QByteArray::number(i * 7919 % 100003) + ".0" +
+                                           QByteArray::number(i % 10) + '"');
+  std::vector<const char*> seldom;
+  for (const QByteArray& text : seldomTexts) seldom.push_back(text.constData());
   const struct {
     const char* name;
     std::vector<const char*> amounts;
     bool summedFromKeptText;
+    int rows = 600;
   } cases[] = {
       {"canonical",
        {R"("1234.5")", R"("0.1")", R"("-17.05")", R"("99999999.9999")", R"("7")"},
@@ -974,6 +984,7 @@ TEST_F(KeptRowsTest, SummedAmountsOfKeptRowsMeasureAndAddAsRowsReadAtOnce) {
         R"("4.4","netto":"")"},
        true},
       {"absent members", {R"("1.25")", nullptr, R"("3")"}, false},
+      {"seldom coming back", seldom, true, 4000},
   };
   TLetterCanvas canvas;
   TUtf8LetterCanvas bytesCanvas;
@@ -982,7 +993,7 @@ TEST_F(KeptRowsTest, SummedAmountsOfKeptRowsMeasureAndAddAsRowsReadAtOnce) {
     SCOPED_TRACE(c.name);
     QByteArray answer = "{";
     const size_t n = c.amounts.size();
-    for (int i = 1; i <= 600; ++i) {
+    for (int i = 1; i <= c.rows; ++i) {
       const QByteArray id = QByteArray::number(i);
       answer += (i > 1 ? ",\"" : "\"") + id + R"(":{"id":)" + id;
       if (const char* netto = c.amounts[size_t(i) % n])
