@@ -510,8 +510,10 @@ struct TSchedulerModel::TTextReads {
   TReadsByText<qint64> Groups;
   TReadsByText<double> Dates;
   // Of the start and the end: the table whose value told whether its dates read their digits.
-  TTableDstAbs* DigitsTable[2] = {};
+  TTableDstAbs* ToldTable[2] = {};
   bool ReadsDigits[2] = {};
+  // The table whose starts and ends both read their digits.
+  TTableDstAbs* DigitsTable = nullptr;
   TDateDigits DateDigits;
   TReadsByText<qint64> Durations;
   // The row of each group id (nil where none is found): the tasks of a group, on all its days
@@ -583,23 +585,33 @@ void TSchedulerModel::BuildTaskLists() {
       // Its kind is set once the prototype rows are fetched.
       read.Task = std::make_unique<TScheduleTaskData>(row, resourceId, 0);
       if (fromText) {
-        const auto date = [&](TTaskMember member) {
-          const QByteArrayView token = text(member);
-          // Whether the member's values read the digits is told by its first value of a table.
-          const size_t side = member == tmFrom ? 0 : 1;
-          TTableDstAbs* const table = row->GetTable();
-          if (FTextReads->DigitsTable[side] != table && !token.isEmpty()) {
-            FTextReads->DigitsTable[side] = table;
-            FTextReads->ReadsDigits[side] = ReadsDateDigits(value(member));
-          }
-          double day = 0;
-          if (FTextReads->DigitsTable[side] == table && FTextReads->ReadsDigits[side] &&
-              FTextReads->DateDigits.Read(token, day))
-            return day;
-          return FTextReads->Dates.Get(token, [&] { return DateOfValue(value(member)); });
-        };
-        const double from = date(tmFrom);
-        read.Task->KeepRead(from, date(tmTo), FKeptTasks.get());
+        const QByteArrayView fromToken = text(tmFrom), toToken = text(tmTo);
+        double from = 0, to = 0;
+        // Both read from their digits once the table's values are known to read them so.
+        TTableDstAbs* const table = row->GetTable();
+        if (table != FTextReads->DigitsTable || !FTextReads->DateDigits.Read(fromToken, from) ||
+            !FTextReads->DateDigits.Read(toToken, to)) {
+          const auto date = [&](TTaskMember member, QByteArrayView token) {
+            // Whether the member's values read the digits is told by its first value of a table.
+            const size_t side = member == tmFrom ? 0 : 1;
+            if (FTextReads->ToldTable[side] != table && !token.isEmpty()) {
+              FTextReads->ToldTable[side] = table;
+              FTextReads->ReadsDigits[side] = ReadsDateDigits(value(member));
+            }
+            double day = 0;
+            if (FTextReads->ToldTable[side] == table && FTextReads->ReadsDigits[side] &&
+                FTextReads->DateDigits.Read(token, day))
+              return day;
+            return FTextReads->Dates.Get(token, [&] { return DateOfValue(value(member)); });
+          };
+          from = date(tmFrom, fromToken);
+          to = date(tmTo, toToken);
+          const bool digits = FTextReads->ReadsDigits[0] && FTextReads->ReadsDigits[1] &&
+                              FTextReads->ToldTable[0] == table &&
+                              FTextReads->ToldTable[1] == table;
+          FTextReads->DigitsTable = digits ? table : nullptr;
+        }
+        read.Task->KeepRead(from, to, FKeptTasks.get());
         read.Duration = text(tmDuration);
       }
       // A kept row without a member holds no value of it.
@@ -649,7 +661,8 @@ void TSchedulerModel::BuildTaskLists() {
     std::vector<int> prototypeKinds(prototypeRows.size(), -1);
     TScheduleTaskList* list = nullptr;
     qint64 listResource = 0;
-    for (TTaskRead& read : reads) {
+    for (size_t at = 0; at < reads.size(); ++at) {
+      TTaskRead& read = reads[at];
       if (read.Kind < 0 && read.Prototype >= 0) {
         int& kind = prototypeKinds[size_t(read.Prototype)];
         if (kind < 0) kind = KindOf(ReadAgain(prototypeRows[size_t(read.Prototype)], tmPrototype));
@@ -660,7 +673,13 @@ void TSchedulerModel::BuildTaskLists() {
       const qint64 resourceId = read.Task->GetResourceId();
       if (!list || resourceId != listResource) {
         std::unique_ptr<TScheduleTaskList>& made = FTaskLists[resourceId];
-        if (!made) made = std::make_unique<TScheduleTaskList>();
+        if (!made) {
+          made = std::make_unique<TScheduleTaskList>();
+          // Room for the groups of the tasks that come together, at most one a task.
+          size_t run = at + 1;
+          while (run < reads.size() && reads[run].Task->GetResourceId() == resourceId) ++run;
+          made->Reserve(int(run - at));
+        }
         list = made.get();
         listResource = resourceId;
       }
