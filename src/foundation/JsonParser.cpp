@@ -447,8 +447,9 @@ public:
     keys.sizes[place] = size;
     keys.same = keys.same && place < keys.lastCount && SameKey(keys.last[place], key, size, end);
   }
-  // The object, of `count` keys, is kept: whether each of its keys is there once.
-  bool Kept(const TKeys& keys, int count) {
+  // The object, of `count` keys, is kept: whether each of its keys is there once. `end` bounds
+  // the text.
+  bool Kept(const TKeys& keys, int count, const char* end) {
     if (count > TKeysOnce::kMost) {
       FCount = -1;
       FLayout = 0;
@@ -464,9 +465,10 @@ public:
         sizesMix = sizesMix * 0x9E3779B97F4A7C15ull + quint64(sizes[i]);
       const auto met = std::find_if(FMet.begin(), FMet.end(), [&](const TMet& known) {
         if (known.sizesMix != sizesMix || int(known.sizes.size()) != count) return false;
+        // The known keys stand earlier in the same text.
         for (int i = 0; i < count; ++i)
           if (known.sizes[size_t(i)] != sizes[i] ||
-              std::memcmp(known.keys[size_t(i)], now[i], size_t(sizes[i])) != 0)
+              !SameKey(known.keys[size_t(i)], now[i], sizes[i], end))
             return false;
         return true;
       });
@@ -774,7 +776,7 @@ private:
 
   // The object from the position to its closing brace at `close`, of `count` members, kept.
   bool Keep(TJsonValue* target, const TKeyLayout::TKeys& keys, qsizetype close, int count) {
-    const bool once = keyLayout.Kept(keys, count);
+    const bool once = keyLayout.Kept(keys, count, s + n);
     target->DeferMembers(deferredTexts.Copy(s + pos, close + 1 - pos), count, once,
                          keyLayout.Layout());
     pos = close + 1;
@@ -782,7 +784,8 @@ private:
   }
 
   // The common object of an answer's row, checked in one pass: compact members whose values
-  // are strings without escapes or literals, keys without escapes, none starting with "_".
+  // are strings without escapes, literals, or arrays and objects that may be kept (NestedEnd),
+  // keys without escapes, none starting with "_".
   // Then `at` is at its closing brace, `count` its members and their keys are told. Else
   // false, `at` at the opening quote of the first member it could not tell (or the object's
   // start) and `count` the members before it, told as Defer's full check tells them: that
@@ -805,8 +808,13 @@ private:
         at = QuoteOrBackslash(at + 1);
         if (at >= n || s[at] != '"') return notFlat();
         ++at;
+      } else if (s[at] == '{' || s[at] == '[') {
+        // Stepped over as the full check steps over it, not walked again by that check (a
+        // task's list of resources).
+        at = NestedEnd(at);
+        if (at < 0) return notFlat();
       } else {
-        // A value that is no literal (an array, an object, a blank) stops it where it starts.
+        // A value that is no literal (a blank) stops it where it starts.
         const qsizetype end = TText<Ch>::LiteralStop(s, at, n);
         if (end == at) return notFlat();
         at = end;

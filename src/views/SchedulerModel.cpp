@@ -2,9 +2,11 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QHash>
+#include <QtCore/QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "datamodel/DataValue.h"
@@ -16,6 +18,7 @@
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "editing/DataModel.h"
+#include "editing/DomainValues.h"
 #include "foundation/libDate.h"
 #include "foundation/libMessages.h"
 #include "serverlink/Answers.h"
@@ -88,6 +91,89 @@ double DateOfValue(TDataDstAbs* value) {
 qint64 IntOfValue(TDataDstAbs* value) {
   return value && !value->IsNullOrEmpty() ? value->GetInt64() : 0;
 }
+
+// Whether a value reads a date the protocol writes in digits as those digits say (see
+// TDateDigits): a date value, or a plain one reading its own text.
+bool ReadsDateDigits(TDataDstAbs* value) {
+  return value && (dynamic_cast<TDateTimeData*>(value) || typeid(*value) == typeid(TDataDstAbs));
+}
+
+// The day of "yyyy-mm-dd" from 1899-12-30, its bytes read as two words that overlap (from its
+// first byte and from its third); false for a text that is no such day.
+bool DaysOfDayText(quint64 head, quint64 tail, qint64& days) {
+  // "yyyy-mm-" then "yy-mm-dd", each byte less '0': the dashes' bytes, then each digit's below
+  // ten (a byte at or above ten gets its top bit from the sum, a non-ASCII one has it).
+  head ^= 0x3030303030303030ull;
+  tail ^= 0x3030303030303030ull;
+  if ((head & 0xFF0000FF00000000ull) != 0x1D00001D00000000ull) return false;
+  const quint64 ymDigits = head & 0x00FFFF00FFFFFFFFull, dDigits = tail & 0xFFFF000000000000ull;
+  const auto allDigits = [](quint64 digits) {
+    return (((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull) == 0;
+  };
+  if (!allDigits(ymDigits) || !allDigits(dDigits)) return false;
+  // Each pair's tens times ten plus its ones, in the pair's first byte.
+  const quint64 ymPairs = ymDigits * 10 + (ymDigits >> 8), dPairs = dDigits * 10 + (dDigits >> 8);
+  const int year = int(ymPairs & 0xFF) * 100 + int(ymPairs >> 16 & 0xFF);
+  const int month = int(ymPairs >> 40 & 0xFF), day = int(dPairs >> 48 & 0xFF);
+  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (day > kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
+  // Days from 1 March of year 0 (the leap day last in its year), then from 1899-12-30.
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = y / 400, ofEra = y % 400;
+  const int ofYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  days = qint64(era) * 146097 + ofEra * 365 + ofEra / 4 - ofEra / 100 + ofYear - 693899;
+  return true;
+}
+
+// Dates of members' texts "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss" (quotes included), computed from
+// their digits as the date values compute them. Tasks alternate their starts and ends, so a
+// look-up of the texts met misses as often as not; a task's start and end, and the tasks of a
+// day, mostly share their day, whose text read last is kept with its day.
+class TDateDigits {
+public:
+  // False for any other text, and for a date not after day 0, which its value reads.
+  bool Read(QByteArrayView token, double& date) {
+    const qsizetype size = token.size();
+    if (size != 12 && size != 21) return false;
+    const char* s = token.data() + 1;
+    if (token[0] != '"' || token[size - 1] != '"') return false;
+    // The day's ten bytes, in two words that overlap.
+    const quint64 head = qFromLittleEndian<quint64>(s), tail = qFromLittleEndian<quint64>(s + 2);
+    if (!FKnown || head != FHead || tail != FTail) {
+      qint64 days = 0;
+      if (!DaysOfDayText(head, tail, days)) return false;
+      FHead = head;
+      FTail = tail;
+      FDays = days;
+      FKnown = true;
+    }
+    int seconds = 0;
+    if (size == 21) {
+      if (s[10] != ' ') return false;
+      // "hh:nn:ss" as one word: the colons' bytes, then each digit's below ten.
+      const quint64 word = qFromLittleEndian<quint64>(s + 11) ^ 0x3030303030303030ull;
+      if ((word & 0x0000FF0000FF0000ull) != 0x00000A00000A0000ull) return false;
+      const quint64 digits = word & 0xFFFF00FFFF00FFFFull;
+      if (((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull) return false;
+      // Each pair's tens times ten plus its ones, in the pair's first byte.
+      const quint64 pairs = digits * 10 + (digits >> 8);
+      const int hour = int(pairs & 0xFF), minute = int(pairs >> 24 & 0xFF),
+                second = int(pairs >> 48 & 0xFF);
+      if (hour > 23 || minute > 59 || second > 59) return false;
+      seconds = hour * 3600 + minute * 60 + second;
+    }
+    date = double(FDays) + double(seconds) / 86400.0;
+    return date > 0;
+  }
+
+private:
+  quint64 FHead = 0;
+  quint64 FTail = 0;
+  qint64 FDays = 0;
+  bool FKnown = false;
+};
 
 }  // namespace
 
@@ -423,6 +509,12 @@ struct TSchedulerModel::TTextReads {
   TReadsByText<std::pair<bool, qint64>> Resources;
   TReadsByText<qint64> Groups;
   TReadsByText<double> Dates;
+  // Of the start and the end: the table whose value told whether its dates read their digits.
+  TTableDstAbs* ToldTable[2] = {};
+  bool ReadsDigits[2] = {};
+  // The table whose starts and ends both read their digits.
+  TTableDstAbs* DigitsTable = nullptr;
+  TDateDigits DateDigits;
   TReadsByText<qint64> Durations;
   // The row of each group id (nil where none is found): the tasks of a group, on all its days
   // and resources, point to the one row.
@@ -493,11 +585,33 @@ void TSchedulerModel::BuildTaskLists() {
       // Its kind is set once the prototype rows are fetched.
       read.Task = std::make_unique<TScheduleTaskData>(row, resourceId, 0);
       if (fromText) {
-        const auto date = [&](TTaskMember member) {
-          return FTextReads->Dates.Get(text(member), [&] { return DateOfValue(value(member)); });
-        };
-        const double from = date(tmFrom);
-        read.Task->KeepRead(from, date(tmTo), FKeptTasks.get());
+        const QByteArrayView fromToken = text(tmFrom), toToken = text(tmTo);
+        double from = 0, to = 0;
+        // Both read from their digits once the table's values are known to read them so.
+        TTableDstAbs* const table = row->GetTable();
+        if (table != FTextReads->DigitsTable || !FTextReads->DateDigits.Read(fromToken, from) ||
+            !FTextReads->DateDigits.Read(toToken, to)) {
+          const auto date = [&](TTaskMember member, QByteArrayView token) {
+            // Whether the member's values read the digits is told by its first value of a table.
+            const size_t side = member == tmFrom ? 0 : 1;
+            if (FTextReads->ToldTable[side] != table && !token.isEmpty()) {
+              FTextReads->ToldTable[side] = table;
+              FTextReads->ReadsDigits[side] = ReadsDateDigits(value(member));
+            }
+            double day = 0;
+            if (FTextReads->ToldTable[side] == table && FTextReads->ReadsDigits[side] &&
+                FTextReads->DateDigits.Read(token, day))
+              return day;
+            return FTextReads->Dates.Get(token, [&] { return DateOfValue(value(member)); });
+          };
+          from = date(tmFrom, fromToken);
+          to = date(tmTo, toToken);
+          const bool digits = FTextReads->ReadsDigits[0] && FTextReads->ReadsDigits[1] &&
+                              FTextReads->ToldTable[0] == table &&
+                              FTextReads->ToldTable[1] == table;
+          FTextReads->DigitsTable = digits ? table : nullptr;
+        }
+        read.Task->KeepRead(from, to, FKeptTasks.get());
         read.Duration = text(tmDuration);
       }
       // A kept row without a member holds no value of it.
@@ -547,7 +661,8 @@ void TSchedulerModel::BuildTaskLists() {
     std::vector<int> prototypeKinds(prototypeRows.size(), -1);
     TScheduleTaskList* list = nullptr;
     qint64 listResource = 0;
-    for (TTaskRead& read : reads) {
+    for (size_t at = 0; at < reads.size(); ++at) {
+      TTaskRead& read = reads[at];
       if (read.Kind < 0 && read.Prototype >= 0) {
         int& kind = prototypeKinds[size_t(read.Prototype)];
         if (kind < 0) kind = KindOf(ReadAgain(prototypeRows[size_t(read.Prototype)], tmPrototype));
@@ -558,7 +673,13 @@ void TSchedulerModel::BuildTaskLists() {
       const qint64 resourceId = read.Task->GetResourceId();
       if (!list || resourceId != listResource) {
         std::unique_ptr<TScheduleTaskList>& made = FTaskLists[resourceId];
-        if (!made) made = std::make_unique<TScheduleTaskList>();
+        if (!made) {
+          made = std::make_unique<TScheduleTaskList>();
+          // Room for the groups of the tasks that come together, at most one a task.
+          size_t run = at + 1;
+          while (run < reads.size() && reads[run].Task->GetResourceId() == resourceId) ++run;
+          made->Reserve(int(run - at));
+        }
         list = made.get();
         listResource = resourceId;
       }

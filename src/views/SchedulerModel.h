@@ -160,6 +160,7 @@ public:
   int Count() const { return static_cast<int>(FGroups.size()); }
   TScheduleTaskGroup* Group(int index) const { return FGroups.at(index).get(); }
   TScheduleTaskGroup* Add(std::unique_ptr<TScheduleTaskGroup> group);
+  void Reserve(int count) { FGroups.reserve(size_t(count)); }
   void Delete(int index) { FGroups.erase(FGroups.begin() + index); }
   // The group of that group id starting on the date's day; nil when none.
   TScheduleTaskGroup* FindGroup(double date, qint64 groupId) const;

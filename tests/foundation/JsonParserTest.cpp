@@ -303,6 +303,16 @@ TEST(JsonParser, RowsOfTheSameKeysShareTheirLayoutWhateverRowsComeBetween) {
       {R"("id":14,"nazwa":"x","uwagi":"u")", 'A', true},
       {R"("id":15,"nazwa":"x","opisy":"u")", 'E', true},
       {R"("id":16,"uwagi":"u","nazwa":"x")", 'C', true},
+      // Keys of sixteen bytes and more, and keys differing in their last byte alone.
+      {R"("id":17,"nazwa_pelna_towaru":"x","uwagi":"u")", 'I', true},
+      {R"("id":18,"nazwa_pelna_towarx":"x","uwagi":"u")", 'J', true},
+      {R"("id":19,"nazwa_pelna_towa":"x","uwagi":"u")", 'K', true},
+      {R"("id":20,"nazwa_pelna_towb":"x","uwagi":"u")", 'L', true},
+      {R"("id":21,"nazwa_pelna_towaru":"x","uwagi":"u")", 'I', true},
+      {R"("id":22,"nazwa_pelna_towa":"x","uwagi":"u")", 'K', true},
+      {R"("id":23,"nazwa":"x","uwagd":"u")", 'M', true},
+      // The keys of the last row end near the end of the text.
+      {R"("id":24,"nazwa":"x","uwagi":"u")", 'A', true},
   };
   QByteArray answer = "{";
   for (size_t i = 0; i < std::size(rows); ++i)
@@ -570,6 +580,14 @@ TEST(JsonParser, ARowOfFlatMembersIsKeptExactlyWhereTheWholeCheckKeepsIt) {
       {"an array after plain members", R"({"a":"x","b":[1,2],"c":3})", true, true},
       {"an object after plain members", R"({"a":1,"b":{"c":"y"},"a":2})", true, false},
       {"an escape after plain members", R"({"a":1,"b":"x\ny","c":2})", true, true},
+      // A nested member stepped over in the same pass, then what follows it.
+      {"an array last", R"({"a":"x","b":[{"c":1}]})", true, true},
+      {"an array, then an escape", R"({"a":1,"b":[1],"c":"x\ny"})", true, true},
+      {"an array, then a blank before a name", R"({"a":1,"b":[1], "c":2})", true, true},
+      {"an array, then a blank", R"({"a":1,"b":[1] ,"c":2})", false, false},
+      {"an array with a blank inside", R"({"a":1,"b":[1, 2],"c":2})", false, false},
+      {"an object first, then a name twice", R"({"b":{"c":"}"},"a":1,"B":2})", true, false},
+      {"an array, then a name starting with an underscore", R"({"b":[],"_f_a":1})", false, false},
   };
   for (const auto& c : cases) {
     ExpectKeptAsReadAtOnce(c.name, c.row, c.kept);

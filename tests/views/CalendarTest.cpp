@@ -17,6 +17,7 @@
 #include "datamodel/TableRow.h"
 #include "editing/DataModel.h"
 #include "editing/DomainValues.h"
+#include "editing/Domains.h"
 #include "filters/ConditionFilters.h"
 #include "foundation/JsonParser.h"
 #include "foundation/libNumber.h"
@@ -849,6 +850,124 @@ TEST_F(CalendarTest, KeptTextsThatDifferInOneByteReadAsTheirOwn) {
     }
     tasks.reset();
   }
+}
+
+// Dates of rows kept as text read as the rows' own values read them, to the last bit, whether
+// the fields are dates or plain texts: across a month, a year, leap days and the changes of
+// daylight-saving time, a task ending before it starts, the day alone, day 0 and before it,
+// other forms the values read, and texts that are no dates. The first row holds no dates.
+TEST_F(CalendarTest, KeptDatesReadAsTheRowsValuesReadThem) {
+  const auto at = [](int year, int month, int day, int hour, int minute, int second) {
+    return double(QDate(1899, 12, 30).daysTo(QDate(year, month, day))) +
+           double(hour * 3600 + minute * 60 + second) / 86400.0;
+  };
+  const struct {
+    const char* from;
+    const char* to;
+    double fromDay, toDay;
+  } rows[] = {
+      {nullptr, nullptr, 0, 0},
+      {"2026-01-31 23:59:59", "2026-02-01 00:00:00", at(2026, 1, 31, 23, 59, 59),
+       at(2026, 2, 1, 0, 0, 0)},
+      {"2025-12-31 22:00:00", "2026-01-01 02:00:00", at(2025, 12, 31, 22, 0, 0),
+       at(2026, 1, 1, 2, 0, 0)},
+      {"2024-02-29 08:00:00", "2024-03-01 08:00:01", at(2024, 2, 29, 8, 0, 0),
+       at(2024, 3, 1, 8, 0, 1)},
+      {"2026-03-29 01:30:00", "2026-03-29 03:30:00", at(2026, 3, 29, 1, 30, 0),
+       at(2026, 3, 29, 3, 30, 0)},
+      {"2026-10-25 02:30:00", "2026-10-25 02:15:00", at(2026, 10, 25, 2, 30, 0),
+       at(2026, 10, 25, 2, 15, 0)},
+      {"1900-02-28 12:00:00", "1900-03-01 00:00:00", at(1900, 2, 28, 12, 0, 0),
+       at(1900, 3, 1, 0, 0, 0)},
+      {"2000-02-29", "2000-03-01", at(2000, 2, 29, 0, 0, 0), at(2000, 3, 1, 0, 0, 0)},
+      {"1899-12-30 06:00:00", "1899-12-29 12:00:00", 0.25, -0.5},
+      {"1899-12-30 00:00:00", "9999-12-31 23:59:59", 0, at(9999, 12, 31, 23, 59, 59)},
+      {"2026-11-19T10:00:00", "2026-11-19 10:00", at(2026, 11, 19, 10, 0, 0),
+       at(2026, 11, 19, 10, 0, 0)},
+      // Days differing in their last byte, a middle one, their first one alone.
+      {"2026-11-19 09:00:00", "2026-11-19 11:00:00", at(2026, 11, 19, 9, 0, 0),
+       at(2026, 11, 19, 11, 0, 0)},
+      {"2026-11-18 13:00:00", "2026-11-28 15:30:00", at(2026, 11, 18, 13, 0, 0),
+       at(2026, 11, 28, 15, 30, 0)},
+      {"3026-11-28 08:00:00", "2026-11-28 23:59:59", at(3026, 11, 28, 8, 0, 0),
+       at(2026, 11, 28, 23, 59, 59)},
+      {"2023-02-29 10:00:00", "1900-02-29 10:00:00", 0, 0},
+      {"2026-1a-01 10:00:00", "2026-11-19 1:00:00", 0, at(2026, 11, 19, 1, 0, 0)},
+      {"2026-11-20 08:00:00", "2026-11-20 8:00:00", at(2026, 11, 20, 8, 0, 0),
+       at(2026, 11, 20, 8, 0, 0)},
+      {"2026-11-19 10:0a:00", "2026-11-19 10:00:5Ä", 0, 0},
+      {"2026-11-19 24:00:00", "2026-11-19 10:60:00", 0, 0},
+      {"2026-13-01 10:00:00", "2026-00-01 10:00:00", 0, 0},
+      {"2026-11-00 10:00:00", "0000-01-01 10:00:00", 0, 0},
+  };
+  QByteArray answer = "{";
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const QByteArray id = QByteArray::number(qsizetype(i) + 1);
+    answer += (i ? ",\"" : "\"") + id + R"(":{"id":)" + id + R"(,"name":"T)" + id + '"';
+    if (rows[i].from)
+      answer += R"(,"date_from":")" + QByteArray(rows[i].from) + R"(","date_to":")" +
+                QByteArray(rows[i].to) + '"';
+    answer += R"(,"resources":[{"resource":1,"id_resource_definition":1}]})";
+  }
+  answer += '}';
+
+  std::unique_ptr<TDomainDstAbs> dates = PMake<TDateDomain>();
+  const auto plainDomains = domains.field;
+  domains.field = [&](const QString& key) -> TDomainDstAbs* {
+    return key == QLatin1String("77") ? dates.get() : plainDomains(key);
+  };
+  standIns.Install<IModelFilterFactory>(&filters);
+  THierarchicalModel resources;
+  resources.SetResourceDefinitionId(1);
+  // Option 6000's dates are date values, 6001's plain ones.
+  TTestDataBase* db = MakeDataBase();
+  QStringList fields;
+  for (const qint64 option : {6000, 6001}) {
+    const QString domain = option == 6000 ? QStringLiteral("77") : QStringLiteral("1");
+    fields << FieldRowJson(option * 10, option, QStringLiteral("name"), QStringLiteral("1"))
+           << FieldRowJson(option * 10 + 1, option, QStringLiteral("date_from"), domain)
+           << FieldRowJson(option * 10 + 2, option, QStringLiteral("date_to"), domain)
+           << FieldRowJson(option * 10 + 3, option, QStringLiteral("resources"),
+                           QStringLiteral("1"));
+  }
+  db->LoadDictionary(QStringLiteral(R"({"6000":{"id":6000},"6001":{"id":6001}})"),
+                     JsonObjectOf(fields));
+  for (const qint64 option : {6000, 6001}) {
+    SCOPED_TRACE(option);
+    for (int kept = 0; kept < 2; ++kept) {
+      SCOPED_TRACE(kept ? "kept" : "at once");
+      TOwner owner;
+      auto table = PMake<TTableDst>();
+      table->SetSysOption(db->GetSysOption(option));
+      if (kept)
+        ASSERT_TRUE(TJsonParser::ParseUtf8(answer, table.get()));
+      else
+        ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), table.get()));
+      auto tasks = PMake<TDataBaseModelDst>(&owner);
+      tasks->SetTable(table.get(), false, false);
+      TSchedulerModel model;
+      model.SetHierarchicalModel(&resources);
+      model.SetTaskModel(tasks.get());
+      model.SetPeriod(Day(2011, 10, 1), Day(2011, 12, 15));
+      const TScheduleTaskList* list = model.FindTaskList(1);
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->Count(), int(std::size(rows)));
+      for (int g = 0; g < list->Count(); ++g) {
+        const TScheduleTaskData* task = list->Group(g)->Task(0);
+        const size_t row = size_t(task->GetRow()->GetRowId() - 1);
+        ASSERT_LT(row, std::size(rows));
+        SCOPED_TRACE(rows[row].from ? rows[row].from : "no dates");
+        // The first row's values are made as the model takes its table.
+        if (row > 0) {
+          EXPECT_EQ(task->AnswersFromText(), kept == 1);
+        }
+        EXPECT_EQ(task->GetDateFrom(), rows[row].fromDay);
+        EXPECT_EQ(task->GetDateTo(), rows[row].toDay);
+      }
+      tasks.reset();
+    }
+  }
+  domains.field = plainDomains;
 }
 
 namespace {
