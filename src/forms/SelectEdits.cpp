@@ -481,7 +481,9 @@ bool TSelectEditDst::OpenSearch() {
   window->SetAnchorRect(QRect(FDecorator->mapToGlobal(QPoint(0, 0)), FDecorator->size()));
   window->SetAutoChoose(FSearchOnExit);
   if (!KeepSearchText) window->SetSearchText(FEdit ? FEdit->text() : QString());
-  if (mode == 1 || mode == 2) FocusControl();
+  // A search made as the field is left must not pull the focus back: the key that left it
+  // would have moved nothing and the next key would land here.
+  if ((mode == 1 || mode == 2) && !FSearchOnExit) FocusControl();
   SetPendingCondition();
   return RunChoice(window, true);
 }

@@ -28,7 +28,8 @@ public:
   // The field's place on the screen; the window opens at it.
   virtual void SetAnchorRect(const QRect& screenRect) = 0;
   virtual void SetHideSelectionColumn(bool hide) = 0;
-  // With it a search that leaves one row takes that row without showing the window.
+  // With it a search that leaves one row takes that row without showing the window; a
+  // drop-down searched so, as its field is left, takes that row or none and never shows.
   virtual void SetAutoChoose(bool autoChoose) = 0;
   // The search text of its browse, set as a search started from a lookup.
   virtual void SetSearchText(const QString& text) = 0;

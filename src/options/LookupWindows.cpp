@@ -226,6 +226,15 @@ TTableRowDstAbs* TBrowseLookupWindow::ChooseRow() {
 
 TTableRowDstAbs* TBrowseLookupWindow::ChooseRowAuto() {
   if (!FForm) return nullptr;
+  if (IsDropDown() && FForm->AutoChoose) {
+    // The field is being left: its one match is taken, and neither the list nor the focus
+    // stays behind for the field the user left.
+    Hide();
+    FForm->ForgetUnmatchedSearch();
+    TGridDataAbs* data = GridDataOf(Manager());
+    IGridRow* only = data && data->GetRowCount() == 1 ? data->GetRow(0) : nullptr;
+    return only ? only->GetRow() : nullptr;
+  }
   TTableRowDstAbs* row = FForm->ChooseRowOrSingle();
   if (IsDropDown()) RefocusField();
   return row;

@@ -148,9 +148,11 @@ protected:
     buffer->InitValues(true, true);
     return buffer.get();
   }
-  // The invoice's "Kontrahent" lookup on the window, bound to the record, with the focus.
-  TSelectEditDst* PlaceContractorLookup(TDataEditManager* record, QWidget& window) {
-    TDataDstAbs* value = record->GetValueByName(QStringLiteral("id_contractor"));
+  // The invoice's "Kontrahent" lookup (or another of its lookups) on the window, bound to the
+  // record, with the focus.
+  TSelectEditDst* PlaceContractorLookup(TDataEditManager* record, QWidget& window,
+                                        const QString& field = QStringLiteral("id_contractor")) {
+    TDataDstAbs* value = record->GetValueByName(field);
     if (!value) return nullptr;
     TDataDefinition* definition = value->GetDefinition();
     auto* lookup =
@@ -476,6 +478,71 @@ TEST_F(LookupEndToEnd, AShownDropDownFollowsTheFieldsTextWhateverChangedIt) {
     dropDown->hide();
   }
   window.hide();
+}
+
+// Tab or Shift+Tab out of a lookup over typed letters, its list shown or closed by Escape, hands
+// the focus to the field the key sent it to: a single match is taken, other letters give back
+// what the field showed, and no list stays open. The search made on leaving used to take the
+// focus back, so the next key landed in the field left, whose caption no longer showed it.
+TEST_F(LookupEndToEnd, TabAndShiftTabOverTypedLettersLeaveTheLookupForTheFieldTheKeySentItTo) {
+  const QString contractor = QStringLiteral("id_contractor");
+  const QString payment = QStringLiteral("id_sys_const_list-payment_form");
+  constexpr qint64 Transfer = 10001;
+  struct Case {
+    const char* name;
+    QString field, letters;
+    bool escape;
+    int key;
+    qint64 taken;
+  };
+  const Case cases[] = {
+      {"payment, no match, Escape, Shift+Tab", payment, "qxj", true, Qt::Key_Backtab, 0},
+      {"payment, no match, Tab", payment, "qxj", false, Qt::Key_Tab, 0},
+      {"payment, two matches, Shift+Tab", payment, "ca", false, Qt::Key_Backtab, 0},
+      {"payment, one match, Escape, Tab", payment, "tra", true, Qt::Key_Tab, Transfer},
+      {"contractor, no match, Escape, Shift+Tab", contractor, "qxjz", true, Qt::Key_Backtab, 0},
+      {"contractor, no match, Tab", contractor, "qxjz", false, Qt::Key_Tab, 0},
+      {"contractor, several matches, Tab", contractor, "ko", false, Qt::Key_Tab, 0},
+      {"contractor, one match, Shift+Tab", contractor, "kowalski i", false, Qt::Key_Backtab,
+       Kowalski},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDataEditManager* record = NewInvoice();
+    ASSERT_NE(record, nullptr);
+    TDataDstAbs* value = record->GetValueByName(c.field);
+    ASSERT_NE(value, nullptr);
+    QWidget window;
+    QLineEdit before(&window);
+    before.setGeometry(10, 0, 200, 18);
+    TSelectEditDst* lookup = PlaceContractorLookup(record, window, c.field);
+    ASSERT_NE(lookup, nullptr);
+    QLineEdit after(&window);
+    after.setGeometry(10, 60, 200, 22);
+    after.show();
+    Type(lookup->Edit(), c.letters);
+    ASSERT_EQ(ShownBrowses().size(), 1) << "the letters open the list";
+    if (c.escape) Press(lookup->Edit(), Qt::Key_Escape);
+    const Qt::KeyboardModifiers shift =
+        c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+    QKeyEvent leave(QEvent::KeyPress, c.key, shift);
+    QCoreApplication::sendEvent(lookup->Edit(), &leave);
+    QKeyEvent released(QEvent::KeyRelease, c.key, shift);
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &released);
+    QCoreApplication::processEvents();
+
+    QLineEdit* reached = c.key == Qt::Key_Tab ? &after : &before;
+    EXPECT_EQ(QApplication::focusWidget(), reached) << "the key that left the field moved on";
+    EXPECT_FALSE(lookup->Decorator()->IsFocused()) << "the field does not look focused";
+    EXPECT_TRUE(ShownBrowses().isEmpty()) << "no list stays under the field left";
+    EXPECT_EQ(value->IsEmpty() ? 0 : value->GetInt64(), c.taken);
+    EXPECT_EQ(lookup->Edit()->text(), lookup->GetDisplayText());
+    EXPECT_EQ(lookup->Edit()->text().isEmpty(), c.taken == 0);
+    window.hide();
+    placed.reset();
+    buffer.reset();
+    invoices.reset();
+  }
 }
 
 TEST_F(LookupEndToEnd, AnEmptyFieldOfANewInvoiceIsAskedForInTheChooseWindowBeforeItsFormShows) {

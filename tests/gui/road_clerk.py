@@ -17,7 +17,11 @@ accessibility tree and the demo server's database.
          "Zapisz" writes him into the invoice and its message "Informacja" closes on "Ok"; the
          browse then takes the keyboard back by itself and Escape clears the search still typed
          over it, every row shown again; F6 opens the invoice's print options, where Tab
-         reaches "Podgląd" and Enter shows the preview; Insert opens a new invoice whose
+         reaches "Podgląd" and Enter shows the preview; in a new invoice letters matching
+         no payment form, Escape closing their list and Shift+Tab hand the keys to
+         "Kontrahent", where the next letter lands, and letters matching no contractor and Tab
+         over their open list hand them on to "Forma płatności", neither field keeping the
+         letters; Escape and "Tak" close it unwritten; Insert opens a new invoice whose
          number, issue date and contractor are typed, Ctrl+Tab shows its lines titled though
          none is written yet and gives them the keyboard, Insert writes the invoice first (its
          message closed by Enter), two lines typed and each saved by Alt+Z hand the keyboard back
@@ -47,6 +51,9 @@ NEXT_GOOD = ("Assam", "Herbata Assam 100 g", "6")
 UNMATCHED = "qxjz"
 # The number of the invoice the clerk writes by the keys.
 NEW_NUMBER = "FV/1101/2026"
+# A drop-down field of the invoice beside "Kontrahent", and a letter typed after leaving it.
+PAYMENT = "Forma płatności"
+NEXT_LETTER = "w"
 
 
 class ClerkRoad(Road):
@@ -418,6 +425,77 @@ class ClerkRoad(Road):
         self.s.wait_for(lambda: self.window_titled(PRINT_OPTIONS) is None, OPEN,
                         f'"{PRINT_OPTIONS}" closed by Escape')
 
+    # -- leaving a drop-down field by the keys -------------------------------------------
+
+    def left_over_unmatched_letters(self):
+        """In a new invoice: letters matching no payment form, Escape closing their list, and
+        Shift+Tab hand the keys to "Kontrahent", where the next letter lands; letters matching
+        no contractor and Tab, the list still open, hand them on to "Forma płatności". Neither
+        field keeps letters that took nothing."""
+        self.active(self.main, "the main window once the preview closed")
+        self.s.key("Insert")
+        self.editor = self.s.wait_for(self.invoice_window, OPEN,
+                                      "a new invoice's window after Insert")
+        payment = self.focus_field(self.editor, PAYMENT)
+        contractor = self.field(self.editor, "Kontrahent")
+        self.s.type_text(UNMATCHED)
+        self.s.wait_for(lambda: self.s.text(payment) == UNMATCHED and self.lists() is not None,
+                        OPEN, f'the list under "{PAYMENT}" for {UNMATCHED!r}')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.lists() is None, OPEN,
+                        f'the list under "{PAYMENT}" to close on Escape')
+        if self.s.text(payment) != UNMATCHED:
+            raise StepFailure(f'Escape over the list left "{PAYMENT}" reading '
+                              f"{self.s.text(payment)!r}")
+        for key, left, reached in (("shift+Tab", payment, contractor),
+                                   ("Tab", contractor, payment)):
+            left_name, reached_name = self.s.name(left), self.s.name(reached)
+            try:
+                self.s.wait_for(lambda: self.s.has_state(left, "FOCUSED"), OPEN,
+                                f'"{left_name}" to hold the keys')
+                if key == "Tab":
+                    self.s.type_text(UNMATCHED)
+                    self.s.wait_for(lambda: self.s.text(left) == UNMATCHED and
+                                    self.lists() is not None, OPEN,
+                                    f'the list under "{left_name}" for {UNMATCHED!r}')
+                self.s.key(key)
+                self.s.wait_for(lambda: self.s.has_state(reached, "FOCUSED") and
+                                not self.s.has_state(left, "FOCUSED") and self.lists() is None,
+                                OPEN, f'{key} to hand the keys from "{left_name}" to '
+                                f'"{reached_name}" and leave no list open')
+            except StepFailure as failure:
+                raise StepFailure(f'{failure} ("{left_name}" reads {self.s.text(left)!r}, '
+                                  f'"{reached_name}" {self.s.text(reached)!r})') from None
+            if self.s.text(left):
+                raise StepFailure(f'"{left_name}" kept {self.s.text(left)!r}, which took nothing')
+            if key == "shift+Tab":
+                self.s.type_text(NEXT_LETTER)
+                self.s.wait_for(lambda: self.s.text(reached) == NEXT_LETTER, OPEN,
+                                f'{NEXT_LETTER!r} typed next to land in "{reached_name}"')
+                if self.s.text(left):
+                    raise StepFailure(f'"{left_name}" reads {self.s.text(left)!r} after '
+                                      f"{NEXT_LETTER!r} was typed")
+                self.s.key("BackSpace")
+
+    def new_invoice_closed(self):
+        """Escape closes the new invoice, "Tak" answering its question; nothing was written."""
+        before = len(self.s.server_log_lines(INVOICE_INSERT))
+        if self.lists() is not None:
+            self.s.key("Escape")
+            self.s.wait_for(lambda: self.lists() is None, OPEN, "the list to close on Escape")
+        question = "Czy na pewno"
+        if self.invoice_window() is not None:
+            self.s.key("Escape")
+            self.s.wait_for(lambda: self.invoice_window() is None or self.window_with(question),
+                            OPEN, "the new invoice to close on Escape, or to ask first")
+            asked = self.window_with(question)
+            if asked is not None:
+                self.s.click_node(self.button(asked, "Tak"))
+        self.s.wait_for(lambda: self.invoice_window() is None, OPEN,
+                        "the new invoice's window to close")
+        if len(self.s.server_log_lines(INVOICE_INSERT)) != before:
+            raise StepFailure("closing the new invoice wrote it")
+
     # -- a new invoice by the keys ---------------------------------------------------------
 
     def new_lines_grid(self):
@@ -552,6 +630,11 @@ def clerk(s):
         ("the browse takes the keyboard back and Escape clears the search",
          r.escape_after_the_message),
         ("F6 prints the invoice and Enter on Podglad shows the preview", r.preview_by_enter),
+        ("letters matching nothing in Forma platnosci, Escape and Shift+Tab reach Kontrahent, "
+         "where the next letter lands; Tab over an open list reaches Forma platnosci",
+         r.left_over_unmatched_letters, r.new_invoice_closed),
+        ("Escape closes the new invoice after its question, nothing written",
+         r.new_invoice_closed),
         ("a new invoice by the keys: Ctrl+Tab gives its titled lines the keyboard, Insert "
          "writes it first, each line saved hands the keyboard back to the lines",
          r.new_invoice_lines_by_keys),
