@@ -447,6 +447,8 @@ ILookupWindow* TSelectEditDst::GetChoiceWindow() {
     ReportConfiguration(QStringLiteral("Błędna akcja do relacji - Sprawdź definicję pola"));
     return nullptr;
   }
+  // The window reads its rows as it is made: the saved settings' condition must stand first.
+  SetPendingCondition();
   FChoiceWindow = action->CreateLookupForm(FMultiRow ? 4 : 0, nullptr);
   FChoiceAction = std::move(action);
   return FChoiceWindow.get();
@@ -469,6 +471,7 @@ ILookupWindow* TSelectEditDst::GetDropDownWindow(QWidget* panel) {
     return nullptr;
   }
   if (!action) return nullptr;
+  SetPendingCondition();
   FDropDownWindow = action->CreateLookupForm(GetChoiceMode(), panel);
   FDropDownAction = std::move(action);
   return FDropDownWindow.get();
@@ -583,6 +586,7 @@ void TSelectEditDst::RefreshChoiceData() {
   // The reload frees the rows read before: the selected one is found again among the new.
   const qint64 selected = FSelectedRow ? FSelectedRow->GetRowId() : 0;
   FSelectedRow = nullptr;
+  SetPendingCondition();
   window->Reload();
   if (selected != 0) FSelectedRow = window->FindRow(selected);
 }

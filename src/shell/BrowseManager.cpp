@@ -369,6 +369,9 @@ void TBrowseManager::ShowStartView() {
 void TBrowseManager::RebuildAfterMenuPackChange() {
   ShowStartView();
   Service<IStartDesktop>().ArrangeTiles();
+  // The new pack's tiles replaced the one that held the keys: a desktop on screen gives them
+  // to a tile again, or they would go nowhere.
+  if (FDesktopProxy && FDesktopProxy->IsShown()) FDesktopProxy->Show();
 }
 
 void TBrowseManager::HideFloatingBrowses() {

@@ -187,6 +187,12 @@ TEST_P(Dictionary, ActionsMenusFormsAndBrowsesNameWhatExists) {
       EXPECT_TRUE(commands.contains(std::to_string(a["id_sys_command"].get<int64_t>())));
     }
   }
+  // The viewer's own look-ups of saved settings: of filters (133) and of print templates (155).
+  for (const char* id : {"133", "155"}) {
+    SCOPED_TRACE(std::string("look-up action ") + id);
+    ASSERT_TRUE(actions.contains(id));
+    EXPECT_EQ(actions[id].value("id_sys_option", int64_t{0}), 74);
+  }
   for (const auto& [id, m] : menus.items()) {
     SCOPED_TRACE("menu " + id);
     if (m.contains("id_sys_action")) {

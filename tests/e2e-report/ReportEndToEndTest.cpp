@@ -548,6 +548,36 @@ TEST_F(ReportEndToEnd, TheChosenPrintTemplateReachesThePdf) {
   }
 }
 
+// The templates' list reads the report's templates and the standard one from its first opening:
+// the saved settings of filters (another user's among them) are no templates.
+TEST_F(ReportEndToEnd, ThePrintTemplatesListHoldsTheReportsTemplatesAlone) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  SignInSavingInto(folder);
+  TOptionManager* invoices = OpenInvoices();
+  ASSERT_NE(invoices, nullptr);
+  QTemporaryDir into;
+  ASSERT_TRUE(into.isValid());
+  PrintWithOptions(invoices, into, [&](TPrintReportForm* options) {
+    TSelectEditDst* lookup = options->SettingsLookup();
+    ASSERT_NE(lookup, nullptr);
+    const struct {
+      qint64 id;
+      bool listed;
+    } cases[] = {{Company + 20001, true},
+                 {Company + 20002, true},
+                 {Company + 7001, false},
+                 {Company + 7002, false},
+                 {1, true}};
+    for (const auto& c : cases) {
+      lookup->SelectRowById(1);
+      lookup->SelectRowById(c.id);
+      ASSERT_NE(lookup->GetSelectedRow(), nullptr) << c.id;
+      EXPECT_EQ(lookup->GetSelectedRow()->GetRowId(), c.listed ? c.id : 1) << c.id;
+    }
+  });
+}
+
 TEST_F(ReportEndToEnd, AComponentHiddenAndSavedThroughFormFortySixIsGoneFromTheNextPdf) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());

@@ -10,7 +10,8 @@ accessibility tree.
            contractor in a tab of their own, the columns captioned and as wide as the
            invoices show them, one line per contractor with its count, and no select sent;
            "Zestawy menu > Standardowy" (the system's pack 2:2) shows its four tiles and the
-           about tile across the first two cells of the third row;
+           about tile across the first two cells of the third row; "Zestawy menu > Pracownik"
+           chosen over that desktop gives the keys to its first tile, and Right moves them on;
            "Zestawy menu > Kierownik" and "Narzędzia > Przeglądarka baz danych" open the
            explorer: the archive source opens to its tables (the system ones left out), a
            SELECT typed and "Wykonaj SQL" fill the result grid, and "Komunikaty" logs it;
@@ -289,6 +290,17 @@ class DesktopRoad(Road):
         if tuple(self.s.extents(about)) != expected:
             raise StepFailure(f"the about tile at {self.s.extents(about)}, not {expected}")
         self.inside_screen(about, "the about tile")
+
+    def pack_over_desktop_keeps_keys(self):
+        """The pack's new tiles replace the one that held the keys: the first of them takes
+        the keys, so the arrows work the desktop at once."""
+        self.choose_pack("Pracownik")
+        self.s.wait_for(lambda: self.tile("Zadania") is not None and
+                        self.focused_tile() == "Kontrahenci", OPEN,
+                        'the pack "Pracownik" shown with "Kontrahenci" focused')
+        self.s.key("Right")
+        self.s.wait_for(lambda: self.focused_tile() == "Towary", OPEN,
+                        '"Towary" focused after Right')
 
     def new_window(self, *known):
         for window in self.s.windows():
@@ -628,6 +640,8 @@ def desktop(s):
         ("Alt+` focuses a tile, the arrows reach Towary and Enter opens it", r.keys_open),
         ("Ctrl+G groups the invoices by contractor in the columns they show", r.group_browse),
         ("Zestawy menu > Standardowy shows the about tile in the third row", r.about_tile),
+        ("Zestawy menu > Pracownik over the desktop gives its first tile the keys",
+         r.pack_over_desktop_keeps_keys),
         ("Zestawy menu > Kierownik shows Narzędzia", r.manager_pack_chosen),
         ("Narzędzia > Przeglądarka baz danych opens the explorer", r.open_explorer),
         ("the archive source opens to its tables", r.source_opens),

@@ -7,7 +7,9 @@ read through the accessibility tree.
            "Zapisz filtr", the keys in its first field (Down and Up move the period of "Data
            wystawienia" and its "od"); "Anuluj" cancels the window (no tab opens); "Zapisz filtr" asks a
            name in "Zapisanie ustawień filtra" and writes the setting with its filters; opened
-           again, "O'Brien" typed into "Uwagi" and "Filtruj" send a select whose where text
+           again, Alt+Down under "Zapisane ustawienia" lists the form's saved settings and no
+           print template, and "Pub O'Brien – listopad" clicked fills the period and the
+           contractor ("Anuluj" closes the form); opened again, "O'Brien" typed into "Uwagi" and "Filtruj" send a select whose where text
            carries the remark with its quote doubled, and the tab's grid shows exactly the rows
            the server answered, each of that remark
 """
@@ -28,6 +30,10 @@ FORM = "Ustawienia raportu"
 REMARK = "O'Brien"
 SAVE_FORM = "Zapisanie ustawień filtra"
 SETTING = "Uwagi pubu"
+SAVED = "Zapisane ustawienia"
+# A setting saved earlier for this form, and a print template kept among the saved settings.
+PUB_SETTING = ("Pub O'Brien – listopad", "2025-11-01", "2025-11-30", "Pub O'Brien Sp. z o.o.")
+PRINT_TEMPLATE = "Faktura z numerem rachunku"
 # The requests that read the invoices' table.
 INVOICES = '"name":"invoice"'
 
@@ -159,6 +165,28 @@ class FilterRoad(Road):
         self.s.click_node(self.button(self.filter_form, "Anuluj"))
         self.s.wait_for(lambda: self.form() is None, OPEN, f'"{FORM}" to close on "Anuluj"')
 
+    def saved_setting_chosen(self):
+        """Alt+Down under "Zapisane ustawienia" lists the settings saved for this form, no print
+        template; one clicked fills the form with its period and contractor, and "Anuluj"
+        closes the form."""
+        name, start, end, contractor = PUB_SETTING
+        self.open_entry()
+        self.focus_field(self.filter_form, SAVED)
+        self.s.key("alt+Down")
+        entry = self.s.wait_for(lambda: self.choice(name), OPEN,
+                                f'"{name}" in the list that Alt+Down drops under "{SAVED}"')
+        if self.choice(PRINT_TEMPLATE) is not None:
+            raise StepFailure(f'the list under "{SAVED}" offers the print template '
+                              f'"{PRINT_TEMPLATE}"')
+        self.s.click_node(entry)
+        fields = {caption: self.field(self.filter_form, caption)
+                  for caption in ("od", "do", "Kontrahent")}
+        wanted = {"od": start, "do": end, "Kontrahent": contractor}
+        self.s.wait_for(lambda: all(self.s.text(fields[c]) == wanted[c] for c in wanted), OPEN,
+                        f'the form filled by "{name}": {wanted}')
+        self.s.click_node(self.button(self.filter_form, "Anuluj"))
+        self.s.wait_for(lambda: self.form() is None, OPEN, f'"{FORM}" to close on "Anuluj"')
+
     def answered_rows(self):
         """The ids of the rows the demo server answered to the filtered select."""
         asked = json.loads(self.s.server_log_lines("O''Brien")[-1].split(" Q: ", 1)[1],
@@ -213,6 +241,7 @@ def filters(s):
          r.next_step_clicks),
         ("Anuluj cancels the window", r.cancel_cancels_window),
         ("Zapisz filtr saves the settings through form 43", r.settings_saved),
+        ("a setting chosen under Zapisane ustawienia fills the form", r.saved_setting_chosen),
         ("the remark typed and Filtruj send the filtered select", r.filter_confirms),
         ("the grid shows only the filtered rows", r.grid_shows_filtered_rows),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),

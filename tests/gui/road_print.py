@@ -7,7 +7,8 @@
           marking) and buttons apart; the marking "Oryginał i kopia" is taken by keys from the
           list that Alt+Down drops under the field, after an Escape closed that list alone;
           the template "Faktura z numerem rachunku" is taken by keys from the list that
-          Alt+Down drops under "Szablon wydruku"; each list lies whole on the screen against
+          Alt+Down drops under "Szablon wydruku", which offers no saved filter settings; each
+          list lies whole on the screen against
           its field;
           "Zapisz PDF" asks for the file once and the invoice's original and copy are saved
           into the road's folder, both with the template's account number, and a message names
@@ -36,6 +37,8 @@ from road import (  # noqa: E402
 MARKING = "Oryginał / kopia"
 TEMPLATE = "Szablon wydruku"
 ACCOUNT_TEMPLATE = "Faktura z numerem rachunku"
+# Saved settings of the invoices' report filter, one of them the demo user's own.
+FILTER_SETTINGS = ("Pub O'Brien – listopad", "Odbiorcy z Krakowa i Warszawy")
 ACCOUNT = "77 1140 2004 0000 3502 7654 3210"
 FIELDS = ("Drukarka", "Orientacja", "Liczba kopii", TEMPLATE, MARKING)
 FILES = ("velmora_demo_faktura_oryginal.pdf", "velmora_demo_faktura_kopia.pdf")
@@ -102,8 +105,9 @@ class PrintRoad(Road):
         elif y + h != fy:
             raise StepFailure(f"{where}: not right above the field")
 
-    def take_from_drop_down(self, caption, key, entry_name, start_text):
-        """Opens the field's list by `key`, moves to the entry by Down and takes it by Enter."""
+    def take_from_drop_down(self, caption, key, entry_name, start_text, absent=()):
+        """Opens the field's list by `key`, moves to the entry by Down and takes it by Enter;
+        the list offers none of the `absent` names."""
         field = self.field(self.options, caption)
         if field is None:
             raise StepFailure(f'"{PRINT_OPTIONS}" has no field "{caption}"')
@@ -117,6 +121,10 @@ class PrintRoad(Road):
         grids = self.grids(self.top_window(entry))
         if not grids:
             raise StepFailure(f'the list of "{caption}" shows no grid')
+        offered = [name for name in absent
+                   if any(name in row.values() for row in self.rows(grids[0])[0])]
+        if offered:
+            raise StepFailure(f'the list of "{caption}" offers {offered}')
 
         def on_entry():
             row = self.current_row(grids[0])
@@ -159,8 +167,10 @@ class PrintRoad(Road):
         self.take_from_drop_down(MARKING, "alt+Down", "Oryginał i kopia", "Bez oznaczenia")
 
     def choose_account_template(self):
-        # The system's own template comes first; the list holds the invoice's templates.
-        self.take_from_drop_down(TEMPLATE, "alt+Down", ACCOUNT_TEMPLATE, "Wydruk standardowy")
+        # The system's own template comes first; the list holds the invoice's templates, and
+        # no saved filter settings, which are kept beside them.
+        self.take_from_drop_down(TEMPLATE, "alt+Down", ACCOUNT_TEMPLATE, "Wydruk standardowy",
+                                 absent=FILTER_SETTINGS)
 
     def save_as_pdf(self):
         self.save_pdf(self.options, os.path.join(self.folder, FILES[0]))

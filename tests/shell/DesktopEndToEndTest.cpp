@@ -5,6 +5,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 #include <tuple>
 
@@ -372,6 +373,43 @@ TEST_F(DesktopEndToEnd, TheServersPackTwoTwoLeavesTheStartPacksAndBringsTheAbout
   EXPECT_EQ(desktop.LoadDesktop(), 5);
   EXPECT_NE(dynamic_cast<TAboutWidget*>(desktop.Widget(desktop.WidgetCount() - 1)), nullptr);
   EXPECT_NE(Tile("Faktury niezapłacone"), nullptr);
+}
+
+// A pack chosen while the desktop shows replaces the tile that held the keys: the new pack's
+// first tile takes them, as the arrows and Enter expect; a desktop behind another tab leaves the
+// keys where they are.
+TEST_F(DesktopEndToEnd, APackChosenOverTheDesktopGivesItsFirstTileTheKeys) {
+  SignIn("1002", "admin", "admin", Admin);
+  TBrowseManager* manager = window->BrowseManager();
+  ASSERT_NE(manager->DesktopProxy(), nullptr);
+  ASSERT_TRUE(manager->DesktopProxy()->IsShown());
+  auto pack = [&](qint64 id) -> TMenuItemDst* {
+    for (const auto& item : window->MainMenu()->MenuPacksItem()->Items())
+      if (item->MenuPackId() == id) return item.get();
+    return nullptr;
+  };
+  TMenuItemDst* standard = pack(TDesktopMananger::AboutPackId);
+  TMenuItemDst* employee = pack((qint64(2000) << 32) + 1);
+  ASSERT_NE(standard, nullptr);
+  ASSERT_NE(employee, nullptr);
+
+  Tile("Towary")->setFocus();
+  ASSERT_EQ(window->focusWidget(), Tile("Towary"));
+  window->MainMenu()->OnMenuPackClick(standard);
+  QApplication::processEvents();
+  ASSERT_EQ(desktop.WidgetCount(), 5);
+  EXPECT_EQ(window->focusWidget(), Tile("Kontrahenci"));
+
+  Tile("Kontrahenci")->Click();
+  ASSERT_FALSE(manager->DesktopProxy()->IsShown());
+  auto other = std::make_unique<QLineEdit>(window.get());
+  other->show();
+  other->setFocus();
+  ASSERT_EQ(window->focusWidget(), other.get());
+  window->MainMenu()->OnMenuPackClick(employee);
+  QApplication::processEvents();
+  EXPECT_EQ(desktop.WidgetCount(), 7);
+  EXPECT_EQ(window->focusWidget(), other.get());
 }
 
 QStringList Children(QTreeWidgetItem* item) {

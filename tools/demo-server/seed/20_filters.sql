@@ -59,6 +59,11 @@ INSERT INTO sys_edit_form (id, name, title, id_sys_option, tabsheets, min_width,
     {"id_sys_const_list-window_component": 93, "id_sys_field": 7405},
     {"id_sys_const_list-window_component": 93, "id_sys_field": 7406}]}]', 420, 220, NULL);
 
+-- The built-in lookup of saved filter settings (133): "Zapisane ustawienia" of the filter form
+-- lists the settings of option 74 through it.
+INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
+  (133, 'Zapisane ustawienia', 22, 74, NULL, NULL, NULL, NULL);
+
 -- Settings saved earlier: November's invoices of the pub, grouped by contractor.
 INSERT INTO sys_filter_cond_settings (id, id_sys_filtrer_cond, id_sys_view, id_sys_report, name, description, one_user_only, id_sys_user, default_settings, value) VALUES
   ((2000 << 32) + 7001, 7001, 7001, NULL, 'Pub O''Brien – listopad', 'Faktury pubu za listopad 2025, według kontrahenta.', NULL, NULL, NULL,
