@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -259,7 +260,8 @@ inline quint32 KeyHash(const TJsonKey& key, const TJsonKeyEntry* shared) {
 // (row ids, written without leading zeros, come so in their numeric order).
 inline int CompareKeys(QStringView a, QStringView b) {
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return a.compare(b);
+  // Row ids are a few characters: compared here rather than by a call.
+  return std::char_traits<char16_t>::compare(a.utf16(), b.utf16(), size_t(a.size()));
 }
 
 // The index of an object's block: at most half full, so that probes stay short. A slot is 0
@@ -394,7 +396,14 @@ quint32 TJsonObject::HashOf(QStringView key) { return HashOfKey(key); }
 bool TJsonObject::Add(TJsonValue* child) {
   const TJsonKey& key = child->FKey;
   // A key in order needs no hash while the index is due.
-  if (FIndexDue && AfterLast(FList, FCount, key.Text())) return Add(child, 0);
+  if (FIndexDue) {
+    if (AfterLast(FList, FCount, key.Text())) {
+      if (FCount == FCapacity) Resize(FCapacity * 2);
+      FList[FCount++] = child;
+      return true;
+    }
+    MakeIndex();
+  }
   return Add(child, KeyHash(key, key.Shared()));
 }
 
