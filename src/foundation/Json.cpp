@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -255,6 +256,14 @@ inline quint32 KeyHash(const TJsonKey& key, const TJsonKeyEntry* shared) {
   return shared ? shared->hash : HashOfKey(key.Text());
 }
 
+// The order of the keys of an object whose index is due: by size, then character by character
+// (row ids, written without leading zeros, come so in their numeric order).
+inline int CompareKeys(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  // Row ids are a few characters: compared here rather than by a call.
+  return std::char_traits<char16_t>::compare(a.utf16(), b.utf16(), size_t(a.size()));
+}
+
 // The index of an object's block: at most half full, so that probes stay short. A slot is 0
 // (free) or a member's position + 1 in its low bits, and top bits of the key's hash in the bits
 // the position leaves free, so that a probe rarely has to look at a member that is not the one
@@ -326,6 +335,21 @@ static inline bool KeyMatches(const TJsonKey& key, const TJsonKeyEntry* shared, 
   return QStringView(key.Text()) == text;
 }
 
+namespace {
+
+// The key comes after the last of the members, which ascend: no member bears it.
+inline bool AfterLast(TJsonValue* const* list, int count, const QString& key) {
+  return count == 0 || CompareKeys(key, list[count - 1]->GetKey()) > 0;
+}
+
+bool KeysAscend(TJsonValue* const* list, int count) {
+  for (int i = 1; i < count; ++i)
+    if (CompareKeys(list[i]->GetKey(), list[i - 1]->GetKey()) <= 0) return false;
+  return true;
+}
+
+}  // namespace
+
 quint32 TJsonObject::HashAt(const quint32* hashes, TJsonValue* const* list, int position) {
   if (hashes) return hashes[position];
   const TJsonKey& key = list[position]->FKey;
@@ -339,6 +363,11 @@ void TJsonObject::FreeChild(TJsonValue* child) {
 }
 
 TJsonValue* TJsonObject::FindHashed(QStringView key, quint32 hash) const {
+  if (FIndexDue) {
+    // A look-up by halving costs a few misses: the index pays once enough of them came.
+    if (++FDueFinds <= qMax(64, FCount / 64)) return FindAscending(key);
+    MakeIndex();
+  }
   TIndex index(FList, FCapacity);
   if (!index) {
     for (int i = 0; i < FCount; ++i) {
@@ -357,7 +386,7 @@ TJsonValue* TJsonObject::FindHashed(QStringView key, quint32 hash) const {
 }
 
 void TJsonObject::Prefetch(quint32 hash) const {
-  if (!TIndex::WideFor(FCapacity)) return;
+  if (FIndexDue || !TIndex::WideFor(FCapacity)) return;
   const TIndex index(FList, FCapacity);
   __builtin_prefetch(index.Wide() + (hash & index.mask));
 }
@@ -366,11 +395,28 @@ quint32 TJsonObject::HashOf(QStringView key) { return HashOfKey(key); }
 
 bool TJsonObject::Add(TJsonValue* child) {
   const TJsonKey& key = child->FKey;
+  // A key in order needs no hash while the index is due.
+  if (FIndexDue) {
+    if (AfterLast(FList, FCount, key.Text())) {
+      if (FCount == FCapacity) Resize(FCapacity * 2);
+      FList[FCount++] = child;
+      return true;
+    }
+    MakeIndex();
+  }
   return Add(child, KeyHash(key, key.Shared()));
 }
 
 bool TJsonObject::Add(TJsonValue* child, quint32 hash) {
   const TJsonKey& key = child->FKey;
+  if (FIndexDue) {
+    if (AfterLast(FList, FCount, key.Text())) {
+      if (FCount == FCapacity) Resize(FCapacity * 2);
+      FList[FCount++] = child;
+      return true;
+    }
+    MakeIndex();
+  }
   if (FindHashed(key.Text(), hash)) return false;
   if (FCount == FCapacity) Resize(FCapacity < 4 ? 4 : FCapacity * 2);
   TIndex index(FList, FCapacity);
@@ -393,17 +439,47 @@ void TJsonObject::Resize(int capacity) {
   // A row's block is as small and as numerous as its members: it comes from the same pool.
   auto* list = static_cast<TJsonValue**>(TNodePool::Allocate(BlockBytes(capacity)));
   if (FCount) std::memcpy(static_cast<void*>(list), FList, size_t(FCount) * sizeof(TJsonValue*));
+  // A table of an answer grows large once, its row ids in order: its index is left due, neither
+  // cleared nor written a row at a time.
+  const bool due = TIndex::WideFor(capacity) &&
+                   (FIndexDue || (!TIndex::WideFor(FCapacity) && KeysAscend(FList, FCount)));
+  if (due && !FIndexDue) FDueFinds = 0;
   TIndex index(list, capacity);
-  if (index) {
+  if (index && !due) {
     const TIndex old(FList, FCapacity);
     if (index.hashes)
-      for (int i = 0; i < FCount; ++i) index.hashes[i] = HashAt(old.hashes, FList, i);
+      for (int i = 0; i < FCount; ++i)
+        index.hashes[i] = HashAt(FIndexDue ? nullptr : old.hashes, FList, i);
     index.Clear();
     for (int i = 0; i < FCount; ++i) index.Insert(HashAt(index.hashes, list, i), quint32(i + 1));
   }
   if (FList) TNodePool::Free(FList, BlockBytes(FCapacity));
   FList = list;
   FCapacity = capacity;
+  FIndexDue = due;
+}
+
+void TJsonObject::MakeIndex() const {
+  if (!FIndexDue) return;
+  FIndexDue = false;
+  TIndex index(FList, FCapacity);
+  for (int i = 0; i < FCount; ++i) index.hashes[i] = HashAt(nullptr, FList, i);
+  index.Clear();
+  for (int i = 0; i < FCount; ++i) index.Insert(index.hashes[i], quint32(i + 1));
+}
+
+TJsonValue* TJsonObject::FindAscending(QStringView key) const {
+  int low = 0, high = FCount;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    const int order = CompareKeys(FList[middle]->GetKey(), key);
+    if (order == 0) return FList[middle];
+    if (order < 0)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return nullptr;
 }
 
 void TJsonObject::Clear() {
@@ -413,6 +489,7 @@ void TJsonObject::Clear() {
   FList = nullptr;
   FCount = 0;
   FCapacity = 0;
+  FIndexDue = false;
   const std::unique_ptr<QList<TJsonValue*>> unlisted = std::move(FUnlisted);
   if (count > 0) NoteMadeValuesChange();
   for (int i = 0; i < count; ++i) FreeChild(members[i]);
@@ -451,6 +528,8 @@ void MoveElement(T* items, int from, int to) {
 void TJsonObject::Move(int from, int to) {
   if (from < 0 || to < 0 || from >= FCount || to >= FCount || from == to) return;
   NoteMadeValuesChange();
+  // The keys leave their order.
+  MakeIndex();
   TIndex index(FList, FCapacity);
   MoveElement(FList, from, to);
   if (!index) return;
@@ -471,7 +550,8 @@ void TJsonObject::Remove(TJsonValue* child) {
   if (position < 0) return;
   NoteMadeValuesChange();
   TIndex index(FList, FCapacity);
-  if (index) {
+  // The rest stay in order: nothing to mend while the index is due.
+  if (index && !FIndexDue) {
     const quint32 value = quint32(position) + 1;
     quint32 hole = HashAt(index.hashes, FList, position) & index.mask;
     while (index.Position(hole) != value) hole = (hole + 1) & index.mask;

@@ -168,6 +168,12 @@ private:
   // The hash of the member at this position: kept beside the list, or that of its key.
   static quint32 HashAt(const quint32* hashes, TJsonValue* const* list, int position);
 
+  // Large objects whose keys came in ascending order (see FIndexDue): the index made now, for
+  // a change that would break the order or for look-ups enough to pay for it.
+  void MakeIndex() const;
+  // The member under the key by halving the ascending list; nullptr when absent.
+  TJsonValue* FindAscending(QStringView key) const;
+
   // One block: FCapacity member pointers, then (from eight members of room on) the index: for
   // larger objects the members' hashes, then a power of two of slots, each 0 (free) or a
   // member's position + 1 with top bits of its hash beside it (see TIndex in Json.cpp).
@@ -177,6 +183,12 @@ private:
   // Children made for the object whose key was taken; freed with the members.
   std::unique_ptr<QList<TJsonValue*>> FUnlisted;
   bool FOwnsObjects = true;
+  // A large object's index is not made while its keys stand in strictly ascending order (by
+  // size, then character by character), as a table's row ids come: a key after the last one
+  // cannot be taken, and a key is found by halving. The hashes and slots are not kept then.
+  mutable bool FIndexDue = false;
+  // Look-ups by halving since the index fell due.
+  mutable qint32 FDueFinds = 0;
 };
 
 // The items of an array node, in order.

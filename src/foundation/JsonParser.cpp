@@ -640,9 +640,14 @@ private:
       if (BlankAt(pos)) SkipBlanks();
       SkipOneCharacter();
       if (!At(pos, '{')) ++others;
-      // The key's hash serves both the look-ahead and the member's adding.
-      const quint32 hash = key.entry ? key.entry->hash : TJsonObject::HashOf(*key.text);
-      if (const TJsonObject* members = node->FindObject()) members->Prefetch(hash);
+      // The key's hash serves both the look-ahead and the member's adding; an object whose index
+      // is due (a table's rows in order) takes a key without it.
+      const TJsonObject* members = node->FindObject();
+      const bool hashed = key.entry || !members || !members->FIndexDue;
+      const quint32 hash = !hashed     ? 0
+                           : key.entry ? key.entry->hash
+                                       : TJsonObject::HashOf(*key.text);
+      if (members && hashed) members->Prefetch(hash);
 
       // NewChild, with the key found once.
       TJsonValue* child = node->CreateChild(*key.text);
@@ -661,7 +666,7 @@ private:
       // A repeated key's child is read (its maker is told as usual) but not listed.
       const bool keyed = child->FKey.Shared() == key.entry &&
                          (key.entry || SameString(child->GetKey(), *key.text));
-      node->AdoptChildHashed(child, keyed ? &hash : nullptr);
+      node->AdoptChildHashed(child, keyed && hashed ? &hash : nullptr);
       if (!ReadValue(child->GetParseTarget())) return false;
       if (++read == kEstimateAfter && others * 8 < read && !estimated)
         ReserveByBytes(node, start, read);

@@ -999,6 +999,54 @@ TEST(JsonParser, ManyMembersOfAnyPaceStayListedInOrder) {
   }
 }
 
+// An answer's rows keyed by ids in ascending order, as a select by id sends them, and then an
+// id that breaks the order: a repeated id is read but not listed (the first row stays), every
+// other row is listed in order and found by its id.
+TEST(JsonParser, RowsInTheOrderOfTheirIdsAndOutOfItAreListedOnce) {
+  const struct {
+    const char* name;
+    // The id of row i.
+    qint64 (*id)(int);
+  } cases[] = {
+      {"in order", [](int i) { return qint64(100000 + i); }},
+      {"ids of growing length", [](int i) { return qint64(i) * 7; }},
+      {"an early id again", [](int i) { return qint64(100000 + (i == 1400 ? 7 : i)); }},
+      {"the last id again", [](int i) { return qint64(100000 + (i == 1400 ? 1399 : i)); }},
+      {"a lower id, then higher ones", [](int i) { return qint64(i == 1400 ? 99 : 100000 + i); }},
+      {"a higher id, then lower ones",
+       [](int i) { return qint64(i == 1400 ? 999999 : 100000 + i); }},
+  };
+  constexpr int kRows = 1500;
+  for (const auto& c : cases) {
+    QByteArray text = "{";
+    QStringList keys;
+    QList<int> rows;
+    for (int i = 0; i < kRows; ++i) {
+      const QByteArray key = QByteArray::number(c.id(i));
+      text += (i ? ",\"" : "\"") + key + R"(":{"n":)" + QByteArray::number(i + 1) + "}";
+      if (keys.contains(QString::fromUtf8(key))) continue;
+      keys += QString::fromUtf8(key);
+      rows += i + 1;
+    }
+    text += "}";
+    for (const bool utf8 : {true, false}) {
+      TJsonValue root;
+      ASSERT_TRUE(utf8 ? TJsonParser::ParseUtf8(text, &root)
+                       : TJsonParser::Parse(QString::fromUtf8(text), &root))
+          << c.name;
+      ASSERT_EQ(root.Count(), keys.size()) << c.name;
+      for (int i = 0; i < keys.size(); ++i) {
+        const TJsonValue* row = root.GetItem(i);
+        ASSERT_EQ(row->GetKey(), keys[i]) << c.name << " at " << i;
+        EXPECT_EQ(row->GetChildInteger("n"), rows[i]) << c.name << " at " << i;
+        EXPECT_EQ(root.FindChild(keys[i]), row) << c.name << " at " << i;
+      }
+      for (const char* absent : {"-1", "97", "100", "1000000", "99999", "n"})
+        EXPECT_EQ(root.FindChild(absent), nullptr) << c.name << " " << absent;
+    }
+  }
+}
+
 TEST(JsonParser, CompactAnswerReadsAndWritesBackUnchanged) {
   // What the server sends, less the empty members the writer leaves out.
   const QString sent = QString::fromUtf8(

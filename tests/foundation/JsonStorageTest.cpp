@@ -257,6 +257,99 @@ TEST(JsonStorage, MemberIndexStaysRightForEverySortOfKey) {
   }
 }
 
+// A large object whose keys come in ascending order, as a table's row ids do, and then each
+// way out of that order: every member stays in place, found by its key, and no key is taken
+// twice.
+TEST(JsonStorage, MembersAddedInOrderStayFoundWhateverFollows) {
+  const auto id = [](int k) { return QString::number(k); };
+  // A step after the members in order: add a key, remove or move the member at a place, or
+  // look a key up that many times.
+  struct TStep {
+    char what;
+    int a;
+    int b;
+  };
+  const struct {
+    const char* name;
+    // Room taken before the first member (0: none).
+    int room;
+    // Keys 0, step, 2 * step, ... of this many members.
+    int members;
+    int step;
+    std::vector<TStep> steps;
+  } cases[] = {
+      {"in order, nothing after", 0, 600, 1, {}},
+      {"room first, in order", 5000, 600, 3, {}},
+      {"the last key again", 0, 600, 1, {{'a', 599, 0}, {'a', 600, 0}}},
+      {"an early key again", 0, 600, 1, {{'a', 5, 0}, {'a', 601, 0}}},
+      {"a key between two members", 0, 600, 2, {{'a', 301, 0}, {'a', 2000, 0}, {'a', 1998, 0}}},
+      {"removed, then added again",
+       0,
+       600,
+       1,
+       {{'r', 0, 0}, {'r', 598, 0}, {'r', 300, 0}, {'a', 0, 0}, {'a', 300, 0}, {'a', 700, 0}}},
+      {"removed, then a key after the last", 0, 600, 1, {{'r', 599, 0}, {'a', 599, 0}}},
+      {"moved, then added", 0, 600, 1, {{'m', 0, 599}, {'a', 0, 0}, {'a', 600, 0}, {'a', 10, 0}}},
+      {"looked up enough to be indexed, then added",
+       0,
+       3000,
+       1,
+       {{'f', 2999, 500}, {'a', 2999, 0}, {'a', 3000, 0}, {'a', 42, 0}}},
+      {"every member removed, then added",
+       0,
+       300,
+       1,
+       {{'r', 0, 300}, {'a', 5, 0}, {'a', 4, 0}, {'a', 5, 0}}},
+  };
+  for (const auto& c : cases) {
+    TNode root = Node();
+    if (c.room) root->GetObject()->Reserve(c.room);
+    QList<TJsonValue*> order;
+    std::map<QString, TJsonValue*> expected;
+    const auto add = [&](int k) {
+      TJsonValue* child = root->NewChild(id(k));
+      const bool added = root->AddChild(child);
+      EXPECT_EQ(added, expected.count(id(k)) == 0) << c.name << " " << k;
+      if (!added) {
+        delete child;
+        return;
+      }
+      expected[id(k)] = child;
+      order.append(child);
+    };
+    for (int i = 0; i < c.members; ++i) add(i * c.step);
+    for (const TStep& step : c.steps) {
+      if (step.what == 'a') {
+        add(step.a);
+      } else if (step.what == 'r') {
+        // b: that many members from the place on.
+        for (int i = 0; i < qMax(1, step.b); ++i) {
+          TJsonValue* victim = order.takeAt(step.a);
+          expected.erase(victim->GetKey());
+          root->Remove(victim);
+        }
+      } else if (step.what == 'm') {
+        order.move(step.a, step.b);
+        root->MoveItem(step.a, step.b);
+      } else {
+        for (int i = 0; i < step.b; ++i)
+          ASSERT_EQ(root->GetObject()->FindExact(id(step.a)), expected[id(step.a)]) << c.name;
+      }
+    }
+    ASSERT_EQ(root->Count(), order.size()) << c.name;
+    for (int i = 0; i < order.size(); ++i) ASSERT_EQ(root->GetItem(i), order.at(i)) << c.name;
+    // Present keys, and absent ones before, between and after them.
+    const int last = c.members * c.step + 1000;
+    for (int k = -1; k <= last; ++k) {
+      const auto found = expected.find(id(k));
+      ASSERT_EQ(root->GetObject()->FindExact(id(k)),
+                found == expected.end() ? nullptr : found->second)
+          << c.name << " " << k;
+    }
+    EXPECT_EQ(root->GetObject()->FindExact(QStringLiteral("k")), nullptr) << c.name;
+  }
+}
+
 TEST(JsonStorage, RoomMadeAheadChangesNothingButRoom) {
   TNode root = Node();
   TJsonValue* first = root->NewChild("a");
