@@ -96,6 +96,15 @@ public:
     return models.back().get();
   }
 
+  // The chart laid out and painted in a window of 800 by 500.
+  void ShowIn(QWidget& window) {
+    window.resize(800, 500);
+    chart->Chart()->setParent(&window);
+    chart->Chart()->setGeometry(0, 0, 800, 500);
+    window.show();
+    QCoreApplication::processEvents();
+  }
+
   TFilterModelFilters filters;
   TTestDataBase* db = nullptr;
   TOwner owner;
@@ -188,11 +197,7 @@ TEST_F(ChartTest, ProgressAddsAGreyBarOfItsShareUnderTheTask) {
 
   // The task's bar is painted at its dates' place, the grey one under it.
   QWidget window;
-  window.resize(800, 500);
-  chart->Chart()->setParent(&window);
-  chart->Chart()->setGeometry(0, 0, 800, 500);
-  window.show();
-  QCoreApplication::processEvents();
+  ShowIn(window);
   const QImage picture = chart->Chart()->grab().toImage();
   const QPointF middle = chart->Chart()->MapToWidget((bars[0].Start + bars[0].End) / 2, 2);
   const QPointF grey = chart->Chart()->MapToWidget(bars[1].Start + kDay, 1);
@@ -374,11 +379,7 @@ TEST_F(ChartTest, AGanttChartDrawsItsDepthAsALeftWallAndAFloor) {
     auto series = Parse(QString::fromUtf8(c.series));
     chart->LoadSeries(series.get(), sources);
     QWidget window;
-    window.resize(800, 500);
-    chart->Chart()->setParent(&window);
-    chart->Chart()->setGeometry(0, 0, 800, 500);
-    window.show();
-    QCoreApplication::processEvents();
+    ShowIn(window);
     const QImage picture = chart->Chart()->grab().toImage();
     const QRect plot = chart->Chart()->PlotRect();
     const int shorter = std::min(plot.width(), plot.height());
@@ -418,11 +419,7 @@ TEST_F(ChartTest, AValueAxisWritesItsNumbersThePolishWay) {
   chart->LoadSeries(series.get(), sources);
   QLocale::setDefault(before);
   QWidget window;
-  window.resize(800, 500);
-  chart->Chart()->setParent(&window);
-  chart->Chart()->setGeometry(0, 0, 800, 500);
-  window.show();
-  QCoreApplication::processEvents();
+  ShowIn(window);
   QStringList labels;
   for (QGraphicsItem* item : chart->Chart()->scene()->items())
     if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) labels << text->toPlainText();
