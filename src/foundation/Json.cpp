@@ -395,16 +395,8 @@ quint32 TJsonObject::HashOf(QStringView key) { return HashOfKey(key); }
 
 bool TJsonObject::Add(TJsonValue* child) {
   const TJsonKey& key = child->FKey;
-  // A key in order needs no hash while the index is due.
-  if (FIndexDue) {
-    if (AfterLast(FList, FCount, key.Text())) {
-      if (FCount == FCapacity) Resize(FCapacity * 2);
-      FList[FCount++] = child;
-      return true;
-    }
-    MakeIndex();
-  }
-  return Add(child, KeyHash(key, key.Shared()));
+  // A key in order needs no hash while the index is due: the hash is not read then.
+  return Add(child, FIndexDue ? 0 : KeyHash(key, key.Shared()));
 }
 
 bool TJsonObject::Add(TJsonValue* child, quint32 hash) {
@@ -415,7 +407,10 @@ bool TJsonObject::Add(TJsonValue* child, quint32 hash) {
       FList[FCount++] = child;
       return true;
     }
+    // A key out of order: the index is made, and the key's own hash taken, as the caller may
+    // have had none to give.
     MakeIndex();
+    hash = KeyHash(key, key.Shared());
   }
   if (FindHashed(key.Text(), hash)) return false;
   if (FCount == FCapacity) Resize(FCapacity < 4 ? 4 : FCapacity * 2);
